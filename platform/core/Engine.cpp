@@ -1,0 +1,681 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include <fmt/format.h>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform
+{
+
+namespace
+{
+Engine* gCurrent = nullptr;
+// Time comparisons for waits: tolerate float drift of summed frame times.
+constexpr double kTimeSlack = 1e-7;
+} // namespace
+
+void CallGuarded(const Component* aComponent, const std::function<void()>& aCallback)
+{
+    try
+    {
+        aCallback();
+    }
+    catch (const std::exception& e)
+    {
+        Log::Error(fmt::format("[{}] {}", aComponent != nullptr ? aComponent->ClassName() : "Engine", e.what()));
+    }
+    catch (...)
+    {
+        Log::Error(fmt::format("[{}] unknown exception",
+                               aComponent != nullptr ? aComponent->ClassName() : "Engine"));
+    }
+}
+
+struct Engine::RoutineState
+{
+    RoutineId id = 0;
+    Ref<Behaviour> owner;
+    const Behaviour* ownerKey = nullptr;
+    std::string name;
+    Routine::Handle handle;
+    WaitKind kind = WaitKind::None;
+    double until = 0.0;
+    int64_t frame = 0;
+    int64_t step = 0;
+    std::function<bool()> condition;
+    RoutineId parent = 0;
+    RoutineId child = 0;
+    bool running = false;
+    bool stopRequested = false;
+    bool finished = false;
+};
+
+struct Engine::PendingInvoke
+{
+    Ref<Behaviour> owner;
+    const Behaviour* ownerKey = nullptr;
+    std::string method;
+    double at = 0.0;
+    float repeat = 0.0f;
+    int64_t frame = 0;
+    bool cancelled = false;
+};
+
+struct Engine::PendingDestroy
+{
+    Ref<SceneObject> object;
+    Ref<Component> component;
+    double at = 0.0;
+};
+
+Engine::Engine()
+{
+    pPrevious = gCurrent;
+    gCurrent = this;
+}
+
+Engine::~Engine()
+{
+    Clear();
+    for (auto& r : pRoutines)
+        if (r->handle)
+            r->handle.destroy();
+    pRoutines.clear();
+    if (gCurrent == this)
+        gCurrent = pPrevious;
+}
+
+Engine* Engine::Current()
+{
+    return gCurrent;
+}
+
+Engine& Engine::Get()
+{
+    assert(gCurrent != nullptr && "no engine is running");
+    return *gCurrent;
+}
+
+// ---- World --------------------------------------------------------------------------------------
+
+SceneObject* Engine::AddToWorld(std::unique_ptr<SceneObject> anObject, SceneObject* aParent)
+{
+    SceneObject* raw = anObject.get();
+    if (aParent != nullptr)
+    {
+        raw->pParent = aParent;
+        raw->RefreshActiveInHierarchy(aParent->pActiveInHierarchy);
+        aParent->pChildren.push_back(std::move(anObject));
+        if (!aParent->pInWorld)
+            return raw;
+    }
+    else
+    {
+        raw->pParent = nullptr;
+        raw->RefreshActiveInHierarchy(true);
+        pRoots.push_back(std::move(anObject));
+    }
+    Lifecycle::EnterWorld(*raw);
+    return raw;
+}
+
+void Engine::TakeRoot(std::unique_ptr<SceneObject> anObject)
+{
+    anObject->pParent = nullptr;
+    pRoots.push_back(std::move(anObject));
+}
+
+std::unique_ptr<SceneObject> Engine::ReleaseRoot(SceneObject* anObject)
+{
+    auto it = std::find_if(pRoots.begin(), pRoots.end(), [&](auto& p) { return p.get() == anObject; });
+    if (it == pRoots.end())
+        return nullptr;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    pRoots.erase(it);
+    return owned;
+}
+
+void Engine::AddSystem(EngineSystem* aSystem)
+{
+    if (std::find(pSystems.begin(), pSystems.end(), aSystem) == pSystems.end())
+        pSystems.push_back(aSystem);
+}
+
+void Engine::RemoveSystem(EngineSystem* aSystem)
+{
+    pSystems.erase(std::remove(pSystems.begin(), pSystems.end(), aSystem), pSystems.end());
+}
+
+void Engine::RequestAtEndOfFrame(std::function<void()> anAction)
+{
+    pEndOfFrame.push_back(std::move(anAction));
+}
+
+void Engine::UnloadScene()
+{
+    for (EngineSystem* s : std::vector<EngineSystem*>(pSystems))
+        s->OnSceneUnloading();
+    std::vector<Ref<SceneObject>> doomed;
+    for (auto& root : pRoots)
+        if (!root->pSurvives)
+            doomed.emplace_back(root.get());
+    for (auto& ref : doomed)
+        if (SceneObject* o = ref.Get())
+            Lifecycle::DestroyNow(*o);
+    // Delayed destroys of objects that are gone are dropped with them (their handles read none).
+}
+
+void Engine::Clear()
+{
+    while (!pRoots.empty())
+    {
+        SceneObject* last = pRoots.back().get();
+        Lifecycle::DestroyNow(*last);
+        if (!pRoots.empty() && pRoots.back().get() == last)
+            pRoots.pop_back(); // destroyed by a callback in an unexpected way; drop it anyway
+    }
+    pDestroys.clear();
+    pInvokes.clear();
+    pStartQueue.clear();
+}
+
+void Engine::NotifyPause(bool aPaused)
+{
+    for (size_t i = 0; i < pBehaviours.size(); ++i)
+        if (Behaviour* b = pBehaviours[i]; b != nullptr && b->IsActiveAndEnabled() && !b->pPendingDestroy)
+            CallGuarded(b, [b, aPaused] { b->OnApplicationPause(aPaused); });
+}
+
+void Engine::NotifyFocus(bool aFocused)
+{
+    for (size_t i = 0; i < pBehaviours.size(); ++i)
+        if (Behaviour* b = pBehaviours[i]; b != nullptr && b->IsActiveAndEnabled() && !b->pPendingDestroy)
+            CallGuarded(b, [b, aFocused] { b->OnApplicationFocus(aFocused); });
+}
+
+void Engine::NotifyQuit()
+{
+    for (size_t i = 0; i < pBehaviours.size(); ++i)
+        if (Behaviour* b = pBehaviours[i]; b != nullptr && b->IsActiveAndEnabled() && !b->pPendingDestroy)
+            CallGuarded(b, [b] { b->OnApplicationQuit(); });
+}
+
+size_t Engine::BehaviourCount() const
+{
+    return pBehaviours.size() - pBehaviourHoles;
+}
+
+void Engine::RegisterBehaviour(Behaviour* aBehaviour)
+{
+    if (aBehaviour->pSlot >= 0)
+        return;
+    aBehaviour->pSlot = static_cast<int>(pBehaviours.size());
+    pBehaviours.push_back(aBehaviour);
+}
+
+void Engine::UnregisterBehaviour(Behaviour* aBehaviour)
+{
+    if (aBehaviour->pSlot < 0)
+        return;
+    pBehaviours[static_cast<size_t>(aBehaviour->pSlot)] = nullptr;
+    aBehaviour->pSlot = -1;
+    ++pBehaviourHoles;
+}
+
+void Engine::CompactBehaviours()
+{
+    if (pBehaviourHoles == 0)
+        return;
+    size_t out = 0;
+    for (size_t i = 0; i < pBehaviours.size(); ++i)
+        if (Behaviour* b = pBehaviours[i])
+        {
+            b->pSlot = static_cast<int>(out);
+            pBehaviours[out++] = b;
+        }
+    pBehaviours.resize(out);
+    pBehaviourHoles = 0;
+}
+
+void Engine::QueueStart(Behaviour* aBehaviour)
+{
+    if (aBehaviour->pStartQueued || aBehaviour->pStarted)
+        return;
+    aBehaviour->pStartQueued = true;
+    pStartQueue.emplace_back(aBehaviour);
+}
+
+void Engine::QueueDestroy(Object* anObject, float aDelay)
+{
+    PendingDestroy d;
+    if (auto* o = dynamic_cast<SceneObject*>(anObject))
+        d.object = Ref<SceneObject>(o);
+    else if (auto* c = dynamic_cast<Component*>(anObject))
+        d.component = Ref<Component>(c);
+    d.at = pTime.time + std::max(0.0f, aDelay);
+    pDestroys.push_back(std::move(d));
+}
+
+// ---- Frame --------------------------------------------------------------------------------------
+
+void Engine::Frame(float aRealDeltaTime)
+{
+    TimeState& t = pTime;
+    const float real = std::max(0.0f, aRealDeltaTime);
+    t.unscaledDeltaTime = real;
+    t.unscaledTime += real;
+    t.realtimeSinceStartup += real;
+    t.deltaTime = std::min(real, t.maximumDeltaTime) * t.timeScale;
+    t.time += t.deltaTime;
+    t.smoothDeltaTime += (t.deltaTime - t.smoothDeltaTime) * 0.2f;
+    ++t.frameCount;
+
+    // 1. devices and interface events
+    for (EngineSystem* s : std::vector<EngineSystem*>(pSystems))
+        s->BeginFrame();
+
+    // 2. physics steps from scaled time
+    RunPhysicsSteps();
+
+    // 3. start
+    RunStartQueue();
+    if (!pFirstFrameDone)
+    {
+        pFirstFrameDone = true;
+        NotifyPause(false);
+    }
+
+    // 4. frame update
+    for (size_t i = 0; i < pBehaviours.size(); ++i)
+    {
+        Behaviour* b = pBehaviours[i];
+        if (b == nullptr || !b->pStarted || b->pPendingDestroy || !b->IsActiveAndEnabled())
+            continue;
+        CallGuarded(b, [b] { b->Update(); });
+    }
+
+    // 5. timed routines, delayed calls, animation
+    ResumeRoutines(false);
+    RunInvokes();
+    for (EngineSystem* s : std::vector<EngineSystem*>(pSystems))
+        s->AfterRoutines();
+
+    // 6. late update
+    for (size_t i = 0; i < pBehaviours.size(); ++i)
+    {
+        Behaviour* b = pBehaviours[i];
+        if (b == nullptr || !b->pStarted || b->pPendingDestroy || !b->IsActiveAndEnabled())
+            continue;
+        CallGuarded(b, [b] { b->LateUpdate(); });
+    }
+
+    // 7. drawing, destruction, scene loads
+    for (EngineSystem* s : std::vector<EngineSystem*>(pSystems))
+        s->EndFrame();
+    RunDestroys();
+    CompactBehaviours();
+    while (!pEndOfFrame.empty())
+    {
+        auto actions = std::move(pEndOfFrame);
+        pEndOfFrame.clear();
+        for (auto& action : actions)
+            CallGuarded(nullptr, action);
+    }
+    pRoutines.erase(std::remove_if(pRoutines.begin(), pRoutines.end(), [](auto& r) { return r->finished; }),
+                    pRoutines.end());
+}
+
+void Engine::RunPhysicsSteps()
+{
+    TimeState& t = pTime;
+    if (t.timeScale <= 0.0f)
+        return;
+    pPhysicsAccumulator += t.deltaTime;
+    while (t.fixedDeltaTime > 0.0f && pPhysicsAccumulator + kTimeSlack >= t.fixedDeltaTime)
+    {
+        const float step = t.fixedDeltaTime;
+        pPhysicsAccumulator -= step;
+        t.fixedTime += step;
+        t.inFixedStep = true;
+        for (size_t i = 0; i < pBehaviours.size(); ++i)
+        {
+            Behaviour* b = pBehaviours[i];
+            if (b == nullptr || !b->pStarted || b->pPendingDestroy || !b->IsActiveAndEnabled())
+                continue;
+            CallGuarded(b, [b] { b->FixedUpdate(); });
+        }
+        for (EngineSystem* s : std::vector<EngineSystem*>(pSystems))
+            s->PhysicsStep(step);
+        ++pPhysicsStepCount;
+        ResumeRoutines(true);
+        t.inFixedStep = false;
+    }
+    if (pPhysicsAccumulator < 0.0)
+        pPhysicsAccumulator = 0.0;
+}
+
+void Engine::RunStartQueue()
+{
+    auto queue = std::move(pStartQueue);
+    pStartQueue.clear();
+    for (Ref<Behaviour>& ref : queue)
+    {
+        Behaviour* b = ref.Get();
+        if (b == nullptr)
+            continue;
+        b->pStartQueued = false;
+        if (b->pStarted || b->pPendingDestroy || !b->IsActiveAndEnabled())
+            continue; // queued again when it is next enabled
+        b->pStarted = true;
+        CallGuarded(b, [b] { b->Start(); });
+    }
+}
+
+// ---- Routines -----------------------------------------------------------------------------------
+
+Engine::RoutineState* Engine::FindRoutine(RoutineId anId)
+{
+    for (auto& r : pRoutines)
+        if (r->id == anId && !r->finished)
+            return r.get();
+    return nullptr;
+}
+
+RoutineId Engine::StartRoutine(Behaviour* anOwner, Routine aRoutine, std::string aName)
+{
+    if (!aRoutine.IsValid() || anOwner == nullptr)
+        return 0;
+    if (!anOwner->GetSceneObject()->ActiveInHierarchy() || anOwner->pPendingDestroy)
+    {
+        Log::Warning(fmt::format("[{}] Routine not started: \"{}\" is inactive", anOwner->ClassName(),
+                                 anOwner->GetName()));
+        return 0;
+    }
+    auto state = std::make_unique<RoutineState>();
+    state->id = pNextRoutineId++;
+    state->owner = Ref<Behaviour>(anOwner);
+    state->ownerKey = anOwner;
+    state->name = std::move(aName);
+    state->handle = aRoutine.Release();
+    RoutineState* raw = state.get();
+    const RoutineId id = raw->id;
+    pRoutines.push_back(std::move(state));
+    Resume(*raw);
+    return id;
+}
+
+void Engine::Resume(RoutineState& aState)
+{
+    const RoutineId id = aState.id;
+    aState.running = true;
+    aState.kind = WaitKind::None;
+    aState.handle.resume();
+    // The state may have moved: routines started inside reallocate the list, so look it up again.
+    RoutineState* state = FindRoutine(id);
+    if (state == nullptr)
+        return;
+    state->running = false;
+    Behaviour* owner = state->owner.Get();
+    Routine::promise_type& promise = state->handle.promise();
+    if (promise.error)
+    {
+        try
+        {
+            std::rethrow_exception(promise.error);
+        }
+        catch (const std::exception& e)
+        {
+            Log::Error(fmt::format("[{}] {}", owner != nullptr ? owner->ClassName() : "Routine", e.what()));
+        }
+        catch (...)
+        {
+            Log::Error(fmt::format("[{}] unknown exception", owner != nullptr ? owner->ClassName() : "Routine"));
+        }
+        FinishRoutine(id, false);
+        return;
+    }
+    if (state->handle.done() || state->stopRequested)
+    {
+        FinishRoutine(id, !state->stopRequested);
+        return;
+    }
+    state->kind = promise.kind;
+    state->frame = pTime.frameCount;
+    state->step = pPhysicsStepCount;
+    switch (promise.kind)
+    {
+    case WaitKind::ScaledSeconds:
+        state->until = pTime.time + promise.amount;
+        break;
+    case WaitKind::RealSeconds:
+        state->until = pTime.realtimeSinceStartup + promise.amount;
+        break;
+    case WaitKind::Condition:
+        state->condition = std::move(promise.condition);
+        break;
+    case WaitKind::Child:
+    {
+        Routine::Handle childHandle = std::exchange(promise.child, {});
+        auto child = std::make_unique<RoutineState>();
+        child->id = pNextRoutineId++;
+        child->owner = state->owner;
+        child->ownerKey = state->ownerKey;
+        child->handle = childHandle;
+        child->parent = id;
+        state->child = child->id;
+        RoutineState* childRaw = child.get();
+        pRoutines.push_back(std::move(child));
+        Resume(*childRaw);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Engine::FinishRoutine(RoutineId anId, bool aResumeParent)
+{
+    RoutineState* state = FindRoutine(anId);
+    if (state == nullptr)
+        return;
+    if (state->running)
+    {
+        // Stopped from inside itself: the frame is destroyed once it suspends.
+        state->stopRequested = true;
+        return;
+    }
+    state->finished = true;
+    if (state->handle)
+    {
+        state->handle.destroy();
+        state->handle = {};
+    }
+    if (state->child != 0)
+        FinishRoutine(state->child, false);
+    const RoutineId parent = state->parent;
+    if (parent == 0)
+        return;
+    RoutineState* parentState = FindRoutine(parent);
+    if (parentState == nullptr)
+        return;
+    parentState->child = 0;
+    if (aResumeParent && !parentState->running)
+        Resume(*parentState);
+    else if (!aResumeParent)
+        FinishRoutine(parent, false);
+}
+
+void Engine::StopRoutine(RoutineId anId)
+{
+    FinishRoutine(anId, false);
+}
+
+void Engine::StopRoutines(const Behaviour* anOwner, const std::string* aName)
+{
+    std::vector<RoutineId> ids;
+    for (auto& r : pRoutines)
+        if (!r->finished && r->ownerKey == anOwner && r->parent == 0 && (aName == nullptr || r->name == *aName))
+            ids.push_back(r->id);
+    for (RoutineId id : ids)
+        FinishRoutine(id, false);
+}
+
+bool Engine::IsRoutineRunning(const Behaviour* anOwner, const std::string& aName) const
+{
+    for (auto& r : pRoutines)
+        if (!r->finished && !r->stopRequested && r->ownerKey == anOwner && r->name == aName)
+            return true;
+    return false;
+}
+
+size_t Engine::RoutineCount() const
+{
+    return static_cast<size_t>(
+        std::count_if(pRoutines.begin(), pRoutines.end(), [](auto& r) { return !r->finished; }));
+}
+
+void Engine::ResumeRoutines(bool aPhysicsStep)
+{
+    std::vector<RoutineId> due;
+    for (auto& r : pRoutines)
+    {
+        if (r->finished || r->running || r->child != 0)
+            continue;
+        Behaviour* owner = r->owner.Get();
+        if (owner == nullptr || owner->pPendingDestroy || !owner->GetSceneObject()->ActiveInHierarchy())
+            continue;
+        bool ready = false;
+        if (aPhysicsStep)
+            ready = r->kind == WaitKind::PhysicsStep && pPhysicsStepCount > r->step;
+        else if (pTime.frameCount > r->frame)
+        {
+            switch (r->kind)
+            {
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::ScaledSeconds:
+                ready = pTime.time + kTimeSlack >= r->until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = pTime.realtimeSinceStartup + kTimeSlack >= r->until;
+                break;
+            case WaitKind::Condition:
+                ready = !r->condition || r->condition();
+                break;
+            default:
+                break;
+            }
+        }
+        if (ready)
+            due.push_back(r->id);
+    }
+    for (RoutineId id : due)
+        if (RoutineState* r = FindRoutine(id); r != nullptr && r->child == 0)
+            Resume(*r);
+    // Routines of dead owners go.
+    for (auto& r : pRoutines)
+        if (!r->finished && !r->running && !r->owner)
+            FinishRoutine(r->id, false);
+}
+
+// ---- Delayed calls ------------------------------------------------------------------------------
+
+void Engine::Invoke(Behaviour* anOwner, const std::string& aMethod, float aDelay, float aRepeat)
+{
+    if (!anOwner->GetSceneObject()->ActiveInHierarchy())
+        return;
+    PendingInvoke p;
+    p.owner = Ref<Behaviour>(anOwner);
+    p.ownerKey = anOwner;
+    p.method = aMethod;
+    p.at = pTime.time + std::max(0.0f, aDelay);
+    p.repeat = aRepeat;
+    p.frame = pTime.frameCount;
+    pInvokes.push_back(std::move(p));
+}
+
+void Engine::CancelInvokes(const Behaviour* anOwner, const std::string* aMethod)
+{
+    for (auto& p : pInvokes)
+        if (p.ownerKey == anOwner && (aMethod == nullptr || p.method == *aMethod))
+            p.cancelled = true;
+}
+
+bool Engine::IsInvoking(const Behaviour* anOwner, const std::string& aMethod) const
+{
+    for (auto& p : pInvokes)
+        if (!p.cancelled && p.ownerKey == anOwner && p.method == aMethod && p.owner)
+            return true;
+    return false;
+}
+
+void Engine::RunInvokes()
+{
+    const size_t count = pInvokes.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        PendingInvoke& p = pInvokes[i];
+        if (p.cancelled)
+            continue;
+        Behaviour* owner = p.owner.Get();
+        if (owner == nullptr)
+        {
+            p.cancelled = true;
+            continue;
+        }
+        if (pTime.time + kTimeSlack < p.at || pTime.frameCount <= p.frame || owner->pPendingDestroy)
+            continue;
+        const std::string method = p.method;
+        if (p.repeat > 0.0f)
+        {
+            p.at += p.repeat;
+            p.frame = pTime.frameCount;
+        }
+        else
+            p.cancelled = true;
+        const MethodHandler* handler = owner->GetTypeInfo().FindMethod(method);
+        if (handler == nullptr)
+        {
+            Log::Error(fmt::format("[{}] Invoke: no method named {}", owner->ClassName(), method));
+            pInvokes[i].cancelled = true;
+            continue;
+        }
+        // The handler may add invokes (reallocating the list), so nothing of p is used after this.
+        CallGuarded(owner, [handler, owner] { (*handler)(*owner, std::any{}); });
+    }
+    pInvokes.erase(std::remove_if(pInvokes.begin(), pInvokes.end(), [](auto& p) { return p.cancelled; }),
+                   pInvokes.end());
+}
+
+// ---- Destruction --------------------------------------------------------------------------------
+
+void Engine::RunDestroys()
+{
+    // Destroy callbacks may queue more destroys; those wait for the next frame.
+    auto pending = std::move(pDestroys);
+    pDestroys.clear();
+    std::vector<PendingDestroy> later;
+    for (auto& d : pending)
+    {
+        if (pTime.time + kTimeSlack < d.at)
+        {
+            later.push_back(std::move(d));
+            continue;
+        }
+        if (SceneObject* o = d.object.Get())
+            Lifecycle::DestroyNow(*o);
+        else if (Component* c = d.component.Get())
+            Lifecycle::DestroyNow(*c);
+    }
+    for (auto& d : later)
+        pDestroys.push_back(std::move(d));
+}
+
+} // namespace platform

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Time.h"
+
+namespace platform
+{
+
+class Behaviour;
+class Component;
+class SceneObject;
+
+// An engine area that takes part in the frame (physics world, input devices, animation, drawing).
+class EngineSystem
+{
+public:
+    virtual ~EngineSystem() = default;
+    // Start of the frame: read devices, dispatch interface events.
+    virtual void BeginFrame() {}
+    // One physics step of aStep seconds, after the behaviours' physics-step callbacks.
+    virtual void PhysicsStep(float aStep) {}
+    // After timed routines: animation controllers advance.
+    virtual void AfterRoutines() {}
+    // After late update: drawing.
+    virtual void EndFrame() {}
+    // The non-surviving objects are about to go, and a new scene has been built.
+    virtual void OnSceneUnloading() {}
+    virtual void OnSceneLoaded() {}
+};
+
+// Runs a callback of a component inside the engine's exception boundary: an exception is logged at
+// error level with the component's class, and the frame goes on.
+void CallGuarded(const Component* aComponent, const std::function<void()>& aCallback);
+
+// The running world and its frame loop. One is current at a time; tests make a fresh one each.
+class Engine
+{
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+    static Engine& Get();
+
+    // Runs one frame of aRealDeltaTime real seconds.
+    void Frame(float aRealDeltaTime);
+
+    TimeState& GetTime() { return pTime; }
+    const TimeState& GetTime() const { return pTime; }
+
+    // Root objects in creation order.
+    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return pRoots; }
+    // Moves a detached tree into the world at the root; its creation callbacks run at once if active.
+    SceneObject* AddToWorld(std::unique_ptr<SceneObject> anObject, SceneObject* aParent = nullptr);
+
+    void AddSystem(EngineSystem* aSystem);
+    void RemoveSystem(EngineSystem* aSystem);
+
+    // Runs at the end of the frame, after deferred destruction: the scene loader replaces the scene.
+    void RequestAtEndOfFrame(std::function<void()> anAction);
+    // Destroys every object that does not survive scene loads, now, with their callbacks.
+    void UnloadScene();
+    // Destroys every object, survivors included.
+    void Clear();
+
+    // Application notifications to every behaviour on an active object.
+    void NotifyPause(bool aPaused);
+    void NotifyFocus(bool aFocused);
+    void NotifyQuit();
+
+    // Number of behaviours alive (for figures and tests).
+    size_t BehaviourCount() const;
+
+    // Internal to the object model.
+    void RegisterBehaviour(Behaviour* aBehaviour);
+    void UnregisterBehaviour(Behaviour* aBehaviour);
+    void QueueStart(Behaviour* aBehaviour);
+    void QueueDestroy(Object* anObject, float aDelay);
+    void TakeRoot(std::unique_ptr<SceneObject> anObject);
+    std::unique_ptr<SceneObject> ReleaseRoot(SceneObject* anObject);
+
+    // Routines and delayed calls, owned per behaviour.
+    RoutineId StartRoutine(Behaviour* anOwner, Routine aRoutine, std::string aName);
+    void StopRoutine(RoutineId anId);
+    void StopRoutines(const Behaviour* anOwner, const std::string* aName);
+    bool IsRoutineRunning(const Behaviour* anOwner, const std::string& aName) const;
+    void Invoke(Behaviour* anOwner, const std::string& aMethod, float aDelay, float aRepeat);
+    void CancelInvokes(const Behaviour* anOwner, const std::string* aMethod);
+    bool IsInvoking(const Behaviour* anOwner, const std::string& aMethod) const;
+    size_t RoutineCount() const;
+
+private:
+    struct RoutineState;
+    struct PendingInvoke;
+    struct PendingDestroy;
+
+    void RunStartQueue();
+    void RunPhysicsSteps();
+    void ResumeRoutines(bool aPhysicsStep);
+    void Resume(RoutineState& aState);
+    void FinishRoutine(RoutineId anId, bool aResumeParent);
+    RoutineState* FindRoutine(RoutineId anId);
+    void RunInvokes();
+    void RunDestroys();
+    void CompactBehaviours();
+
+    TimeState pTime;
+    double pPhysicsAccumulator = 0.0;
+    int64_t pPhysicsStepCount = 0;
+    bool pFirstFrameDone = false;
+    std::vector<std::unique_ptr<SceneObject>> pRoots;
+    std::vector<Behaviour*> pBehaviours;
+    size_t pBehaviourHoles = 0;
+    std::vector<Ref<Behaviour>> pStartQueue;
+    std::vector<EngineSystem*> pSystems;
+    std::vector<std::unique_ptr<RoutineState>> pRoutines;
+    RoutineId pNextRoutineId = 1;
+    std::vector<PendingInvoke> pInvokes;
+    std::vector<PendingDestroy> pDestroys;
+    std::vector<std::function<void()>> pEndOfFrame;
+    Engine* pPrevious = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+namespace platform
+{
+
+class Component;
+class SceneObject;
+
+// The creation, enable, disable and destroy rules shared by objects, components and the engine.
+class Lifecycle
+{
+public:
+    // A tree just entered the world: mark it, register its behaviours, run creation for active parts.
+    static void EnterWorld(SceneObject& aRoot);
+    // Creation and enable for every component under anObject that has become active.
+    static void Activated(SceneObject& anObject);
+    // Disable for every component under anObject that was enabled; routines and delayed calls drop.
+    static void Deactivated(SceneObject& anObject);
+    // A component was added to an object (in the world or not).
+    static void ComponentAdded(Component& aComponent);
+    static void ComponentEnabledChanged(Component& aComponent);
+    // Runs disable and destroy callbacks and frees the tree or component now.
+    static void DestroyNow(SceneObject& anObject);
+    static void DestroyNow(Component& aComponent);
+    static void MarkPendingDestroy(SceneObject& anObject);
+    static void MarkPendingDestroy(Component& aComponent);
+    static void MarkSurvives(SceneObject& anObject);
+};
+
+} // namespace platform

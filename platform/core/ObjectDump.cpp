@@ -1,0 +1,67 @@
+#include "platform/core/ObjectDump.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/FieldJson.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+
+namespace platform
+{
+
+namespace
+{
+nlohmann::ordered_json Triple(const Vector3& v)
+{
+    return nlohmann::ordered_json::array({v.x, v.y, v.z});
+}
+
+void DumpTree(const SceneObject& anObject, nlohmann::ordered_json& aList)
+{
+    aList.push_back(DumpObject(anObject));
+    for (auto& child : anObject.Children())
+        DumpTree(*child, aList);
+}
+} // namespace
+
+nlohmann::ordered_json DumpObject(const SceneObject& anObject)
+{
+    nlohmann::ordered_json entry;
+    entry["path"] = anObject.Path();
+    entry["activeSelf"] = anObject.ActiveSelf();
+    entry["activeInHierarchy"] = anObject.ActiveInHierarchy();
+    entry["layer"] = anObject.layer;
+    entry["tag"] = anObject.tag;
+    const Transform* t = anObject.GetTransform();
+    entry["position"] = Triple(t->GetPosition());
+    entry["rotation"] = Triple(t->GetEulerAngles());
+    entry["scale"] = Triple(t->localScale);
+    nlohmann::ordered_json components = nlohmann::ordered_json::array();
+    for (auto& c : anObject.Components())
+    {
+        if (c.get() == t)
+            continue;
+        const TypeInfo& type = c->GetTypeInfo();
+        nlohmann::ordered_json component;
+        component["type"] = type.name;
+        component["enabled"] = c->IsEnabled();
+        component["fields"] = WriteFields(type, type.fromComponent(c.get()));
+        components.push_back(std::move(component));
+    }
+    entry["components"] = std::move(components);
+    return entry;
+}
+
+nlohmann::ordered_json DumpWorld()
+{
+    nlohmann::ordered_json doc;
+    doc["scene"] = SceneManager::GetActiveScene().name;
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+    if (Engine* engine = Engine::Current())
+        for (auto& root : engine->Roots())
+            DumpTree(*root, objects);
+    doc["objects"] = std::move(objects);
+    return doc;
+}
+
+} // namespace platform

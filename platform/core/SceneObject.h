@@ -1,0 +1,172 @@
+#pragma once
+
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector3.h"
+
+namespace platform
+{
+
+class Transform;
+class Engine;
+
+enum class SendMessageOptions
+{
+    RequireReceiver,
+    DontRequireReceiver,
+};
+
+// A named node of the scene: layer, tag, active flags, components and children.
+class SceneObject final : public Object
+{
+public:
+    // A new active object at the root of the running world.
+    static SceneObject* Create(const std::string& aName = "New Object");
+    // A new object outside the world (templates are kept this way): no callbacks until it is
+    // cloned or moved into the world.
+    static std::unique_ptr<SceneObject> CreateDetached(const std::string& aName);
+    ~SceneObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform* GetTransform() const { return pTransform; }
+
+    bool ActiveSelf() const { return pActiveSelf; }
+    bool ActiveInHierarchy() const { return pActiveInHierarchy; }
+    void SetActive(bool anActive);
+    bool IsInWorld() const { return pInWorld; }
+    bool IsPendingDestroy() const { return pPendingDestroy; }
+    bool SurvivesSceneLoads() const { return pSurvives; }
+
+    // Hierarchy. Children keep insertion order.
+    SceneObject* GetParent() const { return pParent; }
+    SceneObject* GetRoot();
+    void SetParent(SceneObject* aParent, bool aWorldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(pChildren.size()); }
+    SceneObject* GetChild(int anIndex) const;
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return pChildren; }
+    // Below this object by name or "A/B/C" path, inactive objects included.
+    SceneObject* FindChild(const std::string& aPath) const;
+    bool IsDescendantOf(const SceneObject* anAncestor) const;
+    // "Root/Child/Grandchild".
+    std::string Path() const;
+
+    // Components.
+    template <class T> T* AddComponent()
+    {
+        auto component = std::make_unique<T>();
+        T* raw = component.get();
+        AttachComponent(std::move(component));
+        return raw;
+    }
+    // By registered class name; nullptr when no such class exists.
+    Component* AddComponent(const std::string& aTypeName);
+    Component* AttachComponent(std::unique_ptr<Component> aComponent);
+
+    template <class T> T* GetComponent() const
+    {
+        for (auto& c : pComponents)
+            if (T* t = dynamic_cast<T*>(c.get()))
+                return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponents() const
+    {
+        std::vector<T*> found;
+        for (auto& c : pComponents)
+            if (T* t = dynamic_cast<T*>(c.get()))
+                found.push_back(t);
+        return found;
+    }
+    Component* GetComponent(const TypeInfo& aType) const;
+    Component* GetComponent(std::string_view aTypeName) const;
+    // This object and its descendants, depth first; only active objects unless asked.
+    template <class T> std::vector<T*> GetComponentsInChildren(bool anIncludeInactive = false) const
+    {
+        std::vector<T*> found;
+        CollectInChildren<T>(found, anIncludeInactive);
+        return found;
+    }
+    template <class T> T* GetComponentInChildren(bool anIncludeInactive = false) const
+    {
+        auto all = GetComponentsInChildren<T>(anIncludeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    template <class T> T* GetComponentInParent() const
+    {
+        for (const SceneObject* o = this; o != nullptr; o = o->pParent)
+            if (T* t = o->GetComponent<T>())
+                return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return pComponents; }
+
+    // Calls the handler of that name on this object's behaviours.
+    void SendMessage(const std::string& aMethod, const std::any& aValue = {},
+                     SendMessageOptions anOptions = SendMessageOptions::DontRequireReceiver);
+
+    bool CompareTag(std::string_view aTag) const { return tag == aTag; }
+
+    // Appends a child to this object; used while building detached trees (scene reading, cloning).
+    void AdoptDetachedChild(std::unique_ptr<SceneObject> aChild);
+    // A copy of the whole tree with its component fields, outside the world. References that point
+    // into the copied tree are moved to the copy's own objects and components.
+    std::unique_ptr<SceneObject> CloneDetached() const;
+
+private:
+    friend class Engine;
+    friend class Lifecycle;
+    friend class Transform;
+
+    SceneObject() = default;
+    void RefreshActiveInHierarchy(bool aParentActive);
+    template <class T> void CollectInChildren(std::vector<T*>& aFound, bool anIncludeInactive) const
+    {
+        if (!anIncludeInactive && !pActiveInHierarchy)
+            return;
+        for (auto& c : pComponents)
+            if (T* t = dynamic_cast<T*>(c.get()))
+                aFound.push_back(t);
+        for (auto& child : pChildren)
+            child->CollectInChildren<T>(aFound, anIncludeInactive);
+    }
+
+    Transform* pTransform = nullptr;
+    SceneObject* pParent = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> pChildren;
+    std::vector<std::unique_ptr<Component>> pComponents;
+    bool pActiveSelf = true;
+    bool pActiveInHierarchy = true;
+    bool pInWorld = false;
+    bool pPendingDestroy = false;
+    bool pSurvives = false;
+    float pDestroyAt = -1.0f;
+};
+
+// Engine-wide operations on objects, as free functions so game code reads naturally.
+SceneObject* Instantiate(const SceneObject& anOriginal);
+SceneObject* Instantiate(const SceneObject& anOriginal, const Vector3& aPosition, const Quaternion& aRotation);
+SceneObject* Instantiate(const SceneObject& anOriginal, SceneObject* aParent, bool aWorldPositionStays = false);
+// Deferred to the end of the frame (or after aDelay scaled seconds).
+void Destroy(SceneObject* anObject, float aDelay = 0.0f);
+void Destroy(Component* aComponent, float aDelay = 0.0f);
+void DestroyImmediate(SceneObject* anObject);
+void DestroyImmediate(Component* aComponent);
+// Only root objects can survive; a child is made a root first.
+void DontDestroyOnLoad(SceneObject* anObject);
+
+// Global lookups over the running world: active objects only, roots in creation order, depth first.
+// A name with "/" is a path from a root.
+SceneObject* FindObject(const std::string& aNameOrPath);
+std::vector<SceneObject*> FindObjectsWithTag(const std::string& aTag);
+SceneObject* FindWithTag(const std::string& aTag);
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace platform
+{
+
+class SceneObject;
+
+// Builds detached object trees from the JSON of scenes and templates. Every error is a ContentError
+// whose text names the file and the object path.
+class SceneReader
+{
+public:
+    // A scene: {"objects": [node, ...]}.
+    static std::vector<std::unique_ptr<SceneObject>> ReadScene(const std::string& aText,
+                                                               const std::string& aFileName);
+    // A template: one node (or {"object": node}).
+    static std::unique_ptr<SceneObject> ReadTemplate(const std::string& aText, const std::string& aFileName);
+};
+
+// Templates by resource path ("Prefabs/Cameras/DefaultCameraLQ"), parsed once and cloned per use.
+class Templates
+{
+public:
+    // nullptr when no such template exists; throws ContentError when the file cannot be read.
+    static const SceneObject* Get(std::string_view aPath);
+    static void Clear();
+};
+
+} // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Matrix4x4.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector3.h"
+
+namespace platform
+{
+
+enum class Space
+{
+    World,
+    Self,
+};
+
+// Placement of a scene object relative to its parent. Every object has exactly one, as its first
+// component; the hierarchy itself lives on SceneObject. World values are computed on demand.
+class Transform final : public Component
+{
+    DROVIK_COMPONENT(Transform, Component)
+
+    Vector3 localPosition = Vector3::zero;
+    Quaternion localRotation = Quaternion::identity;
+    Vector3 localScale = Vector3::one;
+
+    Transform* GetParent() const;
+    Transform* GetRoot() const;
+
+    Vector3 GetPosition() const;
+    void SetPosition(const Vector3& aPosition);
+    Quaternion GetRotation() const;
+    void SetRotation(const Quaternion& aRotation);
+    Vector3 GetEulerAngles() const { return GetRotation().EulerAngles(); }
+    void SetEulerAngles(const Vector3& anAngles) { SetRotation(Quaternion::Euler(anAngles)); }
+    Vector3 GetLocalEulerAngles() const { return localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& anAngles) { localRotation = Quaternion::Euler(anAngles); }
+    // Product of the scales up the hierarchy (exact without rotated non-uniform parents).
+    Vector3 GetLossyScale() const;
+    void SetPositionAndRotation(const Vector3& aPosition, const Quaternion& aRotation);
+
+    Vector3 Forward() const { return GetRotation() * Vector3::forward; }
+    Vector3 Right() const { return GetRotation() * Vector3::right; }
+    Vector3 Up() const { return GetRotation() * Vector3::up; }
+    void SetForward(const Vector3& aForward) { SetRotation(Quaternion::LookRotation(aForward)); }
+
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+    Vector3 TransformPoint(const Vector3& aPoint) const;
+    Vector3 InverseTransformPoint(const Vector3& aPoint) const;
+    // Rotation only.
+    Vector3 TransformDirection(const Vector3& aDirection) const { return GetRotation() * aDirection; }
+    Vector3 InverseTransformDirection(const Vector3& aDirection) const;
+    // Rotation and scale.
+    Vector3 TransformVector(const Vector3& aVector) const;
+    Vector3 InverseTransformVector(const Vector3& aVector) const;
+
+    void Translate(const Vector3& anOffset, Space aSpace = Space::Self);
+    void Rotate(const Vector3& anEulerAngles, Space aSpace = Space::Self);
+    void Rotate(const Vector3& anAxis, float anAngle, Space aSpace = Space::Self);
+    void RotateAround(const Vector3& aPoint, const Vector3& anAxis, float anAngle);
+    void LookAt(const Vector3& aTarget, const Vector3& anUp = Vector3::up);
+
+    void SetParent(Transform* aParent, bool aWorldPositionStays = true);
+    int ChildCount() const;
+    Transform* GetChild(int anIndex) const;
+    // Child by name or "A/B" path below this one, inactive children included.
+    Transform* Find(const std::string& aPath) const;
+    bool IsChildOf(const Transform* aParent) const;
+};
+
+} // namespace platform
