@@ -7,9 +7,30 @@ if(DROVIK_SANITIZE)
   target_link_options(drovik_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# One static library per folder: every .cpp under DIR (not recursing into tests).
+# One static library per folder: every .cpp directly in DIR. An area with no sources yet gets an
+# empty anchor so the targets that link it stay valid.
 function(drovik_library NAME DIR)
   file(GLOB _sources CONFIGURE_DEPENDS ${DIR}/*.cpp)
+  if(NOT _sources)
+    set(_anchor ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_anchor.cpp)
+    if(NOT EXISTS ${_anchor})
+      file(WRITE ${_anchor} "// No sources in this area yet.\n")
+    endif()
+    set(_sources ${_anchor})
+  endif()
   add_library(${NAME} STATIC ${_sources})
   target_link_libraries(${NAME} PUBLIC drovik_options)
 endfunction()
+
+# Executables take every object of our libraries, so classes that register themselves by name are
+# kept even when nothing calls them directly. The archives stay on the link line for their usage
+# requirements; nothing is pulled from them twice since every symbol is already defined.
+function(drovik_link_whole TARGET)
+  foreach(_lib ${ARGN})
+    target_link_libraries(${TARGET} PRIVATE ${_lib})
+    target_sources(${TARGET} PRIVATE $<TARGET_OBJECTS:${_lib}>)
+  endforeach()
+endfunction()
+set(DROVIK_ALL_LIBRARIES drovik_game drovik_platform_core drovik_platform_storage drovik_platform_physics
+    drovik_platform_render drovik_platform_audio drovik_platform_input drovik_platform_ui
+    drovik_platform_animation)

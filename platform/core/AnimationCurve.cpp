@@ -17,7 +17,8 @@ bool EarlierThan(const AnimationCurve::Keyframe& aKey, float aTime)
 
 } // namespace
 
-AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> aKeys) : AnimationCurve(std::vector<Keyframe>(aKeys))
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> aKeys)
+    : AnimationCurve(std::vector<Keyframe>(aKeys))
 {
 }
 
@@ -43,7 +44,8 @@ AnimationCurve AnimationCurve::Linear(float aStartTime, float aStartValue, float
     return AnimationCurve{{aStartTime, aStartValue, slope, slope}, {anEndTime, anEndValue, slope, slope}};
 }
 
-AnimationCurve AnimationCurve::EaseInOut(float aStartTime, float aStartValue, float anEndTime, float anEndValue)
+AnimationCurve AnimationCurve::EaseInOut(float aStartTime, float aStartValue, float anEndTime,
+                                         float anEndValue)
 {
     if (aStartTime == anEndTime)
     {

@@ -29,7 +29,10 @@ struct Bounds
     }
 
     // Grows to include aPoint / all of anOther.
-    constexpr void Encapsulate(const Vector3& aPoint) { SetMinMax(Vector3::Min(Min(), aPoint), Vector3::Max(Max(), aPoint)); }
+    constexpr void Encapsulate(const Vector3& aPoint)
+    {
+        SetMinMax(Vector3::Min(Min(), aPoint), Vector3::Max(Max(), aPoint));
+    }
     constexpr void Encapsulate(const Bounds& anOther)
     {
         SetMinMax(Vector3::Min(Min(), anOther.Min()), Vector3::Max(Max(), anOther.Max()));
@@ -57,9 +60,15 @@ struct Bounds
                low.z <= otherHigh.z && high.z >= otherLow.z;
     }
     // The nearest point of the box; aPoint itself when inside.
-    constexpr Vector3 ClosestPoint(const Vector3& aPoint) const { return Vector3::Min(Vector3::Max(aPoint, Min()), Max()); }
+    constexpr Vector3 ClosestPoint(const Vector3& aPoint) const
+    {
+        return Vector3::Min(Vector3::Max(aPoint, Min()), Max());
+    }
     // Squared distance to the box; 0 inside.
-    constexpr float SqrDistance(const Vector3& aPoint) const { return (ClosestPoint(aPoint) - aPoint).SqrMagnitude(); }
+    constexpr float SqrDistance(const Vector3& aPoint) const
+    {
+        return (ClosestPoint(aPoint) - aPoint).SqrMagnitude();
+    }
 
     // Distance along aRay to where it enters the box (0 when it starts inside); false when it misses.
     bool IntersectRay(const Ray& aRay, float& aDistance) const;

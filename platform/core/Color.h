@@ -50,7 +50,10 @@ struct Color
         return {r * anOther.r, g * anOther.g, b * anOther.b, a * anOther.a};
     }
     constexpr Color operator*(float aScale) const { return {r * aScale, g * aScale, b * aScale, a * aScale}; }
-    constexpr Color operator/(float aDivisor) const { return {r / aDivisor, g / aDivisor, b / aDivisor, a / aDivisor}; }
+    constexpr Color operator/(float aDivisor) const
+    {
+        return {r / aDivisor, g / aDivisor, b / aDivisor, a / aDivisor};
+    }
     // Approximate, as for vectors: the four channels differ by less than 1e-5 in all.
     constexpr bool operator==(const Color& anOther) const
     {
@@ -73,7 +76,10 @@ struct Color
     Color32 ToColor32() const;
 };
 
-constexpr Color operator*(float aScale, const Color& aColor) { return aColor * aScale; }
+constexpr Color operator*(float aScale, const Color& aColor)
+{
+    return aColor * aScale;
+}
 
 // 8-bit RGBA, as stored in textures and vertex colours.
 struct Color32

@@ -148,9 +148,12 @@ Matrix4x4 Matrix4x4::TRS(const Vector3& aPosition, const Quaternion& aRotation, 
     const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     Matrix4x4 result;
-    result.SetColumn(0, Vector4{1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy), 0.0f} * aScale.x);
-    result.SetColumn(1, Vector4{2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx), 0.0f} * aScale.y);
-    result.SetColumn(2, Vector4{2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy), 0.0f} * aScale.z);
+    result.SetColumn(0,
+                     Vector4{1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy), 0.0f} * aScale.x);
+    result.SetColumn(1,
+                     Vector4{2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx), 0.0f} * aScale.y);
+    result.SetColumn(2,
+                     Vector4{2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy), 0.0f} * aScale.z);
     result.SetColumn(3, {aPosition, 1.0f});
     return result;
 }

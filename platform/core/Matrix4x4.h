@@ -13,7 +13,8 @@ namespace platform
 // (row r, column c) is m[c * 4 + r], the layout OpenGL uploads without transposing.
 struct Matrix4x4
 {
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // default-constructed matrices are the identity
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0,
+                   0, 0, 1, 0, 0, 0, 0, 1}; // default-constructed matrices are the identity
 
     static const Matrix4x4 identity;
     static const Matrix4x4 zero;
@@ -32,7 +33,10 @@ struct Matrix4x4
         m[anIndex * 4 + 2] = aColumn.z;
         m[anIndex * 4 + 3] = aColumn.w;
     }
-    constexpr Vector4 GetRow(int anIndex) const { return {m[anIndex], m[4 + anIndex], m[8 + anIndex], m[12 + anIndex]}; }
+    constexpr Vector4 GetRow(int anIndex) const
+    {
+        return {m[anIndex], m[4 + anIndex], m[8 + anIndex], m[12 + anIndex]};
+    }
     constexpr void SetRow(int anIndex, const Vector4& aRow)
     {
         m[anIndex] = aRow.x;
@@ -87,7 +91,8 @@ struct Matrix4x4
     static Matrix4x4 Scale(const Vector3& aScale);
     // Local-to-parent transform: scale first, then rotation, then translation.
     static Matrix4x4 TRS(const Vector3& aPosition, const Quaternion& aRotation, const Vector3& aScale);
-    // The local-to-world transform of an object at aFrom looking at aTo (not a view matrix: invert it for that).
+    // The local-to-world transform of an object at aFrom looking at aTo (not a view matrix: invert it for
+    // that).
     static Matrix4x4 LookAt(const Vector3& aFrom, const Vector3& aTo, const Vector3& anUp = Vector3::up);
 
     // Projections from this game's view space (x right, y up, looking down +z, left-handed) to OpenGL clip

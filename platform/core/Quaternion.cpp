@@ -225,11 +225,11 @@ Quaternion Quaternion::LerpUnclamped(const Quaternion& aFrom, const Quaternion& 
 Quaternion Quaternion::RotateTowards(const Quaternion& aFrom, const Quaternion& aTo, float aMaxDegreesDelta)
 {
     const float angle = Angle(aFrom, aTo);
-    if (angle < 1e-4f)
+    if (aMaxDegreesDelta >= angle)
     {
         return aTo;
     }
-    return SlerpUnclamped(aFrom, aTo, Mathf::Min(1.0f, aMaxDegreesDelta / angle));
+    return SlerpUnclamped(aFrom, aTo, aMaxDegreesDelta / angle);
 }
 
 float Quaternion::Angle(const Quaternion& aA, const Quaternion& aB)

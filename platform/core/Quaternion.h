@@ -42,7 +42,10 @@ struct Quaternion
     }
 
     // Same rotation when |dot| is within 1e-6 of 1 (q and -q are the same rotation).
-    bool operator==(const Quaternion& anOther) const { return Mathf::Abs(Dot(*this, anOther)) > 1.0f - 1e-6f; }
+    bool operator==(const Quaternion& anOther) const
+    {
+        return Mathf::Abs(Dot(*this, anOther)) > 1.0f - 1e-6f;
+    }
     bool operator!=(const Quaternion& anOther) const { return !(*this == anOther); }
 
     static constexpr float Dot(const Quaternion& aA, const Quaternion& aB)

@@ -12,7 +12,10 @@ struct Ray
     Vector3 direction = Vector3::forward;
 
     constexpr Ray() = default;
-    Ray(const Vector3& anOrigin, const Vector3& aDirection) : origin(anOrigin), direction(aDirection.Normalized()) {}
+    Ray(const Vector3& anOrigin, const Vector3& aDirection)
+        : origin(anOrigin), direction(aDirection.Normalized())
+    {
+    }
 
     constexpr Vector3 GetPoint(float aDistance) const { return origin + direction * aDistance; }
 };

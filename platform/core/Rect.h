@@ -14,7 +14,8 @@ struct Rect
     float height = 0.0f;
 
     constexpr Rect() = default;
-    constexpr Rect(float anX, float aY, float aWidth, float aHeight) : x(anX), y(aY), width(aWidth), height(aHeight)
+    constexpr Rect(float anX, float aY, float aWidth, float aHeight)
+        : x(anX), y(aY), width(aWidth), height(aHeight)
     {
     }
     constexpr Rect(const Vector2& aPosition, const Vector2& aSize)

@@ -37,7 +37,10 @@ struct Vector2
     constexpr Vector2& operator*=(float aScale) { return *this = *this * aScale; }
     constexpr Vector2& operator/=(float aDivisor) { return *this = *this / aDivisor; }
     // Approximate: the vectors differ by less than 1e-5 in length.
-    constexpr bool operator==(const Vector2& anOther) const { return (*this - anOther).SqrMagnitude() < 1e-10f; }
+    constexpr bool operator==(const Vector2& anOther) const
+    {
+        return (*this - anOther).SqrMagnitude() < 1e-10f;
+    }
     constexpr bool operator!=(const Vector2& anOther) const { return !(*this == anOther); }
 
     constexpr float SqrMagnitude() const { return x * x + y * y; }
@@ -60,7 +63,10 @@ struct Vector2
     {
         return LerpUnclamped(aFrom, aTo, Mathf::Clamp01(aT));
     }
-    static constexpr Vector2 Scale(const Vector2& aA, const Vector2& aB) { return {aA.x * aB.x, aA.y * aB.y}; }
+    static constexpr Vector2 Scale(const Vector2& aA, const Vector2& aB)
+    {
+        return {aA.x * aB.x, aA.y * aB.y};
+    }
     static constexpr Vector2 Min(const Vector2& aA, const Vector2& aB)
     {
         return {Mathf::Min(aA.x, aB.x), Mathf::Min(aA.y, aB.y)};
@@ -102,7 +108,10 @@ struct Vector2
     }
 };
 
-constexpr Vector2 operator*(float aScale, const Vector2& aVector) { return aVector * aScale; }
+constexpr Vector2 operator*(float aScale, const Vector2& aVector)
+{
+    return aVector * aScale;
+}
 
 inline constexpr Vector2 Vector2::zero{0.0f, 0.0f};
 inline constexpr Vector2 Vector2::one{1.0f, 1.0f};

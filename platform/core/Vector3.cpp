@@ -97,8 +97,8 @@ Vector3 Vector3::RotateTowards(const Vector3& aCurrent, const Vector3& aTarget, 
     return (from * std::cos(step) + perpendicular * std::sin(step)) * length;
 }
 
-Vector3 Vector3::SmoothDamp(const Vector3& aCurrent, const Vector3& aTarget, Vector3& aVelocity, float aSmoothTime,
-                            float aMaxSpeed, float aDeltaTime)
+Vector3 Vector3::SmoothDamp(const Vector3& aCurrent, const Vector3& aTarget, Vector3& aVelocity,
+                            float aSmoothTime, float aMaxSpeed, float aDeltaTime)
 {
     // The same spring as Mathf::SmoothDamp with the speed cap on the length of the change.
     const float smoothTime = Mathf::Max(0.0001f, aSmoothTime);

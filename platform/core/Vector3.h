@@ -37,8 +37,14 @@ struct Vector3
     constexpr float& operator[](int anIndex) { return anIndex == 0 ? x : (anIndex == 1 ? y : z); }
 
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
-    constexpr Vector3 operator+(const Vector3& anOther) const { return {x + anOther.x, y + anOther.y, z + anOther.z}; }
-    constexpr Vector3 operator-(const Vector3& anOther) const { return {x - anOther.x, y - anOther.y, z - anOther.z}; }
+    constexpr Vector3 operator+(const Vector3& anOther) const
+    {
+        return {x + anOther.x, y + anOther.y, z + anOther.z};
+    }
+    constexpr Vector3 operator-(const Vector3& anOther) const
+    {
+        return {x - anOther.x, y - anOther.y, z - anOther.z};
+    }
     constexpr Vector3 operator*(float aScale) const { return {x * aScale, y * aScale, z * aScale}; }
     constexpr Vector3 operator/(float aDivisor) const { return {x / aDivisor, y / aDivisor, z / aDivisor}; }
     constexpr Vector3& operator+=(const Vector3& anOther) { return *this = *this + anOther; }
@@ -46,7 +52,10 @@ struct Vector3
     constexpr Vector3& operator*=(float aScale) { return *this = *this * aScale; }
     constexpr Vector3& operator/=(float aDivisor) { return *this = *this / aDivisor; }
     // Approximate: the vectors differ by less than 1e-5 in length.
-    constexpr bool operator==(const Vector3& anOther) const { return (*this - anOther).SqrMagnitude() < 1e-10f; }
+    constexpr bool operator==(const Vector3& anOther) const
+    {
+        return (*this - anOther).SqrMagnitude() < 1e-10f;
+    }
     constexpr bool operator!=(const Vector3& anOther) const { return !(*this == anOther); }
 
     constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
@@ -71,14 +80,18 @@ struct Vector3
     static float Distance(const Vector3& aA, const Vector3& aB) { return (aA - aB).Magnitude(); }
     static constexpr Vector3 LerpUnclamped(const Vector3& aFrom, const Vector3& aTo, float aT)
     {
-        return {aFrom.x + (aTo.x - aFrom.x) * aT, aFrom.y + (aTo.y - aFrom.y) * aT, aFrom.z + (aTo.z - aFrom.z) * aT};
+        return {aFrom.x + (aTo.x - aFrom.x) * aT, aFrom.y + (aTo.y - aFrom.y) * aT,
+                aFrom.z + (aTo.z - aFrom.z) * aT};
     }
     static constexpr Vector3 Lerp(const Vector3& aFrom, const Vector3& aTo, float aT)
     {
         return LerpUnclamped(aFrom, aTo, Mathf::Clamp01(aT));
     }
     // Component-wise product.
-    static constexpr Vector3 Scale(const Vector3& aA, const Vector3& aB) { return {aA.x * aB.x, aA.y * aB.y, aA.z * aB.z}; }
+    static constexpr Vector3 Scale(const Vector3& aA, const Vector3& aB)
+    {
+        return {aA.x * aB.x, aA.y * aB.y, aA.z * aB.z};
+    }
     static constexpr Vector3 Min(const Vector3& aA, const Vector3& aB)
     {
         return {Mathf::Min(aA.x, aB.x), Mathf::Min(aA.y, aB.y), Mathf::Min(aA.z, aB.z)};
@@ -140,16 +153,19 @@ struct Vector3
     static Vector3 RotateTowards(const Vector3& aCurrent, const Vector3& aTarget, float aMaxRadiansDelta,
                                  float aMaxMagnitudeDelta);
     // Vector form of Mathf::SmoothDamp; the overshoot guard works along the path to the target.
-    static Vector3 SmoothDamp(const Vector3& aCurrent, const Vector3& aTarget, Vector3& aVelocity, float aSmoothTime,
-                              float aMaxSpeed, float aDeltaTime);
-    static Vector3 SmoothDamp(const Vector3& aCurrent, const Vector3& aTarget, Vector3& aVelocity, float aSmoothTime,
-                              float aDeltaTime)
+    static Vector3 SmoothDamp(const Vector3& aCurrent, const Vector3& aTarget, Vector3& aVelocity,
+                              float aSmoothTime, float aMaxSpeed, float aDeltaTime);
+    static Vector3 SmoothDamp(const Vector3& aCurrent, const Vector3& aTarget, Vector3& aVelocity,
+                              float aSmoothTime, float aDeltaTime)
     {
         return SmoothDamp(aCurrent, aTarget, aVelocity, aSmoothTime, Mathf::Infinity, aDeltaTime);
     }
 };
 
-constexpr Vector3 operator*(float aScale, const Vector3& aVector) { return aVector * aScale; }
+constexpr Vector3 operator*(float aScale, const Vector3& aVector)
+{
+    return aVector * aScale;
+}
 
 inline constexpr Vector3 Vector3::zero{0.0f, 0.0f, 0.0f};
 inline constexpr Vector3 Vector3::one{1.0f, 1.0f, 1.0f};

@@ -31,7 +31,10 @@ struct Vector4
     {
         return anIndex == 0 ? x : (anIndex == 1 ? y : (anIndex == 2 ? z : w));
     }
-    constexpr float& operator[](int anIndex) { return anIndex == 0 ? x : (anIndex == 1 ? y : (anIndex == 2 ? z : w)); }
+    constexpr float& operator[](int anIndex)
+    {
+        return anIndex == 0 ? x : (anIndex == 1 ? y : (anIndex == 2 ? z : w));
+    }
 
     constexpr Vector4 operator-() const { return {-x, -y, -z, -w}; }
     constexpr Vector4 operator+(const Vector4& anOther) const
@@ -42,10 +45,19 @@ struct Vector4
     {
         return {x - anOther.x, y - anOther.y, z - anOther.z, w - anOther.w};
     }
-    constexpr Vector4 operator*(float aScale) const { return {x * aScale, y * aScale, z * aScale, w * aScale}; }
-    constexpr Vector4 operator/(float aDivisor) const { return {x / aDivisor, y / aDivisor, z / aDivisor, w / aDivisor}; }
+    constexpr Vector4 operator*(float aScale) const
+    {
+        return {x * aScale, y * aScale, z * aScale, w * aScale};
+    }
+    constexpr Vector4 operator/(float aDivisor) const
+    {
+        return {x / aDivisor, y / aDivisor, z / aDivisor, w / aDivisor};
+    }
     // Approximate: the vectors differ by less than 1e-5 in length.
-    constexpr bool operator==(const Vector4& anOther) const { return (*this - anOther).SqrMagnitude() < 1e-10f; }
+    constexpr bool operator==(const Vector4& anOther) const
+    {
+        return (*this - anOther).SqrMagnitude() < 1e-10f;
+    }
     constexpr bool operator!=(const Vector4& anOther) const { return !(*this == anOther); }
 
     constexpr float SqrMagnitude() const { return x * x + y * y + z * z + w * w; }
@@ -65,7 +77,10 @@ struct Vector4
     }
 };
 
-constexpr Vector4 operator*(float aScale, const Vector4& aVector) { return aVector * aScale; }
+constexpr Vector4 operator*(float aScale, const Vector4& aVector)
+{
+    return aVector * aScale;
+}
 
 inline constexpr Vector4 Vector4::zero{0.0f, 0.0f, 0.0f, 0.0f};
 inline constexpr Vector4 Vector4::one{1.0f, 1.0f, 1.0f, 1.0f};
