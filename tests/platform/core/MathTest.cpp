@@ -140,6 +140,15 @@ TEST(MathfTest, SmoothDampSettlesOnTargetWithoutOvershoot)
     EXPECT_NEAR(velocity, 0.0f, 1e-2f);
     EXPECT_TRUE(Near(point, goal, 1e-3f));
 
+    // Arriving fast, the spring would fly past the goal: it stops on it instead.
+    float fastVelocity = 100.0f;
+    EXPECT_EQ(Mathf::SmoothDamp(0.0f, 1.0f, fastVelocity, 1.0f, Mathf::Infinity, 0.1f), 1.0f);
+    EXPECT_EQ(fastVelocity, 0.0f);
+    Vector3 fastPointVelocity{0, 0, -100};
+    EXPECT_EQ(Vector3::SmoothDamp(Vector3::zero, Vector3::back, fastPointVelocity, 1.0f, 0.1f),
+              Vector3::back);
+    EXPECT_EQ(fastPointVelocity, Vector3::zero);
+
     // The speed cap holds over a long way: two seconds at 1 unit/s cover at most 2 units.
     float capped = 0.0f;
     float cappedVelocity = 0.0f;
@@ -261,6 +270,8 @@ TEST(QuaternionTest, EulerAnglesReadBackInZeroTo360)
     const Case cases[] = {
         {{30, 45, 60}, {30, 45, 60}},
         {{0, 0, 0}, {0, 0, 0}},
+        // A hair below zero must not read back as 360.
+        {{0, -1e-6f, 0}, {0, 0, 0}},
         {{-30, -45, -10}, {330, 315, 350}},
         {{0, 810, 0}, {0, 90, 0}},
         {{270, 0, 0}, {270, 0, 0}},
@@ -340,6 +351,8 @@ TEST(QuaternionTest, SlerpTakesTheShorterWayAndClamps)
                              Quaternion::Euler(0, 180, 0)));
     EXPECT_TRUE(
         SameRotation(Quaternion::Lerp(Quaternion::identity, quarter, 0.5f), Quaternion::Euler(0, 45, 0)));
+    EXPECT_TRUE(SameRotation(Quaternion::Lerp(Quaternion::identity, Quaternion::Euler(0, 270, 0), 0.5f),
+                             Quaternion::Euler(0, -45, 0)));
     // Nearly equal rotations go through the lerp branch and must still arrive.
     const Quaternion slight = Quaternion::Euler(0, 1, 0);
     EXPECT_TRUE(
@@ -415,8 +428,17 @@ TEST(MatrixTest, InverseRoundTripsPointsAndDirections)
     EXPECT_TRUE(Near(inverse.MultiplyVector(m.MultiplyVector(p)), p));
     EXPECT_NEAR(m.Determinant(), 1.5f * 0.5f * 2.0f, 1e-5f);
 
-    const Matrix4x4 projection = Matrix4x4::Perspective(60, 1.5f, 0.3f, 50);
-    EXPECT_TRUE(Near(projection.Inverse().MultiplyPoint(projection.MultiplyPoint(p)), p, 1e-3f));
+    // A camera's view-projection has a full bottom row.
+    const Matrix4x4 viewProjection = Matrix4x4::Perspective(60, 1.5f, 0.3f, 50) * inverse;
+    EXPECT_TRUE(Near(viewProjection.Inverse().MultiplyPoint(viewProjection.MultiplyPoint(p)), p, 1e-3f));
+    // No zero anywhere, so every cofactor term counts.
+    Matrix4x4 general;
+    general.SetRow(0, {2, -1, 0.5f, 3});
+    general.SetRow(1, {1, 4, -2, 0.25f});
+    general.SetRow(2, {-0.5f, 1, 3, -1});
+    general.SetRow(3, {1, 0.75f, 2, 5});
+    EXPECT_EQ(general.Inverse() * general, Matrix4x4::identity);
+    EXPECT_EQ(general * general.Inverse(), Matrix4x4::identity);
     EXPECT_EQ(Matrix4x4::Scale({1, 0, 1}).Inverse(), Matrix4x4::zero);
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace drovik
+{
+
+struct HostOptions
+{
+    bool headless = false;
+    bool window = false;
+    std::string contentDir;
+    std::string saveDir;
+    uint64_t seed = 1;
+    double fps = 60.0;
+    int64_t frames = -1;
+    double seconds = -1.0;
+    std::string scene;
+    std::string inputFile;
+    bool autoplay = false;
+    std::string dumpFile;
+    std::string screenshotFile;
+    std::string logFile;
+    std::string logLevel = "info";
+    std::string executable;
+};
+
+// Sets up content, preferences and the engine, runs the frames and prints the run's summary.
+// Returns the process exit status: 0 unless the run itself failed.
+int RunGame(const HostOptions& anOptions);
+
+} // namespace drovik

@@ -1,0 +1,5 @@
+#include "core/InputManager.h"
+
+InputManager::InputManager() = default;
+
+void InputManager::Update() {}
