@@ -20,11 +20,11 @@ Engine* gCurrent = nullptr;
 constexpr double kTimeSlack = 1e-7;
 } // namespace
 
-void CallGuarded(const Component* aComponent, const std::function<void()>& aCallback)
+void LogCallbackException(const Component* aComponent, std::exception_ptr anError)
 {
     try
     {
-        aCallback();
+        std::rethrow_exception(anError);
     }
     catch (const std::exception& e)
     {

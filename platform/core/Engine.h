@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,9 +36,22 @@ public:
     virtual void OnSceneLoaded() {}
 };
 
-// Runs a callback of a component inside the engine's exception boundary: an exception is logged at
-// error level with the component's class, and the frame goes on.
-void CallGuarded(const Component* aComponent, const std::function<void()>& aCallback);
+// Logs an exception that escaped a callback, at error level with the component's class.
+void LogCallbackException(const Component* aComponent, std::exception_ptr anError);
+
+// Runs a callback of a component inside the engine's exception boundary: an exception is logged and
+// the frame goes on.
+template <class F> void CallGuarded(const Component* aComponent, F&& aCallback)
+{
+    try
+    {
+        aCallback();
+    }
+    catch (...)
+    {
+        LogCallbackException(aComponent, std::current_exception());
+    }
+}
 
 // The running world and its frame loop. One is current at a time; tests make a fresh one each.
 class Engine

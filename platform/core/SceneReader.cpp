@@ -277,18 +277,31 @@ std::map<std::string, std::unique_ptr<SceneObject>, std::less<>>& TemplateCache(
 
 const SceneObject* Templates::Get(std::string_view aPath)
 {
+    // Keyed by the file found, so "Prefabs/X" and "X" share one prototype.
     auto& cache = TemplateCache();
-    if (auto it = cache.find(aPath); it != cache.end())
-        return it->second.get();
     auto file = ResolveContent("Prefabs", aPath);
     if (!file)
         return nullptr;
+    const std::string key = file->lexically_normal().string();
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second.get();
     auto text = ReadWholeFile(*file);
     if (!text)
         throw ContentError(fmt::format("{}: cannot read the template", std::string(aPath)));
-    auto prototype = SceneReader::ReadTemplate(*text, std::string(aPath));
+    // Insert a placeholder first so a template that contains itself is refused instead of recursing.
+    cache.emplace(key, nullptr);
+    std::unique_ptr<SceneObject> prototype;
+    try
+    {
+        prototype = SceneReader::ReadTemplate(*text, std::string(aPath));
+    }
+    catch (...)
+    {
+        cache.erase(key);
+        throw;
+    }
     const SceneObject* raw = prototype.get();
-    cache.emplace(std::string(aPath), std::move(prototype));
+    cache[key] = std::move(prototype);
     return raw;
 }
 

@@ -1,0 +1,115 @@
+// Runs the real drovik program headless, as a player or a CI job would.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct RunResult
+{
+    int status = -1;
+    std::string output; // stdout and stderr together
+};
+
+RunResult RunDrovik(const std::string& anArguments)
+{
+    const std::string command = std::string(DROVIK_BINARY_DIR) + "/app/drovik/drovik " + anArguments + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.output.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+class DrovikProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 ("drovik-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    std::string Saves() const { return "--save-dir " + (folder / "saves").string(); }
+    fs::path folder;
+};
+
+const std::string kFixtures = std::string(DROVIK_SOURCE_DIR) + "/tests/app/fixtures";
+} // namespace
+
+TEST_F(DrovikProgram, RunsASceneFileAndDumpsIt)
+{
+    const fs::path dump = folder / "dump.json";
+    RunResult r = RunDrovik("--headless --scene " + kFixtures + "/placed.json --frames 5 --dump " + dump.string() + " " +
+                      Saves());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("drovik: frames 5, simulated 0.08 s"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("errors logged 0"), std::string::npos) << r.output;
+
+    std::ifstream in(dump);
+    const auto doc = nlohmann::json::parse(in);
+    ASSERT_EQ(doc["objects"].size(), 3u);
+    const auto& marker = doc["objects"][1];
+    EXPECT_EQ(marker["path"], "World/Marker");
+    EXPECT_EQ(marker["layer"], 10);
+    // The parent turns a quarter about y, so the local +z offset lands on world +x.
+    EXPECT_NEAR(marker["position"][0].get<double>(), 2.0, 1e-4);
+    EXPECT_NEAR(marker["position"][1].get<double>(), 1.0, 1e-4);
+    EXPECT_NEAR(marker["position"][2].get<double>(), 10.0, 1e-4);
+    EXPECT_NEAR(marker["rotation"][1].get<double>(), 90.0, 1e-3);
+    const auto& hidden = doc["objects"][2];
+    EXPECT_FALSE(hidden["activeSelf"].get<bool>());
+}
+
+TEST_F(DrovikProgram, FailuresEndWithAClearMessageAndNonZeroStatus)
+{
+    struct Case
+    {
+        std::string arguments;
+        std::string expected;
+    };
+    const fs::path broken = folder / "broken.json";
+    std::ofstream(broken) << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
+    const Case cases[] = {
+        {"--frames", "--frames"},
+        {"--no-such-option", "no-such-option"},
+        {"--fps 0", "--fps"},
+        {"--content /nonexistent/content --frames 1", "content folder \"/nonexistent/content\" not found"},
+        {"--scene /nonexistent/scene.json --frames 1", "/nonexistent/scene.json: cannot read the scene file"},
+        {"--scene " + broken.string() + " --frames 1", "A: component type \"NoSuchThing\" is not registered"},
+        {"--scene NoSuchScene --frames 1", "Scene \"NoSuchScene\" not found"},
+        {"--log /nonexistent/dir/log.txt --frames 1", "cannot open log file"},
+    };
+    for (const Case& c : cases)
+    {
+        RunResult r = RunDrovik("--headless " + c.arguments + " " + Saves());
+        EXPECT_NE(r.status, 0) << c.arguments;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.arguments << "\n" << r.output;
+    }
+}
+
+TEST_F(DrovikProgram, HelpListsTheOptions)
+{
+    RunResult r = RunDrovik("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--headless", "--content", "--save-dir", "--seed", "--fps", "--frames", "--seconds",
+                               "--scene", "--dump", "--log", "--log-level"})
+        EXPECT_NE(r.output.find(option), std::string::npos) << option;
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Errors.h"
+#include "platform/core/ObjectDump.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneReader.h"
+#include "platform/core/Transform.h"
+#include "tests/platform/core/Recorder.h"
+#include "tests/support/TestWorld.h"
+
+using namespace platform;
+using drovik::test::Linker;
+using drovik::test::Recorder;
+using drovik::test::TestWorld;
+
+namespace
+{
+const std::string kFixture = std::string(DROVIK_SOURCE_DIR) + "/tests/platform/core/fixtures/content";
+
+class SceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Recorder::Events().clear();
+        world.UseContent(kFixture);
+        ProjectSettings::Load(kFixture + "/project.json");
+    }
+    TestWorld world;
+};
+} // namespace
+
+TEST_F(SceneTest, ReadsFieldsReferencesAndTemplates)
+{
+    ASSERT_TRUE(world.LoadScene("First"));
+    SceneObject* level = FindObject("Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->layer, 10);
+    EXPECT_EQ(level->GetTransform()->GetPosition(), Vector3(1, 2, 3));
+    auto* link = level->GetComponent<Linker>();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->target.Get(), level->FindChild("Door")) << "references resolve to inactive objects too";
+    EXPECT_EQ(link->recorder.Get(), FindObject("Keeper")->GetComponent<Recorder>());
+    EXPECT_EQ(link->numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_NEAR(link->tint.a, 128.0f / 255.0f, 1e-6);
+
+    SceneObject* a = level->FindChild("CrateA");
+    SceneObject* b = level->FindChild("CrateB");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->GetTransform()->localPosition, Vector3(5, 0, 0));
+    EXPECT_EQ(a->GetComponent<Recorder>()->label, "crate");
+    EXPECT_EQ(b->GetComponent<Recorder>()->label, "crateB") << "instance fields override the template's";
+    EXPECT_EQ(b->GetComponents<Recorder>().size(), 1u) << "an override merges into the existing component";
+    EXPECT_FALSE(b->FindChild("Lid")->ActiveSelf());
+    EXPECT_TRUE(a->FindChild("Lid")->ActiveSelf()) << "template clones are independent";
+    EXPECT_EQ(a->GetComponent<Linker>()->target.Get(), a->FindChild("Lid"))
+        << "a template's inner reference points into each clone";
+    EXPECT_EQ(b->GetComponent<Linker>()->target.Get(), b->FindChild("Lid"));
+    EXPECT_EQ(Templates::Get("Prefabs/Things/Crate"), Templates::Get("Things/Crate")) << "parsed once";
+}
+
+TEST_F(SceneTest, SceneLoadIsDeferredAndKeepsSurvivors)
+{
+    ASSERT_TRUE(world.LoadScene("First"));
+    world.Step();
+    Ref<SceneObject> keeper(FindObject("Keeper"));
+    Ref<SceneObject> level(FindObject("Level"));
+    SceneManager::LoadScene(1);
+    EXPECT_TRUE(level) << "the load waits for the end of the frame";
+    Recorder::Events().clear();
+    world.Step();
+    EXPECT_FALSE(level);
+    EXPECT_TRUE(keeper);
+    EXPECT_NE(FindObject("Other"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+    auto& events = Recorder::Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "level.OnDestroy"), events.end());
+    EXPECT_EQ(std::find(events.begin(), events.end(), "keeper.OnDestroy"), events.end());
+    EXPECT_TRUE(SceneManager::CanLoadScene(0));
+    EXPECT_FALSE(SceneManager::CanLoadScene(7));
+}
+
+TEST_F(SceneTest, MissingSceneKeepsTheCurrentOne)
+{
+    ASSERT_TRUE(world.LoadScene("First"));
+    std::string error;
+    EXPECT_FALSE(SceneManager::LoadSceneNow("Nowhere", &error));
+    EXPECT_NE(error.find("Nowhere"), std::string::npos);
+    EXPECT_NE(FindObject("Level"), nullptr);
+}
+
+TEST_F(SceneTest, ReadingErrorsNameTheFileAndObjectPath)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+         "bad.json: A/B: component type \"Nope\" is not registered"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "lable": "x"}]}]})",
+         "bad.json: A: Recorder has no field \"lable\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": 3}]}]})",
+         "bad.json: A: Recorder.label: expected a string"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "target": "A/Missing"}]}]})",
+         "no object at \"A/Missing\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "recorder": "A"}]}]})",
+         "\"A\" has no Recorder component"},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "bad.json: A: \"position\" must be"},
+        {R"({"objects": [{"name": "A", "layer": "Nowhere"}]})", "bad.json: A: unknown layer"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "bad.json: A: unknown key \"colour\""},
+        {R"({"objects": [{"template": "Prefabs/None", "name": "T"}]})", "bad.json: T: template \"Prefabs/None\""},
+        {R"({"objects": [)", "bad.json: "},
+        {R"([1, 2])", "bad.json: a scene is an object"},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            SceneReader::ReadScene(c.text, "bad.json");
+            ADD_FAILURE() << "no error for " << c.text;
+        }
+        catch (const ContentError& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
+                << "got: " << e.what() << "\nwanted: " << c.expected;
+        }
+    }
+}
+
+TEST_F(SceneTest, DumpListsEveryObjectWithItsFields)
+{
+    ASSERT_TRUE(world.LoadScene("First"));
+    world.Step();
+    auto dump = DumpWorld();
+    EXPECT_EQ(dump["scene"], "First");
+    const auto& objects = dump["objects"];
+    auto find = [&](const std::string& aPath) -> const nlohmann::ordered_json* {
+        for (auto& o : objects)
+            if (o["path"] == aPath)
+                return &o;
+        return nullptr;
+    };
+    const auto* door = find("Level/Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_FALSE((*door)["activeSelf"].get<bool>());
+    EXPECT_FALSE((*door)["activeInHierarchy"].get<bool>());
+    const auto* level = find("Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ((*level)["layer"], 10);
+    EXPECT_NEAR((*level)["rotation"][1].get<float>(), 90.0f, 1e-3);
+    const auto& linker = (*level)["components"][1];
+    EXPECT_EQ(linker["type"], "Linker");
+    EXPECT_EQ(linker["fields"]["target"], "Level/Door");
+    EXPECT_EQ(linker["fields"]["numbers"], nlohmann::ordered_json::array({1, 2, 3}));
+    EXPECT_NE(find("Level/CrateB/Lid"), nullptr);
+}
