@@ -19,8 +19,8 @@ float WrapDegrees(float aDegrees)
     {
         wrapped += 360.0f;
     }
-    // -tiny + 360 rounds to 360 in float.
-    return wrapped >= 360.0f ? 0.0f : wrapped;
+    // -tiny + 360 rounds to 360 in float; adding 0 turns -0 into +0 for readers of dumps.
+    return wrapped >= 360.0f ? 0.0f : wrapped + 0.0f;
 }
 
 // The rotation whose matrix has the orthonormal columns aRight, anUp, aForward.
