@@ -722,6 +722,13 @@ std::vector<SceneObject*> FindObjectsWithTag(const std::string& aTag)
     return found;
 }
 
+const std::vector<std::unique_ptr<SceneObject>>& WorldRoots()
+{
+    static const std::vector<std::unique_ptr<SceneObject>> none;
+    Engine* engine = Engine::Current();
+    return engine != nullptr ? engine->Roots() : none;
+}
+
 SceneObject* FindWithTag(const std::string& aTag)
 {
     auto all = FindObjectsWithTag(aTag);

@@ -168,5 +168,23 @@ void DontDestroyOnLoad(SceneObject* anObject);
 SceneObject* FindObject(const std::string& aNameOrPath);
 std::vector<SceneObject*> FindObjectsWithTag(const std::string& aTag);
 SceneObject* FindWithTag(const std::string& aTag);
+// Root objects of the running world in creation order (empty when no engine runs).
+const std::vector<std::unique_ptr<SceneObject>>& WorldRoots();
+// Every component of type T in the world, in scene order; active objects only unless asked.
+template <class T> std::vector<T*> FindObjectsOfType(bool anIncludeInactive = false)
+{
+    std::vector<T*> found;
+    for (auto& root : WorldRoots())
+        for (T* t : root->GetComponentsInChildren<T>(anIncludeInactive))
+            found.push_back(t);
+    return found;
+}
+template <class T> T* FindObjectOfType(bool anIncludeInactive = false)
+{
+    for (auto& root : WorldRoots())
+        if (T* t = root->GetComponentInChildren<T>(anIncludeInactive))
+            return t;
+    return nullptr;
+}
 
 } // namespace platform

@@ -213,6 +213,9 @@ TEST_F(LifecycleTest, ComponentsByTypeBaseAndName)
     EXPECT_EQ(o->GetComponentsInChildren<Recorder>().size(), 3u);
     EXPECT_EQ(o->GetComponentsInChildren<Recorder>(true).size(), 4u);
     EXPECT_EQ(hidden->GetComponentInParent<Recorder>(), hidden->GetComponent<Recorder>());
+    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 3u);
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 4u);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), r);
 }
 
 TEST_F(LifecycleTest, FindByPathAndNameOrder)

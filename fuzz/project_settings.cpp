@@ -1,0 +1,21 @@
+// Arbitrary project settings text: settings or a ContentError, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Errors.h"
+#include "platform/core/ProjectSettings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
+{
+    const std::string text(reinterpret_cast<const char*>(aData), aSize);
+    try
+    {
+        platform::ProjectSettings::LoadFromText(text, "project.json");
+    }
+    catch (const platform::ContentError&)
+    {
+    }
+    platform::ProjectSettings::Reset();
+    return 0;
+}
