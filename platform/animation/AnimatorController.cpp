@@ -1,0 +1,170 @@
+#include "platform/animation/AnimatorController.h"
+
+#include <map>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Errors.h"
+#include "platform/core/Log.h"
+#include "platform/storage/Resources.h"
+
+namespace platform
+{
+
+namespace
+{
+using json = nlohmann::json;
+
+template <class T> T Get(const json& anObject, const char* aKey, T aDefault, const std::string& aWhere)
+{
+    auto it = anObject.find(aKey);
+    if (it == anObject.end())
+        return aDefault;
+    try
+    {
+        return it->get<T>();
+    }
+    catch (const json::exception&)
+    {
+        throw ContentError(fmt::format("{}: \"{}\" has the wrong type", aWhere, aKey));
+    }
+}
+
+std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>& Cache()
+{
+    static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache;
+    return cache;
+}
+} // namespace
+
+const AnimatorState* AnimatorLayer::FindState(std::string_view aName) const
+{
+    for (const AnimatorState& s : states)
+        if (s.name == aName)
+            return &s;
+    return nullptr;
+}
+
+const AnimatorParameter* AnimatorController::FindParameter(std::string_view aName) const
+{
+    for (const AnimatorParameter& p : parameters)
+        if (p.name == aName)
+            return &p;
+    return nullptr;
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::string& aText,
+                                                                    const std::string& aName)
+{
+    json doc;
+    try
+    {
+        doc = json::parse(aText);
+    }
+    catch (const json::parse_error& e)
+    {
+        throw ContentError(fmt::format("{}: {}", aName, e.what()));
+    }
+    if (!doc.is_object())
+        throw ContentError(fmt::format("{}: an animation controller is a JSON object", aName));
+
+    auto controller = std::make_shared<AnimatorController>();
+    controller->name = aName;
+    for (const json& p : doc.value("parameters", json::array()))
+    {
+        const std::string where = fmt::format("{}: parameters", aName);
+        if (!p.is_object())
+            throw ContentError(where + ": each parameter is an object");
+        AnimatorParameter parameter;
+        parameter.name = Get<std::string>(p, "name", "", where);
+        const std::string type = Get<std::string>(p, "type", "bool", where);
+        if (type == "bool")
+            parameter.type = AnimatorParameterType::Bool;
+        else if (type == "float")
+            parameter.type = AnimatorParameterType::Float;
+        else
+            throw ContentError(fmt::format("{}: parameter \"{}\" has unknown type \"{}\"", aName, parameter.name, type));
+        parameter.defaultValue = Get<float>(p, "default", 0.0f, where);
+        if (parameter.name.empty())
+            throw ContentError(where + ": a parameter needs a name");
+        controller->parameters.push_back(std::move(parameter));
+    }
+    for (const json& l : doc.value("layers", json::array()))
+    {
+        AnimatorLayer layer;
+        const std::string layerWhere = fmt::format("{}: layer {}", aName, controller->layers.size());
+        if (!l.is_object())
+            throw ContentError(layerWhere + ": each layer is an object");
+        layer.name = Get<std::string>(l, "name", "", layerWhere);
+        layer.weight = Get<float>(l, "weight", 1.0f, layerWhere);
+        layer.defaultState = Get<std::string>(l, "defaultState", "", layerWhere);
+        for (const json& s : l.value("states", json::array()))
+        {
+            AnimatorState state;
+            state.name = Get<std::string>(s, "name", "", layerWhere);
+            const std::string where = fmt::format("{}: state \"{}\"", layerWhere, state.name);
+            state.length = Get<float>(s, "length", 1.0f, where);
+            if (state.length <= 0.0f)
+                throw ContentError(where + ": length must be above 0");
+            state.loop = Get<bool>(s, "loop", false, where);
+            state.enterOn = Get<std::string>(s, "enterOn", "", where);
+            state.next = Get<std::string>(s, "next", "", where);
+            state.rootSpeed = Get<float>(s, "rootSpeed", 0.0f, where);
+            for (const json& e : s.value("events", json::array()))
+            {
+                AnimationEvent event;
+                event.time = Get<float>(e, "time", 0.0f, where);
+                event.function = Get<std::string>(e, "function", "", where);
+                event.argument = Get<std::string>(e, "argument", "", where);
+                if (event.function.empty())
+                    throw ContentError(where + ": an event needs a function");
+                state.events.push_back(std::move(event));
+            }
+            if (!state.enterOn.empty() && controller->FindParameter(state.enterOn) == nullptr)
+                throw ContentError(fmt::format("{}: enterOn names no parameter \"{}\"", where, state.enterOn));
+            layer.states.push_back(std::move(state));
+        }
+        if (layer.defaultState.empty() && !layer.states.empty())
+            layer.defaultState = layer.states.front().name;
+        if (!layer.defaultState.empty() && layer.FindState(layer.defaultState) == nullptr)
+            throw ContentError(fmt::format("{}: no default state \"{}\"", layerWhere, layer.defaultState));
+        for (const AnimatorState& s : layer.states)
+            if (!s.next.empty() && layer.FindState(s.next) == nullptr)
+                throw ContentError(fmt::format("{}: state \"{}\" goes to a missing state \"{}\"", layerWhere, s.name,
+                                               s.next));
+        controller->layers.push_back(std::move(layer));
+    }
+    return controller;
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view aName)
+{
+    auto& cache = Cache();
+    if (auto it = cache.find(aName); it != cache.end())
+        return it->second;
+    auto text = Resources::LoadText(ResourceKind::Animations(), aName);
+    if (!text)
+    {
+        Log::Error(fmt::format("[Animator] Animation controller \"{}\" not found", aName));
+        return nullptr;
+    }
+    try
+    {
+        auto controller = Parse(*text, std::string(aName));
+        cache.emplace(std::string(aName), controller);
+        return controller;
+    }
+    catch (const ContentError& e)
+    {
+        Log::Error(fmt::format("[Animator] {}", e.what()));
+        return nullptr;
+    }
+}
+
+void AnimatorController::ClearCache()
+{
+    Cache().clear();
+}
+
+} // namespace platform
