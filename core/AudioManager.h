@@ -1,10 +1,13 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace platform
 {
@@ -24,6 +27,9 @@ public:
     static platform::Ref<platform::SceneObject> gameAudioObject;
 
     AudioManager();
+    ~AudioManager();
+    AudioManager(const AudioManager&) = delete;
+    AudioManager& operator=(const AudioManager&) = delete;
 
     std::vector<Source> effectsAudioSources; // oldest first
     std::vector<Source> musicAudioSources;   // oldest first
@@ -38,23 +44,25 @@ public:
 
     // Positional effects bound to an object, set up from a sound set of the shared settings.
     Source PlaySFX3D(const std::string& aSFXName, platform::SceneObject* anObjectToBindTo);
-    Source PlaySFX3D(const std::string& aSFXName, platform::SceneObject* anObjectToBindTo, const std::string& aSet);
-    Source PlaySFX3D(const std::string& aBundle, const std::string& aSFXName, platform::SceneObject* anObjectToBindTo,
+    Source PlaySFX3D(const std::string& aSFXName, platform::SceneObject* anObjectToBindTo,
                      const std::string& aSet);
+    Source PlaySFX3D(const std::string& aBundle, const std::string& aSFXName,
+                     platform::SceneObject* anObjectToBindTo, const std::string& aSet);
 
     // Music. "GameMusic" plays "Audio/Music/GameMusic_MSC", on "GameAudio" unless bound to an object.
     Source PlayMusic(const std::string& aMusicName);
     Source PlayMusic(const std::string& aMusicName, float aVolume);
     Source PlayMusic(const std::string& aMusicName, platform::SceneObject* anObjectToBindTo);
     Source PlayMusic(const std::string& aMusicName, float aVolume, int aLoop);
-    Source PlayMusic(const std::string& aMusicName, float aVolume, int aLoop, platform::SceneObject* anObjectToBindTo);
+    Source PlayMusic(const std::string& aMusicName, float aVolume, int aLoop,
+                     platform::SceneObject* anObjectToBindTo);
+    Source PlayMusic(const std::string& aBundle, const std::string& aMusicName);
     Source PlayMusic(const std::string& aBundle, const std::string& aMusicName, float aVolume);
-    Source PlayMusic(const std::string& aBundle, const std::string& aMusicName, platform::SceneObject* anObjectToBindTo);
+    Source PlayMusic(const std::string& aBundle, const std::string& aMusicName,
+                     platform::SceneObject* anObjectToBindTo);
     Source PlayMusic(const std::string& aBundle, const std::string& aMusicName, float aVolume, int aLoop);
     Source PlayMusic(const std::string& aBundle, const std::string& aMusicName, float aVolume, int aLoop,
                      platform::SceneObject* anObjectToBindTo);
-    // The bundle form with only a name: PlayMusic(aBundle, aMusicName).
-    Source PlayMusicFromBundle(const std::string& aBundle, const std::string& aMusicName);
 
     void MuteSFX(bool aMuted);
     void MuteMusic(bool aMuted);
@@ -83,6 +91,28 @@ public:
     // Per-frame step: the mute key and the list cleaning.
     void Update();
 
+    // Adaptor until the interface controller exists: it installs this to reset its settings panel
+    // when that panel is shown (the mute key changes what its buttons should show).
+    static inline std::function<void()> resetShownSettingsPanel;
+    // Adaptor until the level script exists: while this is set, a frame in which nobody called
+    // Update runs it at the end of the frame, so the mute key works in every scene. The level
+    // script clears it when it takes over; tests that step the manager themselves clear it too.
+    static inline bool driveItself = true;
+
 private:
+    // "GameAudio", made again if something removed it (so a flat sound never lacks a carrier).
+    platform::SceneObject* GameAudio();
+    // Makes the emitter follow the loop count: loops when it is not 0, and unless it is negative,
+    // is removed after (count + 1) plays of its clip.
+    static void ApplyLoopRule(platform::AudioSource& aSource, int aLoop);
+    static Source Newest(std::vector<Source>& aList, const std::string& aClipName);
+    static void ForEachLive(std::vector<Source>& aList,
+                            const std::function<void(platform::AudioSource&)>& anAction);
+    static void DropDead(std::vector<Source>& aList);
+
+    struct FallbackDriver;
+
     int pCleanLists = LIST_CLEAN_TIME;
+    int64_t pLastUpdateFrame = -1;
+    std::shared_ptr<FallbackDriver> pDriver;
 };

@@ -1,13 +1,8 @@
 #include "app/drovik/GameHost.h"
 
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-
-#include <fmt/format.h>
-
+#include "frontend/audio/OpenALAudioOutput.h"
+#include "frontend/window/GlRenderer.h"
+#include "frontend/window/WindowFrontEnd.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
@@ -17,10 +12,22 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputTimeline.h"
 #include "platform/storage/ContentLookup.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/Resources.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #ifndef DROVIK_DEFAULT_CONTENT_DIR
 #define DROVIK_DEFAULT_CONTENT_DIR "content"
@@ -56,6 +63,123 @@ bool WriteDump(const std::string& aFile)
         return false;
     out << platform::DumpWorld().dump(2) << "\n";
     return static_cast<bool>(out);
+}
+
+// A desktop session has one of these; CI machines and terminals over ssh have neither.
+bool DisplayPresent()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value != nullptr && value[0] != '\0')
+            return true;
+    return false;
+}
+
+struct RunCounts
+{
+    int64_t frames = 0;
+    double simulated = 0.0;
+};
+
+bool LimitReached(const RunCounts& aCounts, int64_t aFrameLimit, double aSecondsLimit)
+{
+    return (aFrameLimit >= 0 && aCounts.frames >= aFrameLimit) ||
+           (aSecondsLimit >= 0.0 && aCounts.simulated + 1e-9 >= aSecondsLimit);
+}
+
+// Fixed virtual frames: a run is a pure function of its options, inputs and seed.
+RunCounts RunHeadless(platform::Engine& anEngine, int64_t aFrameLimit, double aSecondsLimit, float aFrameTime)
+{
+    RunCounts counts;
+    while (!platform::Application::QuitRequested() && !LimitReached(counts, aFrameLimit, aSecondsLimit))
+    {
+        anEngine.Frame(aFrameTime);
+        ++counts.frames;
+        counts.simulated += aFrameTime;
+    }
+    return counts;
+}
+
+// Real time: each frame advances by the time the previous one took. The last frame is written to the
+// screenshot file before it is shown.
+RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFrontEnd, int64_t aFrameLimit,
+                      double aSecondsLimit, const std::string& aScreenshot, int& aStatus)
+{
+    using Clock = std::chrono::steady_clock;
+    using platform::Application;
+    RunCounts counts;
+    std::vector<double> frameTimes;
+    double drawing = 0.0;
+    double presenting = 0.0;
+    Clock::time_point previous = Clock::now();
+    bool first = true;
+    while (!Application::QuitRequested() && !LimitReached(counts, aFrameLimit, aSecondsLimit))
+    {
+        aFrontEnd.PumpEvents();
+        if (Application::QuitRequested())
+            break;
+        Clock::time_point now = Clock::now();
+        // Hold the game's target frame rate when it sets one (vsync may already hold it).
+        if (const int rate = Application::TargetFrameRate(); rate > 0 && !first)
+        {
+            const Clock::time_point due = previous + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(1.0 / rate));
+            if (now < due)
+            {
+                std::this_thread::sleep_until(due);
+                now = Clock::now();
+            }
+        }
+        const double elapsed = first ? 1.0 / 60.0 : std::chrono::duration<double>(now - previous).count();
+        if (!first)
+            frameTimes.push_back(elapsed);
+        previous = now;
+        first = false;
+
+        anEngine.Frame(static_cast<float>(elapsed));
+        ++counts.frames;
+        counts.simulated += elapsed;
+        drawing += aFrontEnd.Renderer().LastDrawSeconds();
+
+        const bool last = Application::QuitRequested() || LimitReached(counts, aFrameLimit, aSecondsLimit);
+        if (last && !aScreenshot.empty())
+        {
+            std::string error;
+            if (aFrontEnd.SaveScreenshot(aScreenshot, error))
+                platform::Log::Info(
+                    fmt::format("[drovik] Screenshot of frame {} written to {}", counts.frames, aScreenshot));
+            else
+            {
+                std::fprintf(stderr, "drovik: screenshot: %s\n", error.c_str());
+                aStatus = 1;
+            }
+        }
+        const Clock::time_point presentStart = Clock::now();
+        aFrontEnd.Present();
+        presenting += std::chrono::duration<double>(Clock::now() - presentStart).count();
+    }
+
+    // Figures of the renderer: the first frame (shader and upload work) is left out of the frame times.
+    if (!frameTimes.empty())
+    {
+        std::vector<double> sorted = frameTimes;
+        std::sort(sorted.begin(), sorted.end());
+        double total = 0.0;
+        for (double t : frameTimes)
+            total += t;
+        const double mean = total / static_cast<double>(frameTimes.size());
+        const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+        const double frames = static_cast<double>(counts.frames);
+        const frontend::SceneDrawCounts& drawn = aFrontEnd.Renderer().SceneCounts();
+        std::printf(
+            "drovik: window %dx%d, %s; frame time mean %.2f ms (%.1f fps), 95th percentile %.2f ms; "
+            "drawing %.2f ms, presenting %.2f ms per frame; last frame %d cameras, %d meshes, %d culled, "
+            "%d particles\n",
+            aFrontEnd.GetWindow().DrawableWidth(), aFrontEnd.GetWindow().DrawableHeight(),
+            aFrontEnd.GetWindow().Description().c_str(), mean * 1000.0, 1.0 / mean, p95 * 1000.0,
+            drawing / frames * 1000.0, presenting / frames * 1000.0, drawn.cameras, drawn.meshes,
+            drawn.culled, drawn.particles);
+    }
+    return counts;
 }
 } // namespace
 
@@ -95,22 +219,59 @@ int RunGame(const HostOptions& anOptions)
         return Fail(fmt::format("content folder \"{}\" cannot be used", content.string()));
     InstallContentLookup();
 
-    const fs::path saveFolder = anOptions.saveDir.empty() ? DefaultPreferenceFolder() : fs::path(anOptions.saveDir);
+    const fs::path saveFolder =
+        anOptions.saveDir.empty() ? DefaultPreferenceFolder() : fs::path(anOptions.saveDir);
     Preferences::SetStore(std::make_shared<FilePreferenceStore>(saveFolder / kPreferenceFileName));
     Random::Seed(anOptions.seed);
 
-    // No window front-end in this build yet: every run is headless.
-    const bool headless = true;
-    if (anOptions.window)
-        Log::Warning("[drovik] No window front-end in this build; running headless");
-    if (!anOptions.screenshotFile.empty())
+    // Scripted input (issue 5): the timeline is checked before anything runs; a malformed one ends the
+    // run here with the line that is wrong.
+    std::shared_ptr<InputTimeline> timeline;
+    if (!anOptions.inputFile.empty())
+    {
+        std::string reason;
+        timeline = LoadInputTimeline(anOptions.inputFile, &reason);
+        if (!timeline)
+            return Fail(reason);
+    }
+
+    // A window when a display is present (or asked for); anything that fails on the way runs headless.
+    std::unique_ptr<frontend::WindowFrontEnd> frontEnd;
+    if (!anOptions.headless && (anOptions.window || DisplayPresent()))
+    {
+        frontend::WindowSettings settings;
+        settings.width = Screen::Width();
+        settings.height = Screen::Height();
+        settings.fullScreen = Screen::FullScreen();
+        std::string reason;
+        frontEnd = frontend::WindowFrontEnd::Open(settings, reason);
+        if (!frontEnd)
+            Log::Warning(fmt::format("[drovik] No window ({}); running headless", reason));
+    }
+    const bool headless = !frontEnd;
+    if (headless && !anOptions.screenshotFile.empty())
         Log::Warning("[drovik] --screenshot needs a window; ignored");
 
     auto engine = std::make_unique<Engine>();
-    const std::string first = anOptions.scene.empty() ? ProjectSettings::BuildScenes().at(0) : anOptions.scene;
+    if (timeline)
+        InstallInputTimeline(timeline); // issue 5: plays from the first frame
+    if (frontEnd)
+        frontEnd->Attach(*engine);
+    // Real sound goes with the window; headless runs stay silent (and deterministic).
+    if (frontEnd)
+        frontend::InstallAudioOutput(true);
+    const std::string first =
+        anOptions.scene.empty() ? ProjectSettings::BuildScenes().at(0) : anOptions.scene;
     std::string error;
     if (!SceneManager::LoadSceneNow(first, &error))
+    {
+        if (frontEnd)
+        {
+            frontEnd->Detach();
+            frontend::InstallAudioOutput(false);
+        }
         return Fail(error);
+    }
 
     // A headless run without a limit stops after a minute of game, so it always ends.
     int64_t frameLimit = anOptions.frames;
@@ -119,31 +280,30 @@ int RunGame(const HostOptions& anOptions)
         secondsLimit = 60.0;
     const float frameTime = static_cast<float>(1.0 / anOptions.fps);
 
-    int64_t frames = 0;
-    double simulated = 0.0;
-    while (!Application::QuitRequested())
-    {
-        if (frameLimit >= 0 && frames >= frameLimit)
-            break;
-        if (secondsLimit >= 0.0 && simulated + 1e-9 >= secondsLimit)
-            break;
-        engine->Frame(frameTime);
-        ++frames;
-        simulated += frameTime;
-    }
+    int status = 0;
+    const RunCounts counts = headless ? RunHeadless(*engine, frameLimit, secondsLimit, frameTime)
+                                      : RunWindowed(*engine, *frontEnd, frameLimit, secondsLimit,
+                                                    anOptions.screenshotFile, status);
+    const int64_t frames = counts.frames;
+    const double simulated = counts.simulated;
     engine->NotifyQuit();
 
-    int status = 0;
     if (!anOptions.dumpFile.empty() && !WriteDump(anOptions.dumpFile))
     {
         std::fprintf(stderr, "drovik: cannot write the dump to \"%s\"\n", anOptions.dumpFile.c_str());
         status = 1;
     }
+    if (frontEnd)
+    {
+        frontEnd->Detach();
+        // The sound device closes now rather than at process exit.
+        frontend::InstallAudioOutput(false);
+    }
     engine.reset();
+    frontEnd.reset();
     Preferences::Save();
 
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("drovik: frames %lld, simulated %.2f s, wall %.2f s, errors logged %d\n",
                 static_cast<long long>(frames), simulated, wall, Log::ErrorCount());
     std::fflush(stdout);

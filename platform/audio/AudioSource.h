@@ -1,10 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/core/Component.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/core/Vector3.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
 
 namespace platform
 {
@@ -23,13 +25,14 @@ enum class AudioRolloffMode
 class AudioSource : public Component
 {
     DROVIK_COMPONENT(AudioSource, Component)
+    ~AudioSource() override;
 
     float volume = 1.0f;
     float pitch = 1.0f;
     bool loop = false;
     bool mute = false;
     bool playOnAwake = false;
-    int priority = 128; // 0 most important .. 256 least
+    int priority = 128;        // 0 most important .. 256 least
     float spatialBlend = 0.0f; // 0 flat, 1 fully positional
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
@@ -40,16 +43,25 @@ class AudioSource : public Component
     std::string clipPath;
 
     const std::shared_ptr<const AudioClip>& GetClip() const { return pClip; }
+    // A different clip stops the one playing.
     void SetClip(std::shared_ptr<const AudioClip> aClip);
 
+    // Starts the clip from its beginning. On a disabled emitter (or an inactive object) a looping
+    // clip waits and starts when the emitter is enabled; a one-shot one is dropped.
     void Play();
     void Stop();
     void Pause();
     void UnPause();
-    bool IsPlaying() const;
-    // Seconds into the clip (real time, times pitch).
-    float GetPlaybackTime() const;
+    // Playing and not paused. A clip that does not loop stops by itself at its end.
+    bool IsPlaying() const { return pPlaying && !pPaused; }
+    bool IsPaused() const { return pPlaying && pPaused; }
+    // Seconds into the clip: real time times pitch since it started.
+    float GetPlaybackTime() const { return static_cast<float>(pPosition); }
     void SetPlaybackTime(float aSeconds);
+    // Bumps on every start from the beginning, so outputs restart their voice.
+    unsigned PlayGeneration() const { return pPlayGeneration; }
+    // Names this emitter's voice in the output's frames.
+    uint64_t VoiceId() const { return pId; }
 
     void CopyExtraState(const Component& aSource) override;
 
@@ -61,13 +73,18 @@ protected:
 
 private:
     friend class AudioSystem;
+    // Moves playback on by aRealSeconds.
+    void Advance(double aRealSeconds);
 
     std::shared_ptr<const AudioClip> pClip;
     bool pPlaying = false;
     bool pPaused = false;
-    bool pResumeOnEnable = false;
-    double pPosition = 0.0; // seconds into the clip
-    unsigned pPlayGeneration = 0; // bumps on every Play so outputs restart their voice
+    bool pStartOnEnable = false; // a looping clip that was playing (or asked to) while disabled
+    double pPosition = 0.0;
+    unsigned pPlayGeneration = 0;
+    uint64_t pId = 0;
+    Vector3 pLastPosition; // for the Doppler velocity
+    bool pHasLastPosition = false;
 };
 
 } // namespace platform

@@ -87,6 +87,12 @@ Engine::~Engine()
         if (r->handle)
             r->handle.destroy();
     pRoutines.clear();
+    while (!pShutdownActions.empty())
+    {
+        auto action = std::move(pShutdownActions.back());
+        pShutdownActions.pop_back();
+        action();
+    }
     if (gCurrent == this)
         gCurrent = pPrevious;
 }
@@ -150,6 +156,11 @@ void Engine::AddSystem(EngineSystem* aSystem)
 void Engine::RemoveSystem(EngineSystem* aSystem)
 {
     pSystems.erase(std::remove(pSystems.begin(), pSystems.end(), aSystem), pSystems.end());
+}
+
+void Engine::AddShutdownAction(std::function<void()> anAction)
+{
+    pShutdownActions.push_back(std::move(anAction));
 }
 
 void Engine::RequestAtEndOfFrame(std::function<void()> anAction)

@@ -78,6 +78,9 @@ public:
 
     void AddSystem(EngineSystem* aSystem);
     void RemoveSystem(EngineSystem* aSystem);
+    // Runs once while the engine is being destroyed, after every object is gone (latest added first):
+    // systems made on demand for this engine release themselves here.
+    void AddShutdownAction(std::function<void()> anAction);
 
     // Runs at the end of the frame, after deferred destruction: the scene loader replaces the scene.
     void RequestAtEndOfFrame(std::function<void()> anAction);
@@ -141,6 +144,7 @@ private:
     std::vector<PendingInvoke> pInvokes;
     std::vector<PendingDestroy> pDestroys;
     std::vector<std::function<void()>> pEndOfFrame;
+    std::vector<std::function<void()>> pShutdownActions;
     Engine* pPrevious = nullptr;
 };
 

@@ -1,0 +1,330 @@
+#include "camera/CameraScript.h"
+
+#include "core/AudioManager.h"
+#include "core/Data.h"
+#include "core/GameData.h"
+#include "core/GenericFunctionsScript.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+
+using platform::Quaternion;
+using platform::SceneObject;
+using platform::Transform;
+using platform::Vector3;
+
+DROVIK_REGISTER_COMPONENT(CameraScript,
+                          [](auto& t)
+                          {
+                              t.Field("cameraObject", &CameraScript::cameraObject);
+                              t.Field("cameraData", &CameraScript::cameraData);
+                              t.Field("mouseSettings", &CameraScript::mouseSettings);
+                              t.Field("follow", &CameraScript::follow);
+                              t.Field("mimic", &CameraScript::mimic);
+                              t.Field("free", &CameraScript::free);
+                              t.Field("audioObject", &CameraScript::audioObject);
+                              t.Field("sceneSet", &CameraScript::sceneSet);
+                              t.Field("sceneTarget", &CameraScript::sceneTarget);
+                              t.Method("Reset", &CameraScript::Reset);
+                          });
+
+namespace
+{
+// Shakes fade at this many degrees per second of camera time.
+constexpr float kShakeDecay = 13.33f;
+// How far in front of a blocking surface the camera stops.
+constexpr float kWallGap = 0.25f;
+
+const Dictionary& Entry(const std::string& aSection, const std::string& anEntry)
+{
+    return *Data::Shared->At(aSection).d()->At(anEntry).d();
+}
+} // namespace
+
+void CameraScript::Start()
+{
+    // A camera placed in a scene sets itself up; cameras made by the manager already are.
+    if (!pInitialized)
+    {
+        CameraManager::AdoptCamera(GetSceneObject());
+        CameraManager::UpdateSettings(GetSceneObject(), sceneSet, sceneTarget.Get());
+    }
+}
+
+void CameraScript::Initialize(const CameraData& aCameraData)
+{
+    if (!cameraObject)
+        cameraObject = GetSceneObject()->GetComponent<platform::Camera>();
+    cameraData = aCameraData;
+    pInitialized = true;
+    InitializeSettings();
+    audioObject = AudioManager::gameAudioObject;
+}
+
+void CameraScript::InitializeSettings()
+{
+    switch (cameraData.state)
+    {
+    case CameraManager::STATES::Follow:
+        InitializeFollow(false);
+        break;
+    case CameraManager::STATES::Mimic:
+        InitializeMimic();
+        break;
+    case CameraManager::STATES::Free:
+        InitializeFree();
+        break;
+    case CameraManager::STATES::None:
+        break;
+    }
+}
+
+SceneObject* CameraScript::pGuide(const std::string& aSuffix)
+{
+    const std::string name = "Camera" + std::to_string(cameraData.id) + aSuffix;
+    SceneObject* guide = platform::FindObject(name);
+    return guide != nullptr ? guide : SceneObject::Create(name);
+}
+
+void CameraScript::InitializeFollow(bool aReRead)
+{
+    const Dictionary& set = Entry("Cameras", cameraData.settings);
+    if (!aReRead)
+        follow = CameraSettingsFollow();
+    GenericFunctionsScript::ParseDictionaryToClass(set, follow);
+
+    SceneObject* pivot = pGuide("Target");
+    SceneObject* lookAt = pGuide("LookAt");
+    SceneObject* spot = pGuide("Position");
+    follow.cameraTarget = pivot;
+    follow.cameraLookAt = lookAt;
+    follow.cameraPosition = spot;
+
+    Transform* pivotTransform = pivot->GetTransform();
+    lookAt->GetTransform()->SetParent(pivotTransform, false);
+    lookAt->GetTransform()->localPosition = follow.lookAtOffset;
+    lookAt->GetTransform()->localRotation = Quaternion::identity;
+    follow.lookAt = pivotTransform;
+    spot->GetTransform()->SetParent(pivotTransform, false);
+    spot->GetTransform()->localPosition = follow.positionOffset;
+    spot->GetTransform()->localRotation = Quaternion::identity;
+    follow.position = pivotTransform;
+
+    // A shake in progress is taken off before anything keeps the pivot's placement.
+    pivotTransform->localRotation = pivotTransform->localRotation * Quaternion::Inverse(pAppliedShake);
+    pAppliedShake = Quaternion::identity;
+    if (Transform* target = follow.target.Get())
+    {
+        pivotTransform->SetParent(target, false);
+        pivotTransform->localPosition = follow.targetOffset;
+        pivotTransform->localRotation = Quaternion::identity;
+    }
+    else
+    {
+        // A rebuilt record has no target yet: the pivot stays where it is, so a set without one keeps the
+        // camera orbiting the last spot, and the next frame with a target places it anew.
+        pivotTransform->SetParent(nullptr, true);
+    }
+
+    // The pitch belongs to the player, not to the set: it survives set changes (Reset zeroes it).
+    const float pitch = mouseSettings.y;
+    const float storedPitch = mouseSettings.storedY;
+    mouseSettings = CameraMouseSettings();
+    GenericFunctionsScript::ParseDictionaryToClass(Entry("CameraMouseSettings", follow.mouseSettings),
+                                                   mouseSettings);
+    mouseSettings.y = pitch;
+    mouseSettings.storedY = storedPitch;
+    mouseSettings.invertMouse = GameData::invertMouse;
+
+    if (platform::Camera* camera = cameraObject.Get())
+        camera->fieldOfView = follow.fov;
+}
+
+void CameraScript::LateUpdate()
+{
+    if (!pInitialized)
+        return;
+    cameraData.deltaTime =
+        cameraData.useUnscaledDeltaTime ? platform::Time::UnscaledDeltaTime() : platform::Time::DeltaTime();
+    cameraData.currentframe = platform::Time::RealtimeSinceStartup();
+    cameraData.myDelta = cameraData.currentframe - cameraData.lastframe;
+    cameraData.lastframe = cameraData.currentframe;
+    switch (cameraData.state)
+    {
+    case CameraManager::STATES::Follow:
+        UpdateFollow();
+        break;
+    case CameraManager::STATES::Mimic:
+        UpdateMimic();
+        break;
+    case CameraManager::STATES::Free:
+        UpdateFree();
+        break;
+    case CameraManager::STATES::None:
+        break;
+    }
+    if (SceneObject* listener = audioObject.Get())
+        listener->GetTransform()->SetPosition(GetTransform()->GetPosition());
+}
+
+void CameraScript::UpdateMouseInput()
+{
+    CameraMouseSettings& m = mouseSettings;
+    m.x = platform::Input::GetAxis("Mouse X") * m.mouseSensitivity.x * GameData::mouseSensitivity;
+    const float stick = platform::Input::GetAxis("Mouse Y");
+    if (stick == 0.0f)
+        m.storedY = m.y;
+    if (!GameData::mobile || stick == 0.0f)
+    {
+        const float step = stick * m.mouseSensitivity.y * GameData::mouseSensitivity;
+        m.y += m.invertMouse ? -step : step;
+        m.y = platform::Mathf::Clamp(m.y, m.mouseLookYLimit.x, m.mouseLookYLimit.y);
+    }
+    else
+    {
+        // Touch: the stick's deflection names a pitch around the one the drag began at, reached 30 % of the
+        // remaining way each frame.
+        const float goal =
+            platform::Mathf::Clamp(m.storedY + stick * platform::Mathf::Abs(m.mouseLookYLimit.x),
+                                   m.mouseLookYLimit.x, m.mouseLookYLimit.y);
+        m.y = goal + (m.y - goal) * 0.7f;
+    }
+}
+
+void CameraScript::UpdateFollow()
+{
+    SceneObject* pivot = follow.cameraTarget.Get();
+    SceneObject* lookAt = follow.cameraLookAt.Get();
+    SceneObject* spot = follow.cameraPosition.Get();
+    if (pivot == nullptr || lookAt == nullptr || spot == nullptr)
+        return;
+    Transform* pivotTransform = pivot->GetTransform();
+    // Last frame's shake comes off first, so it never accumulates.
+    pivotTransform->localRotation = pivotTransform->localRotation * Quaternion::Inverse(pAppliedShake);
+    pAppliedShake = Quaternion::identity;
+
+    mouseSettings.invertMouse = GameData::invertMouse;
+    if (cameraData.allowInput && (mouseSettings.mouseLookX || mouseSettings.mouseLookY))
+        UpdateMouseInput();
+
+    Transform* self = GetTransform();
+    if (Transform* target = follow.target.Get())
+    {
+        if (follow.parentToTarget && self->GetParent() != target)
+        {
+            pivotTransform->SetParent(target, false);
+            pivotTransform->localPosition = follow.targetOffset;
+            pivotTransform->localRotation = Quaternion::identity;
+        }
+        else
+        {
+            if (pivotTransform->GetParent() != nullptr)
+                pivotTransform->SetParent(nullptr, true);
+            pivotTransform->SetPosition(target->GetPosition() +
+                                        pivotTransform->Right() * follow.targetOffset.x +
+                                        pivotTransform->Up() * follow.targetOffset.y +
+                                        pivotTransform->Forward() * follow.targetOffset.z);
+        }
+    }
+
+    Transform* lookAtTransform = lookAt->GetTransform();
+    Transform* spotTransform = spot->GetTransform();
+    lookAtTransform->SetParent(follow.lookAt.Get(), false);
+    lookAtTransform->localPosition = follow.lookAtOffset;
+    lookAtTransform->localRotation = Quaternion::identity;
+    spotTransform->SetParent(follow.position.Get(), false);
+    spotTransform->localPosition = follow.positionOffset;
+    spotTransform->localRotation = Quaternion::identity;
+
+    if (mouseSettings.mouseLookX)
+        pivotTransform->Rotate(Vector3::up, mouseSettings.x, platform::Space::Self);
+    if (mouseSettings.mouseLookY)
+        pivotTransform->SetLocalEulerAngles(
+            {-mouseSettings.y, pivotTransform->GetLocalEulerAngles().y, 0.0f});
+
+    Vector3 desired = spotTransform->GetPosition();
+    const Vector3 from = lookAtTransform->GetPosition();
+    Vector3 direction = desired - from;
+    const float distance = direction.Magnitude();
+    direction.Normalize();
+
+    platform::Camera* camera = cameraObject.Get();
+    if (follow.rayCasting)
+    {
+        follow.ray = platform::Ray(from, direction);
+        platform::RaycastHit hit;
+        follow.rayCastHitFound =
+            distance > 0.0f && platform::Physics::Raycast(from, direction, hit, distance,
+                                                          static_cast<uint32_t>(follow.rayCastLayers));
+        if (follow.rayCastHitFound)
+        {
+            follow.rayCastHitPoint = hit.point;
+            follow.rayCastHitDistance = hit.distance;
+            desired = hit.point - direction * kWallGap;
+            // The look-at point backs away from the camera by as much as the camera was pulled in.
+            lookAtTransform->SetPosition(lookAtTransform->GetPosition() -
+                                         direction * (distance - hit.distance));
+            if (camera != nullptr)
+                camera->nearClipPlane = platform::Mathf::Min(0.25f, hit.distance / distance);
+        }
+        else if (camera != nullptr)
+            camera->nearClipPlane = 0.5f;
+    }
+
+    if (follow.lerp)
+    {
+        const float t =
+            (cameraData.deltaTime + platform::Time::SmoothDeltaTime() + cameraData.myDelta) * 0.33333f;
+        const Vector3 current = self->GetPosition();
+        for (int axis = 0; axis < 3; ++axis)
+            desired[axis] =
+                platform::Mathf::Lerp(current[axis], desired[axis], t * follow.lerpMultiplier[axis]);
+    }
+
+    if (camera != nullptr)
+        camera->fieldOfView = follow.fov;
+
+    if (cameraData.shake && cameraData.shakeIntensity > 0.0f)
+    {
+        const Vector3 angles = platform::Random::OnUnitSphere() * cameraData.shakeIntensity;
+        cameraData.shakeIntensity =
+            platform::Mathf::Max(0.0f, cameraData.shakeIntensity - kShakeDecay * cameraData.deltaTime);
+        pAppliedShake = Quaternion::Euler(angles);
+        pivotTransform->localRotation = pivotTransform->localRotation * pAppliedShake;
+    }
+
+    self->SetPosition(desired);
+
+    Vector3 up = Vector3::up;
+    if (follow.useTargetUp)
+    {
+        if (follow.lerp)
+        {
+            follow.previousUp = Vector3::Lerp(follow.previousUp, pivotTransform->Up(), follow.targetUpLerp);
+            up = follow.previousUp;
+        }
+        else
+            up = pivotTransform->Up();
+    }
+    self->LookAt(lookAtTransform->GetPosition(), up);
+}
+
+void CameraScript::ResetFollow()
+{
+    mouseSettings.x = 0.0f;
+    mouseSettings.y = 0.0f;
+}
+
+void CameraScript::Reset()
+{
+    if (cameraData.state != CameraManager::STATES::Follow)
+        return;
+    ResetFollow();
+    InitializeFollow(false);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/core/Ray.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/core/Vector3.h"
+
+#include <string>
+
+namespace platform
+{
+class SceneObject;
+class Transform;
+} // namespace platform
+
+// Follow-mode settings of a camera, rebuilt from its set each time a set is applied. The camera follows
+// through three guide objects: the pivot (placed at the target), the look-at point and the camera spot
+// (both children of the pivot).
+class CameraSettingsFollow
+{
+    DROVIK_RECORD(CameraSettingsFollow)
+
+    bool parentToTarget = false; // the pivot rides on the target as its child instead of being placed
+    bool useTargetUp = false;    // the camera's up follows the pivot's up
+    platform::Vector3 previousUp = platform::Vector3::up; // smoothed up direction
+    float targetUpLerp = 0.01f;                           // smoothing factor of previousUp
+    std::string targetName = "None";                      // scene object to follow
+    platform::Ref<platform::Transform> target;
+    platform::Vector3 targetOffset = platform::Vector3::zero; // pivot offset from the target
+    std::string lookAtName = "None";
+    platform::Ref<platform::Transform> lookAt; // parent of the look-at guide (the pivot)
+    platform::Vector3 lookAtOffset{0.0f, 1.0f, 0.0f};
+    std::string positionName = "None";
+    platform::Ref<platform::Transform> position; // parent of the camera-spot guide (the pivot)
+    platform::Vector3 positionOffset{0.0f, 1.0f, 1.0f};
+    platform::Vector3 lerpMultiplier{15.0f, 15.0f, 15.0f}; // per-axis position smoothing gains
+    bool lerp = false;
+    float fov = 60.0f;
+    std::string mouseSettings = "Default";               // entry of "CameraMouseSettings"
+    bool rayCasting = true;                              // view-blocking test
+    platform::Ref<platform::SceneObject> cameraTarget;   // the pivot guide
+    platform::Ref<platform::SceneObject> cameraLookAt;   // the look-at guide
+    platform::Ref<platform::SceneObject> cameraPosition; // the camera-spot guide
+
+    // Not settings values (masks are not bound from the documents).
+    int rayCastLayers = 0x6001; // Default, Buildings, Destructibles
+    platform::Ray ray;          // last blocking test
+    bool rayCastHitFound = false;
+    float rayCastHitDistance = 0.0f;
+    platform::Vector3 rayCastHitPoint;
+};
+
+// The mimic and free modes have no settings and no behaviour.
+class CameraSettingsMimic
+{
+    DROVIK_RECORD(CameraSettingsMimic)
+};
+
+class CameraSettingsFree
+{
+    DROVIK_RECORD(CameraSettingsFree)
+};

@@ -1,0 +1,3 @@
+#include "core/PoolVisualizer.h"
+
+DROVIK_REGISTER_COMPONENT(PoolVisualizer, DROVIK_NO_FIELDS);

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace platform
+{
+class Mesh;
+class Texture2D;
+} // namespace platform
+
+namespace frontend
+{
+
+// The one vertex layout of every draw: meshes, particles and the interface.
+struct GlVertex
+{
+    float position[3];
+    float normal[3];
+    float uv[2];
+    float color[4];
+};
+
+// A vertex array over one vertex buffer (and an index buffer when indexed).
+struct GlMesh
+{
+    unsigned vao = 0;
+    unsigned vbo = 0;
+    unsigned ebo = 0;
+    int indexCount = 0;
+    uint64_t version = 0;
+    int uploads = 0;
+};
+
+// GPU copies of meshes, uploaded again whenever a mesh's version changes (run-time meshes such as skid
+// marks rebuild every frame). Keyed by the mesh object; copies of meshes that are gone are freed.
+class GlMeshCache
+{
+public:
+    GlMeshCache() = default;
+    ~GlMeshCache();
+    GlMeshCache(const GlMeshCache&) = delete;
+    GlMeshCache& operator=(const GlMeshCache&) = delete;
+
+    // Null when the mesh has no whole triangle.
+    const GlMesh* Get(const std::shared_ptr<const platform::Mesh>& aMesh);
+    // Frees the copies of meshes that no longer exist.
+    void Collect();
+    size_t Size() const { return pEntries.size(); }
+
+private:
+    struct Entry
+    {
+        std::weak_ptr<const platform::Mesh> source;
+        GlMesh gl;
+    };
+    std::unordered_map<const platform::Mesh*, Entry> pEntries;
+};
+
+// GPU copies of textures, as for meshes. Without a texture the draw samples a white pixel.
+class GlTextureCache
+{
+public:
+    GlTextureCache() = default;
+    ~GlTextureCache();
+    GlTextureCache(const GlTextureCache&) = delete;
+    GlTextureCache& operator=(const GlTextureCache&) = delete;
+
+    unsigned Get(const std::shared_ptr<const platform::Texture2D>& aTexture);
+    unsigned White();
+    void Collect();
+
+private:
+    struct Entry
+    {
+        std::weak_ptr<const platform::Texture2D> source;
+        unsigned id = 0;
+        uint64_t version = 0;
+    };
+    std::unordered_map<const platform::Texture2D*, Entry> pEntries;
+    unsigned pWhite = 0;
+};
+
+// Geometry made on the CPU each frame (particles, the interface): one growing buffer, refilled per draw.
+class GlStreamBuffer
+{
+public:
+    GlStreamBuffer();
+    ~GlStreamBuffer();
+    GlStreamBuffer(const GlStreamBuffer&) = delete;
+    GlStreamBuffer& operator=(const GlStreamBuffer&) = delete;
+
+    // Uploads triangles (three vertices each) and draws them with the bound program.
+    void DrawTriangles(const std::vector<GlVertex>& aVertices);
+
+private:
+    unsigned pVao = 0;
+    unsigned pVbo = 0;
+    size_t pCapacity = 0;
+};
+
+} // namespace frontend

@@ -1,0 +1,341 @@
+#pragma once
+
+// Internal to platform/physics: the one header that includes Bullet. Only this library's sources may
+// include it (Bullet's include folder is private to the library, so nothing else would compile with it).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Bounds.h"
+#include "platform/core/Matrix4x4.h"
+#include "platform/core/Object.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector3.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform
+{
+
+class CharacterController;
+class Transform;
+struct BodyState;
+struct ColliderState;
+
+inline btVector3 ToBullet(const Vector3& aVector)
+{
+    return btVector3(aVector.x, aVector.y, aVector.z);
+}
+inline btQuaternion ToBullet(const Quaternion& aRotation)
+{
+    return btQuaternion(aRotation.x, aRotation.y, aRotation.z, aRotation.w);
+}
+inline btTransform ToBullet(const Vector3& aPosition, const Quaternion& aRotation)
+{
+    return btTransform(ToBullet(aRotation), ToBullet(aPosition));
+}
+inline Vector3 FromBullet(const btVector3& aVector)
+{
+    return Vector3(static_cast<float>(aVector.x()), static_cast<float>(aVector.y()), static_cast<float>(aVector.z()));
+}
+inline Quaternion FromBullet(const btQuaternion& aRotation)
+{
+    return Quaternion(static_cast<float>(aRotation.x()), static_cast<float>(aRotation.y()),
+                      static_cast<float>(aRotation.z()), static_cast<float>(aRotation.w()));
+}
+
+// What one Bullet object stands for; its user pointer points here.
+enum class ObjectKind
+{
+    Static,     // a collider without a body
+    Body,       // a rigid body with its solid convex colliders as one compound
+    Child,      // a collider that is part of a body's compound (no object of its own)
+    Follower,   // a trigger or a triangle mesh of a body, carried along with it
+    Controller, // a character capsule
+};
+
+struct ObjectInfo
+{
+    ObjectKind kind = ObjectKind::Static;
+    bool trigger = false;
+    bool dynamic = false;        // a simulated body (not kinematic)
+    uint32_t layers = 0;         // bit per layer of its colliders
+    uint32_t collidesWith = 0;   // layers any of them collides with
+    const BodyState* body = nullptr;   // the body it moves with (Body, Follower)
+    ColliderState* collider = nullptr; // its collider (all but Body)
+    BodyState* bodyState = nullptr;    // Body
+};
+
+inline const ObjectInfo* InfoOf(const btCollisionObject* anObject)
+{
+    return anObject != nullptr ? static_cast<const ObjectInfo*>(anObject->getUserPointer()) : nullptr;
+}
+
+// A collider's shape placed in the world, for the scene queries.
+struct WorldGeometry
+{
+    Vector3 position;    // centre of the shape (mesh: its object's origin)
+    Quaternion rotation; // orientation of the shape's frame
+    Vector3 halfExtents; // box
+    float radius = 0.0f; // sphere, capsule
+    Vector3 segmentA;    // capsule axis ends (world), sphere centres of the hemispheres
+    Vector3 segmentB;
+    Bounds bounds;
+};
+
+// Triangles of a mesh collider with its object's scale applied, and what Bullet builds from them.
+struct MeshShape
+{
+    std::vector<btScalar> vertices; // x, y, z per vertex
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    Bounds localBounds;
+    // The Bullet shape built over them (owned by the collider's state): as they are, or the hull.
+    btBvhTriangleMeshShape* triangles = nullptr;
+    btConvexHullShape* hullShape = nullptr;
+    // Convex: the hull as outward triangles, three corners each.
+    std::vector<Vector3> hull;
+};
+
+// One transform that colliders or bodies (or their descendants) sit under. Kept parents first, so
+// one pass finds every moved object and works out world placements from the parent's.
+struct TransformTrack
+{
+    Transform* transform = nullptr;
+    SceneObject* object = nullptr;
+    std::shared_ptr<ObjectLife> life;
+    SceneObject* parentObject = nullptr;
+    int parent = -1;
+    // Local values as last seen.
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale;
+    // World values worked out from them.
+    Matrix4x4 world;
+    Quaternion rotation;
+    Vector3 scale;
+    bool changed = false;
+    std::vector<ColliderState*> colliders;
+    std::vector<BodyState*> bodies;
+};
+
+struct ColliderState
+{
+    explicit ColliderState(Collider& anOwner) : owner(&anOwner) {}
+
+    Collider* owner;
+    PhysicsWorld::Impl* world = nullptr;
+    bool registered = false; // enabled on an active object: in the world's lists
+    bool attached = false;   // in Bullet (own object or a body's compound)
+    uint64_t serial = 0;     // order of joining the world
+    int track = -1;
+    BodyState* body = nullptr;
+    int childIndex = -1; // in the body's compound
+    ObjectKind kind = ObjectKind::Static;
+    bool shapeDirty = true;
+    bool empty = false; // nothing to collide with (a mesh collider without triangles)
+    ColliderShape shape;
+    Vector3 builtScale; // the object scale the Bullet shape was built for
+    std::unique_ptr<MeshShape> mesh; // before the shape built over it, which goes first
+    std::unique_ptr<btCollisionShape> bulletShape;
+    std::unique_ptr<btCollisionObject> object; // its own Bullet object (all but body children)
+    ObjectInfo info;
+    WorldGeometry geometry;
+    btTransform childLocal; // placement in the body's frame (children)
+    int layer = 0;
+    float friction = 0.6f;
+    float bounciness = 0.0f;
+    PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
+    PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
+    float volume = 0.0f;
+    Vector3 localCentroid; // in the shape's frame
+    // Character capsules: the swept capsule (grown by the skin width) and an object to test overlaps with.
+    std::unique_ptr<btCapsuleShape> sweepShape;
+    std::unique_ptr<btCollisionObject> probe;
+};
+
+struct BodyState
+{
+    explicit BodyState(Rigidbody& anOwner) : owner(&anOwner) {}
+
+    Rigidbody* owner;
+    PhysicsWorld::Impl* world = nullptr;
+    bool registered = false;
+    bool created = false; // in Bullet
+    uint64_t serial = 0;
+    int track = -1;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    ObjectInfo info;
+    std::vector<ColliderState*> children; // in compound order
+    std::vector<ColliderState*> followers;
+    bool compoundDirty = true;
+    Vector3 comOffset; // centre of mass from the object's origin, in the body's axes (world units)
+    Vector3 inertia;
+    float volume = 0.0f;
+    // Added since the last step.
+    Vector3 force;
+    Vector3 torque;
+    Vector3 acceleration;
+    Vector3 angularAcceleration;
+    Vector3 impulse;
+    Vector3 angularImpulse;
+    Vector3 velocityChange;
+    Vector3 angularVelocityChange;
+    bool movePosition = false;
+    bool moveRotation = false;
+    Vector3 targetPosition;
+    Quaternion targetRotation;
+    Vector3 stepVelocity; // before the step, for the collisions' relative velocity
+};
+
+// Nearest obstacle of a capsule sweep.
+struct SweepHit
+{
+    bool hit = false;
+    float distance = 0.0f;
+    Vector3 normal;
+    Vector3 point;
+    ColliderState* collider = nullptr;
+};
+
+class PhysicsDispatcher;
+class PhysicsPairFilter;
+
+struct PhysicsWorld::Impl
+{
+    Impl(PhysicsWorld& aWorld, Engine& anEngine);
+    ~Impl();
+
+    enum class SyncMode
+    {
+        Query,
+        BeforeStep,
+        AfterStep,
+    };
+
+    // Registration, from the components' enable and disable.
+    void Register(ColliderState& aCollider);
+    void Unregister(ColliderState& aCollider);
+    void Register(BodyState& aBody);
+    void Unregister(BodyState& aBody);
+    void ShapeChanged(ColliderState& aCollider);
+    void BodyChanged(BodyState& aBody); // kinematic switch, gravity, constraints, mass
+    void CompoundChanged(BodyState& aBody) { aBody.compoundDirty = true; }
+
+    void Sync(SyncMode aMode);
+    void SyncForQuery()
+    {
+        if (autoSync)
+            Sync(SyncMode::Query);
+    }
+    void Step(float aStep);
+
+    // Queries.
+    bool Raycast(const Ray& aRay, float aMaxDistance, uint32_t aMask, RaycastHit* aNearest,
+                 std::vector<RaycastHit>* anAll);
+    std::vector<Collider*> OverlapSphere(const Vector3& aCenter, float aRadius, uint32_t aMask);
+    // Capsule sweep of a character capsule from aFrom (centre) by aMotion against what blocks it.
+    SweepHit Sweep(ColliderState& aController, const Vector3& aFrom, const Vector3& aMotion);
+    // Pushes a character capsule centred at aCenter out of what it overlaps; returns the new centre.
+    Vector3 Depenetrate(ColliderState& aController, const Vector3& aCenter);
+
+    // The collider a Bullet object stands for (aChildIndex picks a body's child).
+    static ColliderState* Resolve(const btCollisionObject* anObject, int aChildIndex);
+    bool IsQueryable(const ColliderState& aCollider) const;
+
+    void SetGravity(const Vector3& aGravity);
+
+    // ---- internals ----
+    int AddTrack(Transform* aTransform);
+    void RebuildTracks();
+    void UpdateTracks(std::vector<int>& aChanged);
+    void AttachCollider(ColliderState& aCollider);
+    void DetachCollider(ColliderState& aCollider);
+    void CreateBody(BodyState& aBody);
+    void DestroyBody(BodyState& aBody);
+    void RebuildCompound(BodyState& aBody);
+    void RebuildShape(ColliderState& aCollider);
+    void PlaceCollider(ColliderState& aCollider, bool aWakeNeighbours);
+    void PlaceBody(BodyState& aBody);
+    void AddObject(btCollisionObject& anObject);
+    void RefreshPairs(btCollisionObject& anObject);
+    void WakeBodiesIn(const Bounds& aBounds);
+    void UpdateObjectInfo(BodyState& aBody);
+    void UpdateColliderInfo(ColliderState& aCollider);
+    void ResolveMaterial(ColliderState& aCollider);
+    BodyState* FindBody(const ColliderState& aCollider) const;
+    void ApplyForces(BodyState& aBody, float aStep);
+    void WriteBack(BodyState& aBody);
+    void DeliverContacts();
+    void Compact();
+
+    PhysicsWorld& owner;
+    Engine& engine;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<PhysicsDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<PhysicsPairFilter> pairFilter;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    Vector3 gravity;
+    bool autoSync = true;
+    int64_t steps = 0;
+    uint64_t nextSerial = 1;
+
+    std::vector<ColliderState*> colliders; // joining order; nullptr where one left
+    std::vector<BodyState*> bodies;
+    size_t colliderHoles = 0;
+    size_t bodyHoles = 0;
+    std::vector<ColliderState*> pendingColliders; // to place (or re-place) in Bullet at the next sync
+    std::vector<BodyState*> pendingBodies;
+    std::vector<ColliderState*> dirtyShapes;
+    std::vector<BodyState*> changedBodies;
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes; // kept until compounds stop using them
+    std::vector<std::unique_ptr<MeshShape>> retiredMeshes;
+
+    std::vector<TransformTrack> tracks;
+    std::unordered_map<const Transform*, int> trackIndex;
+    bool tracksStale = false;
+    size_t deadTracks = 0;
+    std::array<uint32_t, 32> collisionMatrix{};
+
+    // Collider pairs touching after the last step, ordered by the colliders' serials.
+    struct Touch
+    {
+        uint64_t serialA = 0;
+        uint64_t serialB = 0;
+        bool trigger = false;
+        Ref<Collider> a;
+        Ref<Collider> b;
+    };
+    std::vector<Touch> touching;
+};
+
+// Ray and overlap tests on one collider's world geometry.
+bool RaycastGeometry(const ColliderState& aCollider, const Vector3& anOrigin, const Vector3& aDirection,
+                     float aMaxDistance, float& aDistance, Vector3& aNormal, int& aTriangle);
+bool OverlapGeometry(const ColliderState& aCollider, const Vector3& aCenter, float aRadius);
+// World geometry of a shape placed by a world matrix, rotation and scale; aMeshBounds are a mesh's
+// local bounds with the scale applied.
+WorldGeometry ComputeGeometry(const ColliderShape& aShape, const Bounds& aMeshBounds, const Matrix4x4& aWorld,
+                              const Quaternion& aRotation, const Vector3& aScale);
+inline WorldGeometry ComputeGeometry(const ColliderState& aCollider, const Matrix4x4& aWorld,
+                                     const Quaternion& aRotation, const Vector3& aScale)
+{
+    return ComputeGeometry(aCollider.shape, aCollider.mesh != nullptr ? aCollider.mesh->localBounds : Bounds(),
+                           aWorld, aRotation, aScale);
+}
+// Builds the Bullet shape (and mesh data) of a collider for an object scale; sets volume and centroid.
+void BuildShape(ColliderState& aCollider, const Vector3& aScale);
+
+} // namespace platform

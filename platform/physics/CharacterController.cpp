@@ -1,0 +1,260 @@
+#include "platform/physics/CharacterController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform
+{
+
+template <> const EnumInfo& EnumInfoOf<CollisionFlags>()
+{
+    static const EnumInfo info{"CollisionFlags", {{"None", 0}, {"Sides", 1}, {"Above", 2}, {"Below", 4}}};
+    return info;
+}
+
+DROVIK_REGISTER_COMPONENT(CharacterController, [](auto& t) {
+    t.Field("center", &CharacterController::pCenter);
+    t.Field("radius", &CharacterController::pRadius);
+    t.Field("height", &CharacterController::pHeight);
+    t.Field("slopeLimit", &CharacterController::pSlopeLimit);
+    t.Field("stepOffset", &CharacterController::pStepOffset);
+    t.Field("skinWidth", &CharacterController::pSkinWidth);
+});
+
+SceneObject* ControllerHit::GetSceneObject() const
+{
+    const Collider* c = collider.Get();
+    return c != nullptr ? c->GetSceneObject() : nullptr;
+}
+
+Transform* ControllerHit::GetTransform() const
+{
+    const Collider* c = collider.Get();
+    return c != nullptr ? c->GetTransform() : nullptr;
+}
+
+Rigidbody* ControllerHit::GetRigidbody() const
+{
+    const Collider* c = collider.Get();
+    return c != nullptr ? c->GetAttachedRigidbody() : nullptr;
+}
+
+void CharacterController::SetCenter(const Vector3& aCenter)
+{
+    pCenter = aCenter;
+    ShapeChanged();
+}
+
+void CharacterController::SetRadius(float aRadius)
+{
+    pRadius = aRadius;
+    ShapeChanged();
+}
+
+void CharacterController::SetHeight(float aHeight)
+{
+    pHeight = aHeight;
+    ShapeChanged();
+}
+
+void CharacterController::SetSlopeLimit(float aDegrees)
+{
+    pSlopeLimit = std::clamp(aDegrees, 0.0f, 180.0f);
+}
+
+void CharacterController::SetStepOffset(float anOffset)
+{
+    pStepOffset = std::max(0.0f, anOffset);
+}
+
+void CharacterController::SetSkinWidth(float aWidth)
+{
+    pSkinWidth = std::max(0.0f, aWidth);
+    ShapeChanged();
+}
+
+ColliderShape CharacterController::GetShape() const
+{
+    ColliderShape shape;
+    shape.kind = ColliderKind::Character;
+    shape.center = pCenter;
+    shape.radius = pRadius;
+    shape.height = pHeight;
+    return shape;
+}
+
+namespace
+{
+// One way through a move: up (a requested rise, or the step offset), along (sliding), then down.
+struct MoveAttempt
+{
+    Vector3 center;
+    CollisionFlags flags = CollisionFlags::None;
+    std::vector<ControllerHit> hits;
+    bool sideBlocked = false;
+    bool landedSteep = false;
+};
+
+bool Finite(const Vector3& aVector)
+{
+    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
+}
+} // namespace
+
+CollisionFlags CharacterController::Move(const Vector3& aMotion)
+{
+    ColliderState* state = State();
+    if (!state->registered || state->world == nullptr)
+    {
+        Log::Warning(fmt::format("[CharacterController] Move on \"{}\", which is not active", GetSceneObject()->name));
+        return CollisionFlags::None;
+    }
+    PhysicsWorld::Impl& world = *state->world;
+    world.SyncForQuery();
+    if (!state->attached)
+        world.Sync(PhysicsWorld::Impl::SyncMode::Query);
+    if (!state->attached || !state->sweepShape || !Finite(aMotion))
+        return pFlags;
+
+    Transform* transform = GetTransform();
+    const Vector3 start = transform->GetPosition();
+    const Vector3 centerOffset = state->geometry.position - start;
+    const Vector3 center = world.Depenetrate(*state, state->geometry.position);
+    // Stop a little short of what is hit, so the swept capsule never rests touching it.
+    const float backOff = std::max(0.002f, 0.05f * pSkinWidth);
+    const float slopeCos = std::cos(pSlopeLimit * Mathf::Deg2Rad);
+    const Vector3 horizontal(aMotion.x, 0.0f, aMotion.z);
+    const float vertical = aMotion.y;
+
+    auto run = [&](bool aStep) {
+        MoveAttempt a;
+        Vector3 p = center;
+        auto touch = [&](const SweepHit& aHit, const Vector3& aDirection, float aLength) {
+            ControllerHit hit;
+            hit.controller = this;
+            hit.collider = aHit.collider->owner;
+            hit.point = aHit.point;
+            hit.normal = aHit.normal;
+            hit.moveDirection = aDirection;
+            hit.moveLength = aLength;
+            a.hits.push_back(std::move(hit));
+        };
+
+        const float up = vertical > 0.0f ? vertical : (aStep ? pStepOffset : 0.0f);
+        float raised = 0.0f;
+        if (up > 1e-6f)
+        {
+            const SweepHit h = world.Sweep(*state, p, Vector3::up * up);
+            raised = h.hit ? std::max(0.0f, h.distance - backOff) : up;
+            p += Vector3::up * raised;
+            if (h.hit)
+            {
+                touch(h, Vector3::up, raised);
+                if (vertical > 0.0f)
+                    a.flags = a.flags | CollisionFlags::Above;
+            }
+        }
+        const float stepRaised = vertical > 0.0f ? 0.0f : raised;
+
+        Vector3 remaining = horizontal;
+        float along = 0.0f;
+        for (int i = 0; i < 4; ++i)
+        {
+            const float length = remaining.Magnitude();
+            if (length < 1e-6f)
+                break;
+            const Vector3 direction = remaining / length;
+            const SweepHit h = world.Sweep(*state, p, remaining);
+            if (!h.hit)
+            {
+                p += remaining;
+                break;
+            }
+            const float go = std::max(0.0f, h.distance - backOff);
+            p += direction * go;
+            along += go;
+            touch(h, direction, along);
+            a.flags = a.flags | CollisionFlags::Sides;
+            a.sideBlocked = true;
+            Vector3 left = remaining - direction * go;
+            // Walkable ground is climbed by sliding along it (not while stepping, where the step offset
+            // alone decides the height); anything steeper is a wall: slide along it horizontally.
+            if (!aStep && h.normal.y > 0.0f && h.normal.y >= slopeCos)
+                left = Vector3::ProjectOnPlane(left, h.normal);
+            else
+            {
+                const Vector3 wall = Vector3(h.normal.x, 0.0f, h.normal.z).Normalized();
+                if (wall == Vector3::zero)
+                    break;
+                left -= wall * Vector3::Dot(left, wall);
+            }
+            // Sliding never turns the move back against its direction.
+            if (Vector3::Dot(Vector3(left.x, 0.0f, left.z), horizontal) <= 0.0f)
+                break;
+            remaining = left;
+        }
+
+        const float down = stepRaised + (vertical < 0.0f ? -vertical : 0.0f);
+        if (down > 1e-6f)
+        {
+            const SweepHit h = world.Sweep(*state, p, Vector3::down * down);
+            const float go = h.hit ? std::max(0.0f, h.distance - backOff) : down;
+            p += Vector3::down * go;
+            if (h.hit)
+            {
+                touch(h, Vector3::down, go);
+                a.flags = a.flags | CollisionFlags::Below;
+                a.landedSteep = h.normal.y < slopeCos - 1e-4f;
+            }
+        }
+        a.center = p;
+        return a;
+    };
+
+    MoveAttempt result = run(false);
+    if (pGrounded && pStepOffset > 0.0f && vertical <= 0.0f && result.sideBlocked)
+    {
+        // Blocked while walking: try again lifted by the step offset. It counts only when it gets
+        // further and does not end up on ground too steep to stand on.
+        MoveAttempt stepped = run(true);
+        auto travel = [&](const MoveAttempt& anAttempt) {
+            const Vector3 d = anAttempt.center - center;
+            return Vector3(d.x, 0.0f, d.z).Magnitude();
+        };
+        const bool climbedSteep = stepped.landedSteep && stepped.center.y > result.center.y + 1e-4f;
+        if (!climbedSteep && travel(stepped) > travel(result) + 1e-4f)
+            result = std::move(stepped);
+    }
+
+    transform->SetPosition(result.center - centerOffset);
+    const float frameTime = Time::DeltaTime();
+    pVelocity = frameTime > 0.0f ? (transform->GetPosition() - start) / frameTime : Vector3::zero;
+    pFlags = result.flags;
+    pGrounded = HasFlag(pFlags, CollisionFlags::Below);
+
+    if (!result.hits.empty())
+    {
+        std::vector<Ref<Behaviour>> receivers;
+        for (auto& c : GetSceneObject()->Components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                receivers.emplace_back(b);
+        for (const ControllerHit& hit : result.hits)
+            for (Ref<Behaviour>& ref : receivers)
+                if (Behaviour* b = ref.Get(); b != nullptr && b->IsActiveAndEnabled() && !b->IsPendingDestroy())
+                    CallGuarded(b, [b, &hit] { b->OnControllerColliderHit(hit); });
+    }
+    return pFlags;
+}
+
+} // namespace platform

@@ -1,0 +1,424 @@
+#include "platform/render/Mesh.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
+
+#include <atomic>
+#include <cmath>
+#include <fmt/format.h>
+#include <map>
+
+namespace platform
+{
+
+namespace
+{
+std::atomic<uint64_t> gNextVersion{1};
+
+std::map<std::string, std::shared_ptr<const Mesh>, std::less<>>& Registered()
+{
+    static std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes;
+    return meshes;
+}
+
+// Collects the lists of a primitive while it is built.
+struct Builder
+{
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> uv;
+    std::vector<int> triangles;
+
+    int Add(const Vector3& aPosition, const Vector3& aNormal, const Vector2& aUv)
+    {
+        vertices.push_back(aPosition);
+        normals.push_back(aNormal);
+        uv.push_back(aUv);
+        return static_cast<int>(vertices.size()) - 1;
+    }
+
+    // Appends a triangle wound so that it faces the way its vertex normals point: clockwise seen from the
+    // front, i.e. Cross(b - a, c - a) along the normals.
+    void Triangle(int a, int b, int c)
+    {
+        const Vector3 face = Vector3::Cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+        if (face.SqrMagnitude() < 1e-14f)
+            return; // degenerate (a pole of a ring)
+        const Vector3 normal = normals[a] + normals[b] + normals[c];
+        if (Vector3::Dot(face, normal) < 0.0f)
+            std::swap(b, c);
+        triangles.insert(triangles.end(), {a, b, c});
+    }
+
+    // A flat face of half-sizes along u and v around aCenter, facing aNormal.
+    void Face(const Vector3& aCenter, const Vector3& aNormal, const Vector3& aV)
+    {
+        const Vector3 u = Vector3::Cross(aNormal, aV);
+        const int bl = Add(aCenter - u - aV, aNormal, {0.0f, 0.0f});
+        const int br = Add(aCenter + u - aV, aNormal, {1.0f, 0.0f});
+        const int tl = Add(aCenter - u + aV, aNormal, {0.0f, 1.0f});
+        const int tr = Add(aCenter + u + aV, aNormal, {1.0f, 1.0f});
+        Triangle(bl, tl, tr);
+        Triangle(bl, tr, br);
+    }
+
+    // Joins two rings of aSegments + 1 vertices each (the seam doubled for texture coordinates).
+    void Strip(int aFirstRing, int aSecondRing, int aSegments)
+    {
+        for (int j = 0; j < aSegments; ++j)
+        {
+            const int a = aFirstRing + j, b = aFirstRing + j + 1;
+            const int c = aSecondRing + j, d = aSecondRing + j + 1;
+            Triangle(a, b, d);
+            Triangle(a, d, c);
+        }
+    }
+
+    std::shared_ptr<Mesh> Finish(const char* aName)
+    {
+        auto mesh = std::make_shared<Mesh>(aName);
+        mesh->SetVertices(std::move(vertices));
+        mesh->SetNormals(std::move(normals));
+        mesh->SetUv(std::move(uv));
+        mesh->SetTriangles(std::move(triangles));
+        return mesh;
+    }
+};
+
+constexpr int kSegments = 24; // around the vertical axis
+constexpr int kRings = 16;    // pole to pole on spheres
+
+Vector3 Around(float anAngle, float aRadius, float aY)
+{
+    return {std::cos(anAngle) * aRadius, aY, std::sin(anAngle) * aRadius};
+}
+
+std::shared_ptr<Mesh> BuildBox()
+{
+    Builder b;
+    const float h = 0.5f;
+    b.Face({h, 0, 0}, Vector3::right, {0, h, 0});
+    b.Face({-h, 0, 0}, Vector3::left, {0, h, 0});
+    b.Face({0, h, 0}, Vector3::up, {0, 0, h});
+    b.Face({0, -h, 0}, Vector3::down, {0, 0, -h});
+    b.Face({0, 0, h}, Vector3::forward, {0, h, 0});
+    b.Face({0, 0, -h}, Vector3::back, {0, h, 0});
+    return b.Finish("Box");
+}
+
+// Rings from the top pole to the bottom one; a capsule splits the sphere at the equator and moves the
+// halves apart by aStretch.
+std::shared_ptr<Mesh> BuildRounded(const char* aName, float aRadius, float aStretch)
+{
+    Builder b;
+    const float totalHeight = aRadius * 2.0f + aStretch * 2.0f;
+    std::vector<int> ringStart;
+    auto ring = [&](float aTheta, float anOffset)
+    {
+        ringStart.push_back(static_cast<int>(b.vertices.size()));
+        for (int j = 0; j <= kSegments; ++j)
+        {
+            const float phi = Mathf::PI * 2.0f * j / kSegments;
+            const Vector3 normal = Around(phi, std::sin(aTheta), std::cos(aTheta));
+            const Vector3 position = normal * aRadius + Vector3{0.0f, anOffset, 0.0f};
+            const float v = (position.y + totalHeight * 0.5f) / totalHeight;
+            b.Add(position, normal, {1.0f - static_cast<float>(j) / kSegments, v});
+        }
+    };
+    for (int i = 0; i <= kRings / 2; ++i)
+        ring(Mathf::PI * i / kRings, aStretch);
+    if (aStretch > 0.0f)
+        ring(Mathf::PI * 0.5f, -aStretch);
+    for (int i = kRings / 2 + (aStretch > 0.0f ? 1 : 0); i <= kRings; ++i)
+        ring(Mathf::PI * i / kRings, -aStretch);
+    for (size_t r = 0; r + 1 < ringStart.size(); ++r)
+        b.Strip(ringStart[r], ringStart[r + 1], kSegments);
+    return b.Finish(aName);
+}
+
+std::shared_ptr<Mesh> BuildCylinder()
+{
+    Builder b;
+    const float radius = 0.5f, half = 1.0f;
+    const int top = static_cast<int>(b.vertices.size());
+    for (int j = 0; j <= kSegments; ++j)
+    {
+        const float phi = Mathf::PI * 2.0f * j / kSegments;
+        b.Add(Around(phi, radius, half), Around(phi, 1.0f, 0.0f), {static_cast<float>(j) / kSegments, 1.0f});
+    }
+    const int bottom = static_cast<int>(b.vertices.size());
+    for (int j = 0; j <= kSegments; ++j)
+    {
+        const float phi = Mathf::PI * 2.0f * j / kSegments;
+        b.Add(Around(phi, radius, -half), Around(phi, 1.0f, 0.0f), {static_cast<float>(j) / kSegments, 0.0f});
+    }
+    b.Strip(top, bottom, kSegments);
+    for (const float y : {half, -half})
+    {
+        const Vector3 normal{0.0f, y > 0.0f ? 1.0f : -1.0f, 0.0f};
+        const int centre = b.Add({0.0f, y, 0.0f}, normal, {0.5f, 0.5f});
+        const int first = static_cast<int>(b.vertices.size());
+        for (int j = 0; j <= kSegments; ++j)
+        {
+            const float phi = Mathf::PI * 2.0f * j / kSegments;
+            b.Add(Around(phi, radius, y), normal, {0.5f + std::cos(phi) * 0.5f, 0.5f + std::sin(phi) * 0.5f});
+        }
+        for (int j = 0; j < kSegments; ++j)
+            b.Triangle(centre, first + j, first + j + 1);
+    }
+    return b.Finish("Cylinder");
+}
+
+std::shared_ptr<Mesh> BuildPlane()
+{
+    Builder b;
+    const int cells = 10;
+    const float size = 10.0f;
+    for (int i = 0; i <= cells; ++i)
+        for (int j = 0; j <= cells; ++j)
+        {
+            const float u = static_cast<float>(j) / cells, v = static_cast<float>(i) / cells;
+            b.Add({(u - 0.5f) * size, 0.0f, (v - 0.5f) * size}, Vector3::up, {u, v});
+        }
+    for (int i = 0; i < cells; ++i)
+        b.Strip(i * (cells + 1), (i + 1) * (cells + 1), cells);
+    return b.Finish("Plane");
+}
+
+std::shared_ptr<Mesh> BuildQuad()
+{
+    Builder b;
+    b.Face(Vector3::zero, Vector3::back, {0.0f, 0.5f, 0.0f});
+    return b.Finish("Quad");
+}
+
+template <class T> bool SameCount(const std::vector<T>& aList, size_t aVertexCount, const char* aWhat)
+{
+    if (aList.empty() || aList.size() == aVertexCount)
+        return true;
+    Log::Error(fmt::format("[Mesh] {} {} given for {} vertices; ignored", aList.size(), aWhat, aVertexCount));
+    return false;
+}
+} // namespace
+
+Mesh::Mesh(const Mesh& anOther)
+    : name(anOther.name), pVertices(anOther.pVertices), pNormals(anOther.pNormals),
+      pTangents(anOther.pTangents), pColors(anOther.pColors), pUv(anOther.pUv),
+      pTriangles(anOther.pTriangles), pBounds(anOther.pBounds)
+{
+    Touch();
+}
+
+Mesh& Mesh::operator=(const Mesh& anOther)
+{
+    if (this != &anOther)
+    {
+        name = anOther.name;
+        pVertices = anOther.pVertices;
+        pNormals = anOther.pNormals;
+        pTangents = anOther.pTangents;
+        pColors = anOther.pColors;
+        pUv = anOther.pUv;
+        pTriangles = anOther.pTriangles;
+        pBounds = anOther.pBounds;
+        Touch();
+    }
+    return *this;
+}
+
+void Mesh::Touch()
+{
+    pVersion = gNextVersion.fetch_add(1);
+}
+
+void Mesh::SetVertices(std::vector<Vector3> aVertices)
+{
+    pVertices = std::move(aVertices);
+    RecalculateBounds();
+    Touch();
+}
+
+void Mesh::SetNormals(std::vector<Vector3> aNormals)
+{
+    if (!SameCount(aNormals, pVertices.size(), "normals"))
+        return;
+    pNormals = std::move(aNormals);
+    Touch();
+}
+
+void Mesh::SetTangents(std::vector<Vector4> aTangents)
+{
+    if (!SameCount(aTangents, pVertices.size(), "tangents"))
+        return;
+    pTangents = std::move(aTangents);
+    Touch();
+}
+
+void Mesh::SetColors(std::vector<Color> aColors)
+{
+    if (!SameCount(aColors, pVertices.size(), "colours"))
+        return;
+    pColors = std::move(aColors);
+    Touch();
+}
+
+void Mesh::SetColors(const std::vector<Color32>& aColors)
+{
+    std::vector<Color> colors;
+    colors.reserve(aColors.size());
+    for (const Color32& c : aColors)
+        colors.push_back(c.ToColor());
+    SetColors(std::move(colors));
+}
+
+void Mesh::SetUv(std::vector<Vector2> aUv)
+{
+    if (!SameCount(aUv, pVertices.size(), "texture coordinates"))
+        return;
+    pUv = std::move(aUv);
+    Touch();
+}
+
+void Mesh::SetTriangles(std::vector<int> aTriangles)
+{
+    if (aTriangles.size() % 3 != 0)
+    {
+        Log::Error(
+            fmt::format("[Mesh] {} triangle indices are not whole triangles; ignored", aTriangles.size()));
+        return;
+    }
+    for (int index : aTriangles)
+        if (index < 0 || index >= VertexCount())
+        {
+            Log::Error(fmt::format("[Mesh] Triangle index {} is out of range for {} vertices; ignored", index,
+                                   VertexCount()));
+            return;
+        }
+    pTriangles = std::move(aTriangles);
+    Touch();
+}
+
+void Mesh::Clear()
+{
+    pVertices.clear();
+    pNormals.clear();
+    pTangents.clear();
+    pColors.clear();
+    pUv.clear();
+    pTriangles.clear();
+    pBounds = Bounds();
+    Touch();
+}
+
+void Mesh::SetBounds(const Bounds& aBounds)
+{
+    pBounds = aBounds;
+    Touch();
+}
+
+void Mesh::RecalculateBounds()
+{
+    if (pVertices.empty())
+    {
+        pBounds = Bounds();
+        return;
+    }
+    Bounds bounds(pVertices.front(), Vector3::zero);
+    for (const Vector3& v : pVertices)
+        bounds.Encapsulate(v);
+    pBounds = bounds;
+    Touch();
+}
+
+void Mesh::RecalculateNormals()
+{
+    std::vector<Vector3> normals(pVertices.size(), Vector3::zero);
+    for (size_t t = 0; t + 2 < pTriangles.size(); t += 3)
+    {
+        const int a = pTriangles[t], b = pTriangles[t + 1], c = pTriangles[t + 2];
+        // Unnormalised, so larger faces weigh more.
+        const Vector3 face = Vector3::Cross(pVertices[b] - pVertices[a], pVertices[c] - pVertices[a]);
+        normals[a] += face;
+        normals[b] += face;
+        normals[c] += face;
+    }
+    for (Vector3& n : normals)
+        n.Normalize();
+    pNormals = std::move(normals);
+    Touch();
+}
+
+const char* Mesh::PrimitiveName(PrimitiveType aType)
+{
+    switch (aType)
+    {
+    case PrimitiveType::Box:
+        return "Box";
+    case PrimitiveType::Sphere:
+        return "Sphere";
+    case PrimitiveType::Capsule:
+        return "Capsule";
+    case PrimitiveType::Cylinder:
+        return "Cylinder";
+    case PrimitiveType::Plane:
+        return "Plane";
+    case PrimitiveType::Quad:
+        return "Quad";
+    }
+    return "Box";
+}
+
+std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType aType)
+{
+    switch (aType)
+    {
+    case PrimitiveType::Box:
+        return BuildBox();
+    case PrimitiveType::Sphere:
+        return BuildRounded("Sphere", 0.5f, 0.0f);
+    case PrimitiveType::Capsule:
+        return BuildRounded("Capsule", 0.5f, 0.5f);
+    case PrimitiveType::Cylinder:
+        return BuildCylinder();
+    case PrimitiveType::Plane:
+        return BuildPlane();
+    case PrimitiveType::Quad:
+        return BuildQuad();
+    }
+    return BuildBox();
+}
+
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType aType)
+{
+    static std::shared_ptr<const Mesh> cache[6];
+    auto& slot = cache[static_cast<int>(aType)];
+    if (!slot)
+        slot = CreatePrimitive(aType);
+    return slot;
+}
+
+std::shared_ptr<const Mesh> Mesh::Find(std::string_view aName)
+{
+    static const std::pair<const char*, PrimitiveType> kNames[] = {
+        {"Box", PrimitiveType::Box},           {"Cube", PrimitiveType::Box},
+        {"Sphere", PrimitiveType::Sphere},     {"Capsule", PrimitiveType::Capsule},
+        {"Cylinder", PrimitiveType::Cylinder}, {"Plane", PrimitiveType::Plane},
+        {"Quad", PrimitiveType::Quad}};
+    auto& registered = Registered();
+    if (auto it = registered.find(aName); it != registered.end())
+        return it->second;
+    for (const auto& [name, type] : kNames)
+        if (aName == name)
+            return Primitive(type);
+    return nullptr;
+}
+
+void Mesh::Register(const std::string& aName, std::shared_ptr<const Mesh> aMesh)
+{
+    if (aMesh)
+        Registered()[aName] = std::move(aMesh);
+    else
+        Registered().erase(aName);
+}
+
+} // namespace platform

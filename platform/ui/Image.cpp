@@ -1,0 +1,203 @@
+#include "platform/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+
+namespace platform
+{
+
+template <> const EnumInfo& EnumInfoOf<ImageType>()
+{
+    static const EnumInfo info{"ImageType",
+                               {{"Simple", static_cast<int64_t>(ImageType::Simple)},
+                                {"Filled", static_cast<int64_t>(ImageType::Filled)}}};
+    return info;
+}
+
+template <> const EnumInfo& EnumInfoOf<FillMethod>()
+{
+    static const EnumInfo info{"FillMethod",
+                               {{"Horizontal", static_cast<int64_t>(FillMethod::Horizontal)},
+                                {"Vertical", static_cast<int64_t>(FillMethod::Vertical)},
+                                {"Radial360", static_cast<int64_t>(FillMethod::Radial360)}}};
+    return info;
+}
+
+DROVIK_REGISTER_COMPONENT(Image, [](auto& t) {
+    t.Field("spriteName", &Image::spriteName);
+    t.Field("type", &Image::type);
+    t.Field("fillMethod", &Image::fillMethod);
+    t.Field("fillOrigin", &Image::fillOrigin);
+    t.Field("fillAmount", &Image::fillAmount);
+    t.Field("fillClockwise", &Image::fillClockwise);
+    t.Field("preserveAspect", &Image::preserveAspect);
+});
+
+std::shared_ptr<const Sprite> Image::GetSprite() const
+{
+    if (spriteName != pResolvedName)
+    {
+        // The name was written directly (scene file, clone): look it up once.
+        pResolvedName = spriteName;
+        pSprite = spriteName.empty() ? nullptr : SpriteSheet::Find(spriteName);
+        if (!spriteName.empty() && !pSprite)
+            Log::Warning("[Image] No sprite " + spriteName + " for " + GetName());
+    }
+    return pSprite;
+}
+
+void Image::SetSprite(std::shared_ptr<const Sprite> aSprite)
+{
+    pSprite = std::move(aSprite);
+    spriteName = pSprite ? pSprite->QualifiedName() : std::string();
+    pResolvedName = spriteName;
+}
+
+void Image::SetNativeSize()
+{
+    if (const std::shared_ptr<const Sprite> sprite = GetSprite(); sprite && GetRectTransform() != nullptr)
+    {
+        RectTransform* rect = GetRectTransform();
+        rect->anchorMax = rect->anchorMin;
+        rect->SetSize(sprite->Size());
+    }
+}
+
+void Image::CopyExtraState(const Component& aSource)
+{
+    const auto& source = static_cast<const Image&>(aSource);
+    pSprite = source.pSprite;
+    pResolvedName = source.pResolvedName;
+}
+
+namespace
+{
+struct Mapping
+{
+    Rect rect; // local
+    Rect uv;
+
+    UIVertex At(const Vector2& aPoint, const Color32& aColor) const
+    {
+        const float u = rect.width != 0.0f ? (aPoint.x - rect.x) / rect.width : 0.0f;
+        const float v = rect.height != 0.0f ? (aPoint.y - rect.y) / rect.height : 0.0f;
+        return {Vector3(aPoint.x, aPoint.y, 0.0f), aColor, Vector2(uv.x + u * uv.width, uv.y + v * uv.height)};
+    }
+    void Quad(UIMesh& aMesh, const Rect& aPart, const Color32& aColor) const
+    {
+        aMesh.AddQuad(At(aPart.Min(), aColor), At(Vector2(aPart.XMin(), aPart.YMax()), aColor),
+                      At(aPart.Max(), aColor), At(Vector2(aPart.XMax(), aPart.YMin()), aColor));
+    }
+};
+
+// The point where a ray from the centre at anAngle (degrees, counter-clockwise from +x) leaves the rect.
+Vector2 EdgePoint(const Rect& aRect, float anAngle)
+{
+    const float radians = anAngle * Mathf::Deg2Rad;
+    const Vector2 direction(std::cos(radians), std::sin(radians));
+    const Vector2 half = aRect.Size() * 0.5f;
+    float t = Mathf::Infinity;
+    if (Mathf::Abs(direction.x) > 1e-6f)
+        t = std::min(t, half.x / Mathf::Abs(direction.x));
+    if (Mathf::Abs(direction.y) > 1e-6f)
+        t = std::min(t, half.y / Mathf::Abs(direction.y));
+    return aRect.Center() + direction * t;
+}
+
+void RadialFill(UIMesh& aMesh, const Mapping& aMap, float aFill, int anOrigin, bool aClockwise,
+                const Color32& aColor)
+{
+    static constexpr float kOriginAngle[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+    const float start = kOriginAngle[std::clamp(anOrigin, 0, 3)];
+    const float sweep = 360.0f * aFill * (aClockwise ? -1.0f : 1.0f);
+    const Rect& r = aMap.rect;
+    const Vector2 half = r.Size() * 0.5f;
+    const float cornerAngles[4] = {std::atan2(half.y, half.x) * Mathf::Rad2Deg,
+                                   180.0f - std::atan2(half.y, half.x) * Mathf::Rad2Deg,
+                                   -180.0f + std::atan2(half.y, half.x) * Mathf::Rad2Deg,
+                                   -std::atan2(half.y, half.x) * Mathf::Rad2Deg};
+    // Corners met on the way, by their distance along the sweep.
+    std::vector<float> stops;
+    for (float corner : cornerAngles)
+    {
+        float along = aClockwise ? start - corner : corner - start;
+        along = std::fmod(std::fmod(along, 360.0f) + 360.0f, 360.0f);
+        if (along > 0.0f && along < Mathf::Abs(sweep))
+            stops.push_back(along);
+    }
+    std::sort(stops.begin(), stops.end());
+    std::vector<Vector2> outline{EdgePoint(r, start)};
+    for (float along : stops)
+        outline.push_back(EdgePoint(r, aClockwise ? start - along : start + along));
+    outline.push_back(EdgePoint(r, start + sweep));
+    const UIVertex centre = aMap.At(r.Center(), aColor);
+    for (size_t i = 0; i + 1 < outline.size(); ++i)
+        aMesh.AddTriangle(centre, aMap.At(outline[i], aColor), aMap.At(outline[i + 1], aColor));
+}
+} // namespace
+
+void Image::OnPopulateMesh(UIMesh& aMesh) const
+{
+    const std::shared_ptr<const Sprite> sprite = GetSprite();
+    Rect rect = GetRectTransform()->GetRect();
+    if (sprite && preserveAspect && type == ImageType::Simple && sprite->rect.height > 0.0f && rect.height > 0.0f)
+    {
+        const float spriteAspect = sprite->rect.width / sprite->rect.height;
+        const float rectAspect = rect.width / rect.height;
+        const Vector2 pivot = GetRectTransform()->pivot;
+        if (spriteAspect > rectAspect)
+        {
+            const float height = rect.width / spriteAspect;
+            rect.y += (rect.height - height) * pivot.y;
+            rect.height = height;
+        }
+        else
+        {
+            const float width = rect.height * spriteAspect;
+            rect.x += (rect.width - width) * pivot.x;
+            rect.width = width;
+        }
+    }
+    aMesh.texture = sprite ? sprite->texture : nullptr;
+    const Mapping map{rect, sprite ? sprite->UvRect() : Rect(0.0f, 0.0f, 1.0f, 1.0f)};
+    const Color32 c = DrawColor().ToColor32();
+    if (type == ImageType::Simple)
+    {
+        map.Quad(aMesh, rect, c);
+        return;
+    }
+    const float fill = Mathf::Clamp01(fillAmount);
+    if (fill <= 0.0f)
+        return;
+    switch (fillMethod)
+    {
+    case FillMethod::Horizontal: {
+        Rect part = rect;
+        part.width = rect.width * fill;
+        if (fillOrigin == 1)
+            part.x = rect.XMax() - part.width;
+        map.Quad(aMesh, part, c);
+        break;
+    }
+    case FillMethod::Vertical: {
+        Rect part = rect;
+        part.height = rect.height * fill;
+        if (fillOrigin == 1)
+            part.y = rect.YMax() - part.height;
+        map.Quad(aMesh, part, c);
+        break;
+    }
+    case FillMethod::Radial360:
+        if (fill >= 1.0f)
+            map.Quad(aMesh, rect, c);
+        else
+            RadialFill(aMesh, map, fill, fillOrigin, fillClockwise, c);
+        break;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,209 @@
+// The follow camera: placement behind its target, view blocking, smoothing, shake and look input.
+#include "camera/CameraData.h"
+#include "camera/CameraManager.h"
+#include "camera/CameraScript.h"
+#include "core/GameData.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "tests/camera/CameraTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace
+{
+class FollowCamera : public CameraWorld
+{
+protected:
+    void SetUp() override
+    {
+        CameraWorld::SetUp();
+        CameraManager::Initialize();
+        hero = world.Spawn("Hero");
+        camera = CameraManager::AddCamera();
+        ASSERT_NE(camera, nullptr);
+        script = camera->GetComponent<CameraScript>();
+        view = camera->GetComponent<Camera>();
+    }
+    Vector3 CameraPosition() const { return camera->GetTransform()->GetPosition(); }
+    Vector3 CameraForward() const { return camera->GetTransform()->Forward(); }
+    Transform* Pivot() const { return script->follow.cameraTarget->GetTransform(); }
+
+    SceneObject* hero = nullptr;
+    SceneObject* camera = nullptr;
+    CameraScript* script = nullptr;
+    Camera* view = nullptr;
+};
+} // namespace
+
+TEST_F(FollowCamera, StaysBehindAMovingTargetLookingAtIt)
+{
+    CameraManager::UpdateSettings("Orbit", hero);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        hero->GetTransform()->SetPosition({2.0f, 0.0f, 0.25f * frame});
+        world.Step();
+        const Vector3 target = hero->GetTransform()->GetPosition();
+        ASSERT_EQ(CameraPosition(), target + Vector3(0, 2, -6)) << "frame " << frame;
+        EXPECT_EQ(CameraForward(), (target + Vector3(0, 1, 0) - CameraPosition()).Normalized());
+    }
+    EXPECT_FLOAT_EQ(view->fieldOfView, 55.0f);
+    EXPECT_FLOAT_EQ(view->nearClipPlane, 0.5f); // nothing in the way
+}
+
+TEST_F(FollowCamera, RidingOnTheTargetTurnsWithIt)
+{
+    CameraManager::UpdateSettings("Riding", hero);
+    hero->GetTransform()->SetPositionAndRotation({5, 0, 5}, Quaternion::Euler(0, 90, 0));
+    world.Step();
+    EXPECT_EQ(Pivot()->GetParent(), hero->GetTransform());
+    // Behind a target facing +x is towards -x.
+    EXPECT_EQ(CameraPosition(), Vector3(-1, 2, 5));
+    EXPECT_EQ(CameraForward(), (Vector3(5, 1, 5) - Vector3(-1, 2, 5)).Normalized());
+}
+
+TEST_F(FollowCamera, PullsInFrontOfAWallWithTheNearClipRule)
+{
+    CameraManager::UpdateSettings("Orbit", hero);
+    // A wall across the line from the look-at point (0, 1, 0) to the camera spot (0, 2, -6).
+    SceneObject* wall = world.Spawn("Wall");
+    wall->GetTransform()->SetPosition({0, 1.5f, -3.5f});
+    wall->GetTransform()->localScale = {10, 10, 1};
+    wall->AddComponent<BoxCollider>()->SetSize(Vector3::one);
+    world.Step(2);
+
+    const Vector3 lookAt{0, 1, 0};
+    const Vector3 direction = (Vector3(0, 2, -6) - lookAt).Normalized();
+    const float distance = (Vector3(0, 2, -6) - lookAt).Magnitude();
+    // The wall's face towards the look-at point is at z = -3.
+    const float hitDistance = 3.0f / -direction.z;
+    const Vector3 expected = lookAt + direction * (hitDistance - 0.25f);
+    EXPECT_NEAR((CameraPosition() - expected).Magnitude(), 0.0f, 1e-3f);
+    EXPECT_NEAR(view->nearClipPlane, std::min(0.25f, hitDistance / distance), 1e-4f);
+    EXPECT_LE(view->nearClipPlane, 0.25f);
+    // The look-at point backs off by as much, so the view keeps its direction.
+    EXPECT_NEAR((CameraForward() - (-direction)).Magnitude(), 0.0f, 1e-4f);
+
+    // Walls on layers the camera ignores do not block it.
+    wall->layer = 10;
+    world.Step();
+    EXPECT_EQ(CameraPosition(), Vector3(0, 2, -6));
+    EXPECT_FLOAT_EQ(view->nearClipPlane, 0.5f);
+}
+
+TEST_F(FollowCamera, SmoothingClosesInOnTheSpot)
+{
+    CameraManager::UpdateSettings("Smooth", hero);
+    world.Step();
+    hero->GetTransform()->SetPosition({0, 0, 10});
+    world.Step();
+    const float firstGap = (CameraPosition() - Vector3(0, 2, 4)).Magnitude();
+    EXPECT_GT(firstGap, 1.0f);
+    world.Simulate(2.0f);
+    EXPECT_LT((CameraPosition() - Vector3(0, 2, 4)).Magnitude(), 0.01f);
+}
+
+TEST_F(FollowCamera, ShakeDecaysToZeroInAboutThreeEighthsOfASecond)
+{
+    CameraManager::UpdateSettings("Orbit", hero);
+    world.Step();
+    const Vector3 calmForward = CameraForward();
+    const Quaternion calmPivot = Pivot()->GetRotation();
+
+    CameraManager::UpdateSetting("shakeIntensity", 5.0f);
+    world.Step();
+    EXPECT_GT(Vector3::Angle(CameraForward(), calmForward), 0.1f);
+    // 5 degrees at 13.33 per second: 22 frames leave a little, the 23rd ends it (0.375 s).
+    world.Step(21);
+    EXPECT_GT(CameraManager::ActiveCameraData()->shakeIntensity, 0.0f);
+    world.Step();
+    EXPECT_FLOAT_EQ(CameraManager::ActiveCameraData()->shakeIntensity, 0.0f);
+    world.Step();
+    // Once it is over the view is as it was: shaking leaves no lasting tilt.
+    EXPECT_NEAR(Vector3::Angle(CameraForward(), calmForward), 0.0f, 1e-3f);
+    EXPECT_NEAR(Quaternion::Angle(Pivot()->GetRotation(), calmPivot), 0.0f, 1e-3f);
+
+    // A set without shaking ignores it.
+    CameraManager::UpdateSettings("Calm", hero);
+    CameraManager::UpdateSetting("shakeIntensity", 5.0f);
+    world.Step(5);
+    EXPECT_FLOAT_EQ(CameraManager::ActiveCameraData()->shakeIntensity, 5.0f);
+}
+
+TEST_F(FollowCamera, DesktopLookAccumulatesTouchLookEasesTowardTheStick)
+{
+    CameraManager::UpdateSettings("Orbit", hero);
+    CameraManager::AllowInput(true);
+    CameraMouseSettings& look = script->mouseSettings;
+
+    // Desktop: each frame adds the stick's value, within the limits (-30..50).
+    VirtualInput::SetAxis("Mouse Y", 1.0f);
+    world.Step(3);
+    EXPECT_FLOAT_EQ(look.y, 3.0f);
+    world.Step(60);
+    EXPECT_FLOAT_EQ(look.y, 50.0f);
+    // The pitch tilts the pivot up: the camera spot drops and the view rises.
+    EXPECT_NEAR(Pivot()->GetLocalEulerAngles().x, 360.0f - 50.0f, 1e-3f);
+
+    CameraManager::AllowInput(true); // a reset levels the look
+    EXPECT_FLOAT_EQ(look.y, 0.0f);
+
+    // Touch: the stick names a goal around the pitch the drag began at (here 0), 30 % of the way a frame.
+    GameData::mobile = true;
+    VirtualInput::SetAxis("Mouse Y", 0.0f);
+    world.Step();
+    VirtualInput::SetAxis("Mouse Y", 0.5f);
+    const float goal = 0.5f * 30.0f;
+    float expected = 0.0f;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        world.Step();
+        expected = goal + (expected - goal) * 0.7f;
+        EXPECT_NEAR(look.y, expected, 1e-4f) << "frame " << frame;
+    }
+    // Letting go keeps the pitch, and the next drag starts from it.
+    VirtualInput::SetAxis("Mouse Y", 0.0f);
+    world.Step();
+    const float kept = look.y;
+    EXPECT_NEAR(look.storedY, kept, 1e-6f);
+    VirtualInput::SetAxis("Mouse Y", -1.0f);
+    world.Step();
+    const float downGoal = Mathf::Clamp(kept - 30.0f, -30.0f, 50.0f);
+    EXPECT_NEAR(look.y, downGoal + (kept - downGoal) * 0.7f, 1e-4f);
+}
+
+TEST_F(FollowCamera, YawTurnsThePivotAndThePitchSurvivesSetChanges)
+{
+    CameraManager::UpdateSettings("Orbit", hero);
+    CameraManager::AllowInput(true);
+    VirtualInput::SetAxis("Mouse X", 1.0f);
+    VirtualInput::SetAxis("Mouse Y", 1.0f);
+    world.Step(10);
+    // Sensitivity 2 on x: 20 degrees of yaw.
+    EXPECT_NEAR(Pivot()->GetEulerAngles().y, 20.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(script->mouseSettings.y, 10.0f);
+    VirtualInput::SetAxis("Mouse X", 0.0f);
+    VirtualInput::SetAxis("Mouse Y", 0.0f);
+    CameraManager::UpdateSettings("Orbit", hero);
+    EXPECT_FLOAT_EQ(script->mouseSettings.y, 10.0f);
+    CameraManager::AllowInput(false);
+    EXPECT_FLOAT_EQ(script->mouseSettings.y, 0.0f);
+}
+
+TEST_F(FollowCamera, ASetWithoutATargetLeavesThePivotWhereItWas)
+{
+    CameraManager::UpdateSettings("Orbit", hero);
+    hero->GetTransform()->SetPosition({20, 0, 30});
+    world.Step();
+    CameraManager::UpdateSettings("Default");
+    EXPECT_FALSE(script->follow.target);
+    hero->GetTransform()->SetPosition({50, 0, 50});
+    world.Step();
+    EXPECT_EQ(Pivot()->GetPosition(), Vector3(20, 0, 30));
+    EXPECT_EQ(CameraPosition(), Vector3(20, 3, 22));
+}

@@ -1,0 +1,92 @@
+// The real program on a scene file: a target moving in a straight line, followed with the "Default" set.
+#include "camera/CameraSettingsFollow.h"
+#include "core/Data.h"
+#include "core/GenericFunctionsScript.h"
+#include "core/TextLoader.h"
+#include "platform/core/Vector3.h"
+#include "platform/storage/Resources.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const nlohmann::json* FindPath(const nlohmann::json& aDump, const std::string& aPath)
+{
+    for (const auto& object : aDump["objects"])
+        if (object["path"] == aPath)
+            return &object;
+    return nullptr;
+}
+
+platform::Vector3 Position(const nlohmann::json& anObject)
+{
+    return {anObject["position"][0].get<float>(), anObject["position"][1].get<float>(),
+            anObject["position"][2].get<float>()};
+}
+} // namespace
+
+TEST(CameraSceneFile, FollowsATargetMovingInAStraightLine)
+{
+    const fs::path folder = fs::temp_directory_path() / "drovik-camera-scene-file";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path dump = folder / "dump.json";
+    const std::string command = std::string(DROVIK_BINARY_DIR) + "/app/drovik/drovik --headless --scene " +
+                                DROVIK_SOURCE_DIR +
+                                "/tests/camera/fixtures/FollowDefault.json --frames 90 --dump " +
+                                dump.string() + " --save-dir " + (folder / "saves").string() + " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), n);
+    ASSERT_EQ(pclose(pipe), 0) << output;
+    EXPECT_NE(output.find("errors logged 0"), std::string::npos) << output;
+
+    std::ifstream in(dump);
+    const auto doc = nlohmann::json::parse(in);
+    const nlohmann::json* target = FindPath(doc, "Target");
+    const nlohmann::json* camera = FindPath(doc, "Camera1");
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(camera, nullptr);
+
+    // The offsets of the real "Default" set.
+    DicEntry::Dictionary shared;
+    platform::ContentRoot::Set(DROVIK_CONTENT_DIR);
+    const auto text = platform::Resources::LoadText("Settings/SharedData.txt");
+    ASSERT_TRUE(text);
+    TextLoader::LoadText(*text, shared);
+    CameraSettingsFollow follow;
+    GenericFunctionsScript::ParseDictionaryToClass(*shared.At("Cameras").d()->At("Default").d(), follow);
+    ASSERT_FALSE(follow.lerp); // an exact offset needs an unsmoothed set
+
+    // 90 frames at 6 units a second along z.
+    const platform::Vector3 moved = Position(*target);
+    EXPECT_NEAR(moved.x, 4.0f, 1e-4f);
+    EXPECT_NEAR(moved.z, -10.0f + 6.0f * 1.5f, 1e-3f);
+    const platform::Vector3 offset = Position(*camera) - moved;
+    EXPECT_NEAR((offset - (follow.targetOffset + follow.positionOffset)).Magnitude(), 0.0f, 1e-3f) << offset;
+    // Looking at the look-at point: pitched down towards it, no turn.
+    const platform::Vector3 toLookAt = follow.lookAtOffset - follow.positionOffset;
+    const float pitch = std::atan2(-toLookAt.y, std::hypot(toLookAt.x, toLookAt.z)) * 180.0f / 3.14159265f;
+    EXPECT_NEAR((*camera)["rotation"][0].get<float>(), pitch, 1e-2f);
+    EXPECT_NEAR((*camera)["rotation"][1].get<float>(), 0.0f, 1e-2f);
+    // The dump carries the camera's own state.
+    const auto& script = (*camera)["components"][1];
+    EXPECT_EQ(script["type"], "CameraScript");
+    EXPECT_EQ(script["fields"]["cameraData"]["settings"], "Default");
+    EXPECT_EQ(script["fields"]["follow"]["target"], "Target");
+    platform::ContentRoot::Reset();
+    fs::remove_all(folder);
+}

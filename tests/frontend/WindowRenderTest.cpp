@@ -1,0 +1,316 @@
+// The real program in a window under a virtual X display (Xvfb with Mesa's software renderer): what it
+// draws must land where the engine's camera maths puts it.
+#include "platform/core/Application.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/support/TestWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+#include <string>
+#include <sys/wait.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+using platform::Vector3;
+
+const std::string kDrovik = std::string(DROVIK_BINARY_DIR) + "/app/drovik/drovik";
+const std::string kFixtureContent = std::string(DROVIK_SOURCE_DIR) + "/tests/frontend/fixtures/content";
+// Mesa and the X libraries keep some memory to the end on purpose; the sanitizer build is told so.
+const std::string kLeakSuppressions = std::string(DROVIK_SOURCE_DIR) + "/tests/frontend/lsan.supp";
+
+struct RunResult
+{
+    int status = -1;
+    std::string output;
+};
+
+RunResult RunCommand(const std::string& aCommand)
+{
+    RunResult result;
+    FILE* pipe = popen((aCommand + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.output.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+// How to get a display: a private virtual one when xvfb-run exists (as in CI), else the desktop's.
+// Empty when there is neither.
+std::string DisplayPrefix()
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0)
+        return "xvfb-run -a -s '-screen 0 1280x1024x24' ";
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && display[0] != '\0')
+        return " ";
+    return {};
+}
+
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+
+    // Screen pixels as the engine counts them: origin bottom left.
+    std::array<int, 3> At(int anX, int aY) const
+    {
+        const unsigned char* p = pixels.get() + (static_cast<size_t>(height - 1 - aY) * width + anX) * 3;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+Picture Load(const fs::path& aFile)
+{
+    Picture picture;
+    int channels = 0;
+    picture.pixels.reset(stbi_load(aFile.c_str(), &picture.width, &picture.height, &channels, 3));
+    return picture;
+}
+
+std::string Describe(const std::array<int, 3>& aColor)
+{
+    return "(" + std::to_string(aColor[0]) + ", " + std::to_string(aColor[1]) + ", " +
+           std::to_string(aColor[2]) + ")";
+}
+
+bool Near(const std::array<int, 3>& aColor, const std::array<int, 3>& anExpected, int aTolerance)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(aColor[i] - anExpected[i]) > aTolerance)
+            return false;
+    return true;
+}
+
+std::array<int, 3> Bytes(float aRed, float aGreen, float aBlue)
+{
+    auto byte = [](float aValue)
+    { return static_cast<int>(std::lround(std::clamp(aValue, 0.0f, 1.0f) * 255.0f)); };
+    return {byte(aRed), byte(aGreen), byte(aBlue)};
+}
+
+class WindowRender : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prefix = DisplayPrefix();
+        if (prefix.empty())
+            GTEST_SKIP() << "no display and no xvfb-run: nothing to draw into";
+        folder =
+            fs::temp_directory_path() /
+            ("drovik-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        if (!folder.empty() && !HasFailure())
+            fs::remove_all(folder);
+    }
+
+    RunResult Drovik(const std::string& anArguments) const
+    {
+        return RunCommand(prefix + "env LSAN_OPTIONS=suppressions=" + kLeakSuppressions +
+                          ":print_suppressions=0 " + kDrovik + " --window --save-dir " +
+                          (folder / "saves").string() + " " + anArguments);
+    }
+
+    std::string prefix;
+    fs::path folder;
+};
+
+// The fixture scene: a sky camera under the main one, a top-down map camera in the top right corner, boxes
+// in known places and colours, a box on a layer the main camera leaves out and one beyond its layer's
+// culling distance, a lit box and a particle burst.
+TEST_F(WindowRender, ShapesLandWhereTheCameraMathsPutsThem)
+{
+    const fs::path shot = folder / "shapes.png";
+    const RunResult run =
+        Drovik("--content " + kFixtureContent + " --scene Shapes --frames 30 --screenshot " + shot.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("errors logged 0"), std::string::npos) << run.output;
+    const Picture picture = Load(shot);
+    ASSERT_NE(picture.pixels, nullptr) << "no PNG at " << shot << "\n" << run.output;
+    ASSERT_GT(picture.width, 0);
+
+    // Where the engine says things are, for a screen of the picture's size.
+    drovik::test::TestWorld world;
+    world.UseContent(kFixtureContent);
+    platform::Screen::SetSize(picture.width, picture.height);
+    ASSERT_TRUE(world.LoadScene("Shapes"));
+    const platform::Camera* main = platform::FindObject("MainCamera")->GetComponent<platform::Camera>();
+    const platform::Camera* map = platform::FindObject("MapCamera")->GetComponent<platform::Camera>();
+    auto centreOf = [](const char* aName)
+    { return platform::FindObject(aName)->GetTransform()->GetPosition(); };
+
+    const std::array<int, 3> sky = Bytes(0.4f, 0.6f, 0.9f);
+    const std::array<int, 3> mapBackground = Bytes(0.1f, 0.1f, 0.1f);
+    const platform::Color ambient = platform::RenderSettings::ambientLight;
+    struct Case
+    {
+        const char* what;
+        const platform::Camera* camera;
+        Vector3 world;
+        std::array<int, 3> expected;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"red box in the middle", main, centreOf("RedBox"), {255, 0, 0}, 2},
+        // A mirrored projection would put it on the left.
+        {"green box right of the middle", main, centreOf("GreenBox"), {0, 255, 0}, 2},
+        {"box on a layer outside the culling mask", main, centreOf("HiddenBox"), sky, 3},
+        {"near box on the layer with a 20 m culling distance", main, centreOf("NearEnemy"), {255, 255, 0}, 2},
+        {"far box on that layer", main, centreOf("FarEnemy"), sky, 3},
+        // The sun shines along +z, straight onto the face towards the camera, at intensity 0.5.
+        {"lit box, face to the sun", main, centreOf("LitBox") + Vector3(0, 0, -0.75f),
+         Bytes(ambient.r + 0.5f, ambient.g + 0.5f, ambient.b + 0.5f), 4},
+        {"lit box, top in ambient light only", main, centreOf("LitBox") + Vector3(0, 0.75f, 0),
+         Bytes(ambient.r, ambient.g, ambient.b), 4},
+        {"particle burst", main, centreOf("Sparks"), {255, 128, 0}, 8},
+        {"map camera sees the red box from above", map, centreOf("RedBox"), {255, 0, 0}, 2},
+        {"map camera's own background", map, Vector3(-7.0f, 0.0f, -4.0f), mapBackground, 2},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3 screen = c.camera->WorldToScreenPoint(c.world);
+        const int x = static_cast<int>(std::floor(screen.x));
+        const int y = static_cast<int>(std::floor(screen.y));
+        ASSERT_TRUE(x >= 0 && x < picture.width && y >= 0 && y < picture.height) << c.what;
+        const auto color = picture.At(x, y);
+        EXPECT_TRUE(Near(color, c.expected, c.tolerance))
+            << c.what << " at (" << x << ", " << y << "): " << Describe(color) << ", expected "
+            << Describe(c.expected);
+    }
+    // The main camera clears depth only, so the sky camera's picture shows in every corner it leaves.
+    for (const auto& [x, y] :
+         {std::pair{2, 2}, std::pair{picture.width - 3, 2}, std::pair{2, picture.height - 3}})
+        EXPECT_TRUE(Near(picture.At(x, y), sky, 3))
+            << "corner (" << x << ", " << y << "): " << Describe(picture.At(x, y));
+    // The map viewport is a quarter of each side, in the top right corner: just outside it is the main view.
+    const platform::Rect mapRect = map->PixelRect();
+    EXPECT_TRUE(Near(picture.At(static_cast<int>(mapRect.x) - 3, picture.height - 3), sky, 3));
+    EXPECT_TRUE(Near(picture.At(static_cast<int>(mapRect.x) + 3, picture.height - 3), mapBackground, 2));
+
+    // The interface over it all, later graphics over earlier ones, blended by their alpha.
+    auto rectOf = [](const char* aName)
+    { return platform::FindObject(aName)->GetComponent<platform::RectTransform>()->GetWorldRect(); };
+    const platform::Rect badge = rectOf("Interface/Badge");
+    const platform::Rect over = rectOf("Interface/Over");
+    auto blend = [](const std::array<int, 3>& aBelow, const std::array<int, 3>& anAbove, float anAlpha)
+    {
+        std::array<int, 3> result{};
+        for (int i = 0; i < 3; ++i)
+            result[i] = static_cast<int>(std::lround(aBelow[i] * (1.0f - anAlpha) + anAbove[i] * anAlpha));
+        return result;
+    };
+    const int middleY = static_cast<int>(badge.Center().y);
+    const struct
+    {
+        const char* what;
+        int x;
+        std::array<int, 3> expected;
+    } flat[] = {
+        {"image", static_cast<int>(badge.x) + 5, {0, 255, 255}},
+        {"half-transparent image over the image", static_cast<int>((over.x + badge.XMax()) / 2),
+         blend({0, 255, 255}, {255, 0, 0}, 0.5f)},
+        {"half-transparent image over the sky", static_cast<int>(over.XMax()) - 5,
+         blend(sky, {255, 0, 0}, 0.5f)},
+    };
+    for (const auto& c : flat)
+        EXPECT_TRUE(Near(picture.At(c.x, middleY), c.expected, 3))
+            << c.what << " at (" << c.x << ", " << middleY << "): " << Describe(picture.At(c.x, middleY))
+            << ", expected " << Describe(c.expected);
+
+    // White letters with a black outline inside the label's rectangle, and nothing of either outside it.
+    const platform::Rect label = rectOf("Interface/Label");
+    int white[2] = {0, 0}; // outside, inside
+    int black[2] = {0, 0};
+    for (int y = static_cast<int>(label.y) - 10; y < static_cast<int>(label.YMax()) + 10; ++y)
+        for (int x = static_cast<int>(label.x) - 10; x < static_cast<int>(label.XMax()) + 10; ++x)
+        {
+            const int inside =
+                label.Contains(platform::Vector2(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
+            const auto color = picture.At(x, y);
+            white[inside] += Near(color, {255, 255, 255}, 10) ? 1 : 0;
+            black[inside] += Near(color, {0, 0, 0}, 10) ? 1 : 0;
+        }
+    EXPECT_GT(white[1], 200) << "letters";
+    EXPECT_GT(black[1], 50) << "outline";
+    EXPECT_EQ(white[0] + black[0], 0) << "text outside its rectangle";
+}
+
+// The game's own scene, as a player would first see it: the run keeps going for its frames, writes the last
+// one, and reports the renderer's figures.
+TEST_F(WindowRender, GameSceneRunsInTheWindowAndWritesItsLastFrame)
+{
+    const fs::path shot = folder / "game.png";
+    const fs::path dump = folder / "game.json";
+    const RunResult run =
+        Drovik("--scene Game --frames 300 --screenshot " + shot.string() + " --dump " + dump.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("drovik: frames 300,"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("frame time mean"), std::string::npos) << run.output;
+    const Picture picture = Load(shot);
+    ASSERT_NE(picture.pixels, nullptr) << run.output;
+    // The picture is the whole window, whatever size the game left it at.
+    int width = 0;
+    int height = 0;
+    const size_t figures = run.output.find("drovik: window ");
+    ASSERT_NE(figures, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + figures, "drovik: window %dx%d", &width, &height), 2);
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+
+    // Once the level has a camera, something must show; before that the window stays black.
+    std::ifstream in(dump);
+    const auto world = nlohmann::json::parse(in);
+    bool hasCamera = false;
+    for (const auto& object : world["objects"])
+        for (const auto& component : object["components"])
+            hasCamera = hasCamera || (component["type"] == "Camera" && component["enabled"].get<bool>() &&
+                                      object["activeInHierarchy"].get<bool>());
+    if (!hasCamera)
+        return;
+    bool drawn = false;
+    for (int y = 0; y < picture.height && !drawn; y += 7)
+        for (int x = 0; x < picture.width && !drawn; x += 7)
+            drawn = picture.At(x, y) != std::array<int, 3>{0, 0, 0};
+    EXPECT_TRUE(drawn) << "the Game scene has a camera but the picture is black";
+}
+
+// A machine whose display cannot be opened still runs the game, headless, and says why.
+TEST(WindowFallback, NoDisplayFallsBackToHeadlessWithAClearMessage)
+{
+    const fs::path saves = fs::temp_directory_path() / "drovik-window-fallback";
+    const RunResult run =
+        RunCommand("env SDL_VIDEODRIVER=x11 DISPLAY=:7357 " + kDrovik + " --window --frames 3 --screenshot " +
+                   (saves / "never.png").string() + " --save-dir " + saves.string());
+    fs::remove_all(saves);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[drovik] No window ("), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("running headless"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("drovik: frames 3, simulated 0.05 s"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(saves / "never.png"));
+}
+
+} // namespace

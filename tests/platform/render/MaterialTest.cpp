@@ -1,0 +1,153 @@
+// Materials and textures from content, and render components set up by scene files.
+#include "platform/render/Material.h"
+
+#include "platform/core/ObjectDump.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageEffect.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Texture2D.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace
+{
+const std::string kContent = std::string(DROVIK_SOURCE_DIR) + "/tests/platform/render/fixtures/content";
+
+class RenderContent : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        world.UseContent(kContent);
+        Material::ClearCache();
+        Texture2D::ClearCache();
+    }
+    void TearDown() override
+    {
+        Material::ClearCache();
+        Texture2D::ClearCache();
+    }
+    drovik::test::TestWorld world;
+};
+} // namespace
+
+TEST_F(RenderContent, PngRowsComeBottomUp)
+{
+    // The fixture holds red, green over blue, half-clear white.
+    const auto texture = Texture2D::Load("Pattern");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 2);
+    EXPECT_EQ(texture->Height(), 2);
+    EXPECT_EQ(texture->GetPixel32(0, 1), Color32(255, 0, 0, 255));
+    EXPECT_EQ(texture->GetPixel32(1, 1), Color32(0, 255, 0, 255));
+    EXPECT_EQ(texture->GetPixel32(0, 0), Color32(0, 0, 255, 255));
+    EXPECT_EQ(texture->GetPixel32(1, 0), Color32(255, 255, 255, 128));
+    // One decoded picture per file, whichever way the path is written.
+    EXPECT_EQ(Texture2D::Load("Textures/Pattern"), texture);
+    EXPECT_EQ(Texture2D::Load("Nothing"), nullptr);
+    std::string error;
+    EXPECT_EQ(Texture2D::FromPng("not a png", "Junk", &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(RenderContent, MaterialsAreSharedPerFileAndCopiedOnDemand)
+{
+    const auto tread = Material::Load("Materials/Effects/Tread_Material");
+    ASSERT_TRUE(tread);
+    EXPECT_EQ(tread->name, "Materials/Effects/Tread_Material");
+    EXPECT_EQ(tread->color, Color(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(tread->mainTextureOffset, Vector2(0.0f, 0.5f));
+    EXPECT_EQ(tread->mainTextureScale, Vector2(2.0f, 1.0f));
+    ASSERT_TRUE(tread->mainTexture);
+    EXPECT_EQ(tread->mainTexture->Width(), 2);
+    EXPECT_EQ(Material::Load("Effects/Tread_Material"), tread);
+
+    // A renderer's own material is a copy: scrolling it leaves the shared one alone.
+    SceneObject* tank = world.Spawn("Tank");
+    auto* renderer = tank->AddComponent<MeshRenderer>();
+    renderer->material = "Materials/Effects/Tread_Material";
+    EXPECT_EQ(renderer->GetSharedMaterial(), tread);
+    const auto own = renderer->GetMaterial();
+    EXPECT_NE(own, tread);
+    own->mainTextureOffset.y -= 0.25f;
+    EXPECT_EQ(tread->mainTextureOffset, Vector2(0.0f, 0.5f));
+    EXPECT_EQ(renderer->GetMaterial(), own);
+    EXPECT_EQ(own->mainTexture, tread->mainTexture);
+    // The copy goes with a clone, as a copy of its own.
+    const auto cloneMaterial = Instantiate(*tank)->GetComponent<MeshRenderer>()->GetSharedMaterial();
+    EXPECT_NE(cloneMaterial, own);
+    EXPECT_EQ(cloneMaterial->mainTextureOffset, own->mainTextureOffset);
+}
+
+TEST_F(RenderContent, UnreadableMaterialsAreReported)
+{
+    EXPECT_EQ(Material::Load("Effects/Broken_Material"), nullptr);
+    EXPECT_TRUE(world.Log().Contains("[Material] Materials/Effects/Broken_Material: color"));
+    EXPECT_EQ(Material::Load("Effects/Absent_Material"), nullptr);
+    EXPECT_TRUE(world.Log().Contains("[Material] No material \"Effects/Absent_Material\""));
+    const auto noPicture = Material::Load("Effects/NoPicture_Material");
+    ASSERT_TRUE(noPicture);
+    EXPECT_EQ(noPicture->mainTexture, nullptr);
+    EXPECT_EQ(noPicture->color, Color(1.0f, 128.0f / 255.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(world.Log().Contains("no texture \"Missing_Texture\""));
+}
+
+TEST_F(RenderContent, SceneFilesSetUpRenderComponents)
+{
+    ASSERT_TRUE(world.LoadScene("Rendered"));
+    auto* crate = FindObject("Crate")->GetComponent<MeshRenderer>();
+    ASSERT_NE(crate, nullptr);
+    EXPECT_FALSE(crate->castShadows);
+    EXPECT_EQ(crate->GetSharedMaterial()->name, "Materials/Effects/Tread_Material");
+    EXPECT_EQ(crate->GetBounds().center, Vector3(0, 0.5f, 0));
+
+    auto lights = Light::All();
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_EQ(lights[0]->type, LightType::Directional);
+    EXPECT_EQ(lights[0]->shadows, LightShadows::Soft);
+    EXPECT_FLOAT_EQ(lights[0]->shadowBias, 0.15f);
+
+    Camera* view = Camera::Main();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FLOAT_EQ(view->fieldOfView, 50.0f);
+    EXPECT_EQ(view->GetRect(), Rect(0, 0, 0.5f, 1));
+    EXPECT_EQ(view->clearFlags, CameraClearFlags::Depth);
+    EXPECT_FLOAT_EQ(view->EffectiveCullDistance(11), 150.0f);
+    // A short table is padded with "the far plane".
+    ASSERT_EQ(view->layerCullDistances.size(), 32u);
+    EXPECT_FLOAT_EQ(view->EffectiveCullDistance(20), 300.0f);
+    SceneObject* viewObject = view->GetSceneObject();
+    EXPECT_FALSE(viewObject->GetComponent<BloomEffect>()->IsEnabled());
+    EXPECT_EQ(viewObject->GetComponents<PostProcessingEffect>().size(), 2u);
+    EXPECT_FLOAT_EQ(viewObject->GetComponent<AmbientOcclusionEffect>()->radius, 0.5f);
+
+    // The dump shows what the scene set.
+    const auto dump = DumpObject(*viewObject);
+    EXPECT_EQ(dump["components"][0]["type"], "Camera");
+    EXPECT_EQ(dump["components"][0]["fields"]["fieldOfView"], 50.0);
+    EXPECT_EQ(DumpObject(*FindObject("Crate"))["components"][0]["fields"]["mesh"], "Box");
+}
+
+TEST(RenderSettings, FogValuesStayWhileFogIsOff)
+{
+    RenderSettings::Reset();
+    RenderSettings::fog = false;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 50.0f;
+    RenderSettings::fogEndDistance = 150.0f;
+    EXPECT_FLOAT_EQ(RenderSettings::FogFactor(25.0f), 0.0f);
+    EXPECT_FLOAT_EQ(RenderSettings::FogFactor(100.0f), 0.5f);
+    EXPECT_FLOAT_EQ(RenderSettings::FogFactor(400.0f), 1.0f);
+    RenderSettings::fogMode = FogMode::Exponential;
+    RenderSettings::fogDensity = 0.01f;
+    EXPECT_NEAR(RenderSettings::FogFactor(100.0f), 1.0f - std::exp(-1.0f), 1e-5f);
+    RenderSettings::Reset();
+    EXPECT_FALSE(RenderSettings::fog);
+    EXPECT_EQ(RenderSettings::fogMode, FogMode::ExponentialSquared);
+}
