@@ -110,6 +110,20 @@ bool Finite(const Vector3& aVector)
 {
     return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
 }
+
+// The normal of the face under a contact. A capsule touching an edge reports a rounded normal that
+// looks steep; a short ray down just past the contact, into the touched collider, finds the face.
+Vector3 SurfaceNormal(const SweepHit& aHit)
+{
+    const Vector3 away = Vector3(aHit.normal.x, 0.0f, aHit.normal.z).Normalized();
+    const Vector3 origin = aHit.point + Vector3::up * 0.05f - away * 0.01f;
+    float distance = 0.0f;
+    Vector3 normal;
+    int triangle = -1;
+    if (RaycastGeometry(*aHit.collider, origin, Vector3::down, 0.1f, distance, normal, triangle))
+        return normal;
+    return aHit.normal;
+}
 } // namespace
 
 CollisionFlags CharacterController::Move(const Vector3& aMotion)
@@ -215,7 +229,7 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
             {
                 touch(h, Vector3::down, go);
                 a.flags = a.flags | CollisionFlags::Below;
-                a.landedSteep = h.normal.y < slopeCos - 1e-4f;
+                a.landedSteep = SurfaceNormal(h).y < slopeCos - 1e-4f;
             }
         }
         a.center = p;

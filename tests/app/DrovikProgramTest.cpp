@@ -105,6 +105,30 @@ TEST_F(DrovikProgram, FailuresEndWithAClearMessageAndNonZeroStatus)
     }
 }
 
+TEST_F(DrovikProgram, ScriptedMKeyTogglesSoundAndSavesTwice)
+{
+    RunResult r = RunDrovik("--headless --frames 90 --input " + kFixtures + "/mute-twice.json " + Saves());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const size_t off = r.output.find("[AudioManager] M: all sound off");
+    const size_t on = r.output.find("[AudioManager] M: all sound on");
+    ASSERT_NE(off, std::string::npos) << r.output;
+    ASSERT_NE(on, std::string::npos) << r.output;
+    EXPECT_LT(off, on);
+    size_t saves = 0;
+    for (size_t at = r.output.find("[UserData] Saved string", off); at != std::string::npos;
+         at = r.output.find("[UserData] Saved string", at + 1))
+        ++saves;
+    EXPECT_EQ(saves, 2u) << r.output;
+}
+
+TEST_F(DrovikProgram, MalformedTimelineIsRefusedBeforeTheRun)
+{
+    RunResult r = RunDrovik("--headless --frames 10 --input " + kFixtures + "/bad-timeline.json " + Saves());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("bad-timeline.json:3: unknown key name \"Mute\""), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("drovik: frames"), std::string::npos) << "no frame ran";
+}
+
 TEST_F(DrovikProgram, HelpListsTheOptions)
 {
     RunResult r = RunDrovik("--help");

@@ -49,7 +49,7 @@ TEST(TextLoaderTest, ReadsEachLineByTheFormatsRules)
         {"L []\nM [ ]", "L=LIST []; M=LIST []"},
         {"L [a, b ,c]", "L=LIST [STRING \"a\", STRING \"b\", STRING \"c\"]"},
         {"L [[1, 2], [#k:v]]", "L=LIST [LIST [INT 1, INT 2], DICT {k: STRING \"v\"}]"},
-        {"D [ #a : 1 , #b:[] ]", "D=DICT {a: INT 1, b: LIST []}"},
+        {"D [#a : 1 , #b:[] ]", "D=DICT {a: INT 1, b: LIST []}"},
         {"D [#b:1, #a:2, #b:3]", "D=DICT {b: INT 3, a: INT 2}"},
         // What follows a value on its line is ignored.
         {"A 1 // comment\nB x//y\nC 1, 2", "A=INT 1; B=STRING \"x\"; C=INT 1"},

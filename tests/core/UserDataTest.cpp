@@ -46,7 +46,7 @@ TEST_F(UserDataTest, ASecondLaunchGetsTheSavedValuesBack)
     GameData::cash = 1234;
     GameData::boughtShopItems = {"ShopItem1", "ShopItem7", "ShopItem12"};
     Data::musicVolume = 0.3f;
-    (*GameData::medalProgression).At("Medal2").i(5);
+    Data::Globals->At("MedalProgression").d()->At("Medal2").i(5);
     UserData::Save();
     const std::string saved = Preferences::GetString("Save");
     EXPECT_NE(saved.find("BoughtShopItems [ShopItem1,ShopItem7,ShopItem12]\r\n"), std::string::npos);

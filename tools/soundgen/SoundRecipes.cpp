@@ -285,7 +285,8 @@ const std::map<std::string, std::function<Buffer(Synth&)>>& Recipes()
          [](Synth& s)
          {
              Buffer b = s.Silence(0.1);
-             s.Tone(b, 0.0, 0.1, s.dice.Range(700.0, 1300.0), 0.6, s.dice.Pick(2), 0.003, 0.04);
+             const double f = s.dice.Range(700.0, 1300.0);
+             s.Tone(b, 0.0, 0.1, f, 0.6, s.dice.Pick(2), 0.003, 0.04);
              return b;
          }},
         {"blipUp",
@@ -405,13 +406,24 @@ const std::map<std::string, std::function<Buffer(Synth&)>>& Recipes()
         {"voiceUp", [](Synth& s) { return Voice(s, 0.25, 0.6); }},
         {"voiceDown", [](Synth& s) { return Voice(s, 0.3, -0.8); }},
         {"voiceLong", [](Synth& s) { return Voice(s, 0.75, -1.5); }},
-        {"shot", [](Synth& s) { return Shot(s, s.dice.Range(0.22, 0.4), s.dice.Range(1200.0, 3000.0)); }},
-        {"heavyShot", [](Synth& s) { return Shot(s, s.dice.Range(0.6, 0.8), s.dice.Range(300.0, 700.0)); }},
+        {"shot",
+         [](Synth& s)
+         {
+             const double length = s.dice.Range(0.22, 0.4);
+             return Shot(s, length, s.dice.Range(1200.0, 3000.0));
+         }},
+        {"heavyShot",
+         [](Synth& s)
+         {
+             const double length = s.dice.Range(0.6, 0.8);
+             return Shot(s, length, s.dice.Range(300.0, 700.0));
+         }},
         {"explosion",
          [](Synth& s)
          {
              Buffer b = s.Silence(0.95);
-             s.Noise(b, 0.0, 0.95, 1.0, s.dice.Range(200.0, 500.0), 0.005, s.dice.Range(0.2, 0.35));
+             const double cutoff = s.dice.Range(200.0, 500.0);
+             s.Noise(b, 0.0, 0.95, 1.0, cutoff, 0.005, s.dice.Range(0.2, 0.35));
              s.Tone(b, 0.0, 0.6, s.dice.Range(35.0, 55.0), 0.8, 0, 0.003, 0.2, -0.8);
              return b;
          }},
@@ -442,7 +454,11 @@ const std::map<std::string, std::function<Buffer(Synth&)>>& Recipes()
         {"loopRotor", RotorLoop},
         {"loopJet", JetLoop},
         {"loopNoise",
-         [](Synth& s) { return s.NoiseLoop(s.dice.Range(0.6, 0.9), s.dice.Range(300.0, 2500.0), 1.0); }},
+         [](Synth& s)
+         {
+             const double length = s.dice.Range(0.6, 0.9);
+             return s.NoiseLoop(length, s.dice.Range(300.0, 2500.0), 1.0);
+         }},
         {"loopServo",
          [](Synth& s)
          {
