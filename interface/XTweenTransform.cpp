@@ -219,8 +219,11 @@ void XTweenTransformCamera::SetToValues(platform::SceneObject* anObject)
 
 void XTweenTransformCamera::SetValue()
 {
+    // The object's own camera takes the values; the from-object's camera is only read, so a restart finds
+    // its from-values unchanged. Without a camera of its own the from-object's camera is driven instead.
+    platform::Camera* own = GetSceneObject()->GetComponent<platform::Camera>();
     platform::Camera* fromCamera = from ? from->GetComponent<platform::Camera>() : nullptr;
-    valueCam = fromCamera != nullptr ? fromCamera : GetSceneObject()->GetComponent<platform::Camera>();
+    valueCam = own != nullptr ? own : fromCamera;
     if (!valueCam)
         platform::Log::Error("[XTweenTransformCamera] Missing Camera on " + GetSceneObject()->name);
     ChooseTarget(*this);

@@ -325,6 +325,12 @@ struct PhysicsWorld::Impl
 bool RaycastGeometry(const ColliderState& aCollider, const Vector3& anOrigin, const Vector3& aDirection,
                      float aMaxDistance, float& aDistance, Vector3& aNormal, int& aTriangle);
 bool OverlapGeometry(const ColliderState& aCollider, const Vector3& aCenter, float aRadius);
+// The point of a collider nearest to aPoint (meshes look within aSearch of it).
+Vector3 ClosestPointOnCollider(const ColliderState& aCollider, const Vector3& aPoint, float aSearch);
+// The nearest points of segment anA-aB and a collider, starting from aGuess on the collider; false when
+// they touch or overlap (no direction between them).
+bool ClosestBetween(const ColliderState& aCollider, const Vector3& anA, const Vector3& aB, const Vector3& aGuess,
+                    float aSearch, Vector3& aOnSegment, Vector3& aOnCollider);
 // World geometry of a shape placed by a world matrix, rotation and scale; aMeshBounds are a mesh's
 // local bounds with the scale applied.
 WorldGeometry ComputeGeometry(const ColliderShape& aShape, const Bounds& aMeshBounds, const Matrix4x4& aWorld,

@@ -103,7 +103,9 @@ struct MoveAttempt
     CollisionFlags flags = CollisionFlags::None;
     std::vector<ControllerHit> hits;
     bool sideBlocked = false;
-    bool landedSteep = false;
+    bool landed = false;
+    Vector3 landingPoint;
+    Vector3 landingSurface; // the normal of the face landed on
 };
 
 bool Finite(const Vector3& aVector)
@@ -229,7 +231,9 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
             {
                 touch(h, Vector3::down, go);
                 a.flags = a.flags | CollisionFlags::Below;
-                a.landedSteep = SurfaceNormal(h).y < slopeCos - 1e-4f;
+                a.landed = true;
+                a.landingPoint = h.point;
+                a.landingSurface = SurfaceNormal(h);
             }
         }
         a.center = p;
@@ -246,8 +250,13 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
             const Vector3 d = anAttempt.center - center;
             return Vector3(d.x, 0.0f, d.z).Magnitude();
         };
-        const bool climbedSteep = stepped.landedSteep && stepped.center.y > result.center.y + 1e-4f;
-        if (!climbedSteep && travel(stepped) > travel(result) + 1e-4f)
+        // What it stands on must be no higher than the step offset above where its feet were (a rounded
+        // capsule could otherwise rest on the edge of something higher), and not too steep.
+        const float feet = center.y - (state->geometry.position.y - state->geometry.segmentA.y) -
+                           static_cast<float>(state->sweepShape->getRadius());
+        const bool valid = stepped.landed && stepped.landingPoint.y <= feet + pStepOffset + 0.01f &&
+                           stepped.landingSurface.y >= slopeCos - 1e-4f;
+        if (valid && travel(stepped) > travel(result) + 1e-4f)
             result = std::move(stepped);
     }
 

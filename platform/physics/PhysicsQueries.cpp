@@ -201,7 +201,18 @@ SweepHit PhysicsWorld::Impl::Sweep(ColliderState& aController, const Vector3& aF
             const btVector3 n = aNormalInWorld ? aResult.m_hitNormalLocal
                                                : aResult.m_hitCollisionObject->getWorldTransform().getBasis() *
                                                      aResult.m_hitNormalLocal;
-            const Vector3 normal = FromBullet(n).Normalized();
+            Vector3 normal = FromBullet(n).Normalized();
+            Vector3 point = FromBullet(aResult.m_hitPointLocal);
+            // Bullet's sweep normals can be off by several degrees; the capsule's axis at the hit and the
+            // collider's own shape give the exact one (a face's normal, or the rounded one at an edge).
+            const Vector3 center = from + direction * (static_cast<float>(aResult.m_hitFraction) * length);
+            Vector3 onAxis;
+            Vector3 onCollider;
+            if (ClosestBetween(*c, center - halfAxis, center + halfAxis, point, radius + 0.5f, onAxis, onCollider))
+            {
+                normal = (onAxis - onCollider).Normalized();
+                point = onCollider;
+            }
             // Surfaces the capsule already touches but moves away from or along do not stop it.
             if (Vector3::Dot(normal, direction) > -1e-3f)
                 return m_closestHitFraction;
@@ -211,7 +222,7 @@ SweepHit PhysicsWorld::Impl::Sweep(ColliderState& aController, const Vector3& aF
                 hit.hit = true;
                 hit.distance = static_cast<float>(aResult.m_hitFraction) * length;
                 hit.normal = normal;
-                hit.point = FromBullet(aResult.m_hitPointLocal);
+                hit.point = point;
                 hit.collider = c;
             }
             return m_closestHitFraction;
@@ -220,7 +231,10 @@ SweepHit PhysicsWorld::Impl::Sweep(ColliderState& aController, const Vector3& aF
         const PhysicsWorld::Impl* world = nullptr;
         const ColliderState* self = nullptr;
         uint32_t collidesWith = 0;
+        Vector3 from;
         Vector3 direction;
+        Vector3 halfAxis;
+        float radius = 0.0f;
         float length = 0.0f;
         SweepHit hit;
     } callback;
@@ -228,7 +242,10 @@ SweepHit PhysicsWorld::Impl::Sweep(ColliderState& aController, const Vector3& aF
     callback.world = this;
     callback.self = &aController;
     callback.collidesWith = collisionMatrix[static_cast<size_t>(layer)];
+    callback.from = aFrom;
     callback.direction = aMotion / length;
+    callback.halfAxis = (aController.geometry.segmentB - aController.geometry.segmentA) * 0.5f;
+    callback.radius = static_cast<float>(aController.sweepShape->getRadius());
     callback.length = length;
     const btTransform from(btQuaternion::getIdentity(), ToBullet(aFrom));
     const btTransform to(btQuaternion::getIdentity(), ToBullet(aFrom + aMotion));

@@ -441,6 +441,97 @@ void BuildShape(ColliderState& aCollider, const Vector3& aScale)
     }
 }
 
+namespace
+{
+class NearestPointOnTriangles : public btTriangleCallback
+{
+public:
+    explicit NearestPointOnTriangles(const Vector3& aPoint) : point(aPoint) {}
+    void processTriangle(btVector3* aTriangle, int, int) override
+    {
+        const Vector3 q =
+            ClosestOnTriangle(point, FromBullet(aTriangle[0]), FromBullet(aTriangle[1]), FromBullet(aTriangle[2]));
+        const float d = (q - point).SqrMagnitude();
+        if (!found || d < best)
+        {
+            found = true;
+            best = d;
+            nearest = q;
+        }
+    }
+
+    Vector3 point;
+    bool found = false;
+    float best = 0.0f;
+    Vector3 nearest;
+};
+} // namespace
+
+Vector3 ClosestPointOnCollider(const ColliderState& aCollider, const Vector3& aPoint, float aSearch)
+{
+    const WorldGeometry& g = aCollider.geometry;
+    switch (aCollider.shape.kind)
+    {
+    case ColliderKind::Box:
+    {
+        const Vector3 local = Quaternion::Inverse(g.rotation) * (aPoint - g.position);
+        return g.position + g.rotation * Vector3::Min(Vector3::Max(local, -g.halfExtents), g.halfExtents);
+    }
+    case ColliderKind::Sphere:
+    case ColliderKind::Capsule:
+    case ColliderKind::Character:
+    {
+        const Vector3 axis = ClosestOnSegment(aPoint, g.segmentA, g.segmentB);
+        const Vector3 out = (aPoint - axis).Normalized();
+        return axis + (out == Vector3::zero ? Vector3::up : out) * g.radius;
+    }
+    case ColliderKind::Mesh:
+    {
+        if (aCollider.mesh == nullptr)
+            return aPoint;
+        const Vector3 local = Quaternion::Inverse(g.rotation) * (aPoint - g.position);
+        NearestPointOnTriangles nearest(local);
+        if (aCollider.mesh->triangles != nullptr)
+        {
+            const btVector3 reach(aSearch, aSearch, aSearch);
+            aCollider.mesh->triangles->processAllTriangles(&nearest, ToBullet(local) - reach, ToBullet(local) + reach);
+        }
+        else
+        {
+            const std::vector<Vector3>& hull = aCollider.mesh->hull;
+            for (size_t i = 0; i + 2 < hull.size(); i += 3)
+            {
+                btVector3 corners[3] = {ToBullet(hull[i]), ToBullet(hull[i + 1]), ToBullet(hull[i + 2])};
+                nearest.processTriangle(corners, 0, -1);
+            }
+        }
+        return nearest.found ? g.position + g.rotation * nearest.nearest : aPoint;
+    }
+    }
+    return aPoint;
+}
+
+bool ClosestBetween(const ColliderState& aCollider, const Vector3& anA, const Vector3& aB, const Vector3& aGuess,
+                    float aSearch, Vector3& aOnSegment, Vector3& aOnCollider)
+{
+    // Alternating projections between two convex sets converge on their nearest pair; a few rounds
+    // from the sweep's own contact point are plenty.
+    Vector3 onCollider = aGuess;
+    Vector3 onSegment = ClosestOnSegment(onCollider, anA, aB);
+    for (int i = 0; i < 8; ++i)
+    {
+        onCollider = ClosestPointOnCollider(aCollider, onSegment, aSearch);
+        const Vector3 next = ClosestOnSegment(onCollider, anA, aB);
+        const bool settled = (next - onSegment).SqrMagnitude() < 1e-12f;
+        onSegment = next;
+        if (settled)
+            break;
+    }
+    aOnSegment = onSegment;
+    aOnCollider = onCollider;
+    return (onSegment - onCollider).SqrMagnitude() > 1e-10f;
+}
+
 bool RaycastGeometry(const ColliderState& aCollider, const Vector3& anOrigin, const Vector3& aDirection,
                      float aMaxDistance, float& aDistance, Vector3& aNormal, int& aTriangle)
 {

@@ -74,6 +74,8 @@ struct Picture
     // Screen pixels as the engine counts them: origin bottom left.
     std::array<int, 3> At(int anX, int aY) const
     {
+        if (anX < 0 || anX >= width || aY < 0 || aY >= height)
+            return {-1, -1, -1};
         const unsigned char* p = pixels.get() + (static_cast<size_t>(height - 1 - aY) * width + anX) * 3;
         return {p[0], p[1], p[2]};
     }
@@ -121,6 +123,9 @@ protected:
             ("drovik-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
+        // The pictures stay in the build tree after the run, for people to look at.
+        shots = fs::path(DROVIK_BINARY_DIR) / "tests" / "frontend-screenshots";
+        fs::create_directories(shots);
     }
     void TearDown() override
     {
@@ -137,6 +142,7 @@ protected:
 
     std::string prefix;
     fs::path folder;
+    fs::path shots;
 };
 
 // The fixture scene: a sky camera under the main one, a top-down map camera in the top right corner, boxes
@@ -144,7 +150,7 @@ protected:
 // culling distance, a lit box and a particle burst.
 TEST_F(WindowRender, ShapesLandWhereTheCameraMathsPutsThem)
 {
-    const fs::path shot = folder / "shapes.png";
+    const fs::path shot = shots / "shapes.png";
     const RunResult run =
         Drovik("--content " + kFixtureContent + " --scene Shapes --frames 30 --screenshot " + shot.string());
     ASSERT_EQ(run.status, 0) << run.output;
@@ -158,6 +164,7 @@ TEST_F(WindowRender, ShapesLandWhereTheCameraMathsPutsThem)
     world.UseContent(kFixtureContent);
     platform::Screen::SetSize(picture.width, picture.height);
     ASSERT_TRUE(world.LoadScene("Shapes"));
+    world.Step(); // lays the interface out
     const platform::Camera* main = platform::FindObject("MainCamera")->GetComponent<platform::Camera>();
     const platform::Camera* map = platform::FindObject("MapCamera")->GetComponent<platform::Camera>();
     auto centreOf = [](const char* aName)
@@ -263,7 +270,7 @@ TEST_F(WindowRender, ShapesLandWhereTheCameraMathsPutsThem)
 // one, and reports the renderer's figures.
 TEST_F(WindowRender, GameSceneRunsInTheWindowAndWritesItsLastFrame)
 {
-    const fs::path shot = folder / "game.png";
+    const fs::path shot = shots / "game.png";
     const fs::path dump = folder / "game.json";
     const RunResult run =
         Drovik("--scene Game --frames 300 --screenshot " + shot.string() + " --dump " + dump.string());

@@ -127,7 +127,7 @@ class Cell
 {
 public:
     Cell(std::vector<uint8_t>& aPixels, int aStride, int anX, int aY, int aWidth, int aHeight)
-        : pPixels(aPixels), pStride(aStride), x0(anX), y0(aY), w(aWidth), h(aHeight)
+        : x0(anX), y0(aY), w(aWidth), h(aHeight), pPixels(aPixels), pStride(aStride)
     {
     }
 
@@ -242,11 +242,7 @@ bool WriteSheet(const std::filesystem::path& aFolder, const std::string& aName, 
         x += s.width + kPad;
         rowHeight = std::max(rowHeight, s.height);
     }
-    int height = y + rowHeight + kPad;
-    int power = 1;
-    while (power < height)
-        power *= 2;
-    height = power;
+    const int height = y + rowHeight + kPad;
 
     std::vector<uint8_t> pixels(static_cast<size_t>(kWidth * height * 4), 0);
     nlohmann::ordered_json sheet;
@@ -591,7 +587,7 @@ std::vector<SpriteDef> TargetsSheet()
         {"EnemyJuggernaut", "JUGGERNAUT", kOrange, [](Cell& c) { Head(c, kOrange, true); }},
         {"EnemyBigBoss", "BIG BOSS", kPurple, [](Cell& c) { Head(c, kPurple, true); c.Fill(Polygon({{22, 10}, {26, 2}, {30, 10}, {34, 2}, {38, 10}, {42, 2}, {42, 12}, {22, 12}}), kGold); }},
         {"Traffic", "TRAFFIC", kYellow, [](Cell& c) { Car(c, kYellow, 44, 22, false); }},
-        {"Unit", "UNIT", armour, [](Cell& c) { c.Fill(Polygon({{32, 6}, {37, 20}, {52, 20}, {40, 29}, {45, 44}, {32, 35}, {19, 44}, {24, 29}, {12, 20}, {27, 20}}), armour); }},
+        {"Unit", "UNIT", armour, [armour](Cell& c) { c.Fill(Polygon({{32, 6}, {37, 20}, {52, 20}, {40, 29}, {45, 44}, {32, 35}, {19, 44}, {24, 29}, {12, 20}, {27, 20}}), armour); }},
         {"Tank", "TANK", armour, [armour](Cell& c) { Tank(c, armour, false); }},
         {"MammothTank", "MAMMOTH", armour, [](Cell& c) { Tank(c, {80, 90, 60, 255}, true); }},
         {"Helicopter", "HELI", kBlue, [](Cell& c) { Helicopter(c, kBlue); }},
@@ -645,8 +641,8 @@ std::vector<SpriteDef> ShopItemsSheet()
     };
     const std::vector<Item> items{
         {"JETPACK", [](Cell& c) { c.Fill(Box(30, 16, 46, 56, 6), kGrey); c.Fill(Box(50, 16, 66, 56, 6), kGrey); c.Fill(Polygon({{32, 58}, {44, 58}, {38, 74}}), kOrange); c.Fill(Polygon({{52, 58}, {64, 58}, {58, 74}}), kOrange); }},
-        {"AMMO", [](Cell& c) { for (int i = 0; i < 3; ++i) { c.Fill(Box(26 + i * 16.0f, 26, 36 + i * 16.0f, 60, 3), kGold); c.Fill(Box(26 + i * 16.0f, 52, 36 + i * 16.0f, 60), {170, 120, 60, 255}); } c.Label("8", 48, 44, 12, kDark, false); }},
-        {"GRENADES", [](Cell& c) { c.Fill(Circle(36, 46, 14), kOlive); c.Fill(Circle(60, 46, 14), kOlive); c.Label("8", 48, 46, 14, kWhite); }},
+        {"AMMO", [](Cell& c) { for (int i = 0; i < 3; ++i) { c.Fill(Box(26 + i * 16.0f, 26, 36 + i * 16.0f, 60, 3), kGold); c.Fill(Box(26 + i * 16.0f, 52, 36 + i * 16.0f, 60), {170, 120, 60, 255}); } c.Fill(Ring(43, 18, 4, 2), kWhite); c.Fill(Ring(53, 18, 4, 2), kWhite); }},
+        {"GRENADES", [](Cell& c) { c.Fill(Circle(36, 46, 14), kOlive); c.Fill(Circle(60, 46, 14), kOlive); c.Fill(Ring(42, 20, 5, 2.5f), kWhite); c.Fill(Ring(54, 20, 5, 2.5f), kWhite); }},
         {"GOD MODE", [](Cell& c) { c.Fill(Polygon({{48, 14}, {70, 22}, {66, 50}, {48, 66}, {30, 50}, {26, 22}}), kGold); c.Fill(Polygon({{48, 20}, {64, 26}, {61, 48}, {48, 60}}), WithAlpha(kWhite, 120)); }},
         {"VEHICLES", [](Cell& c) { c.Fill(Box(18, 36, 78, 54, 4), kBlue); c.Fill(Box(30, 24, 64, 40, 4), kBlue); c.Fill(Circle(32, 56, 7), kDark); c.Fill(Circle(64, 56, 7), kDark); c.Label("0-9", 48, 20, 12, kWhite); }},
         {"OUTFITS", [](Cell& c) { c.Fill(Polygon({{30, 20}, {40, 16}, {48, 24}, {56, 16}, {66, 20}, {74, 34}, {64, 38}, {62, 66}, {34, 66}, {32, 38}, {22, 34}}), kPink); }},
