@@ -1,11 +1,11 @@
 #include "characters/CharacterMotor.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/Mathf.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+
+#include <algorithm>
+#include <cmath>
 
 using platform::Quaternion;
 using platform::Vector3;
@@ -17,69 +17,80 @@ template <> const platform::EnumInfo& platform::EnumInfoOf<MovementTransferOnJum
     return info;
 }
 
-DROVIK_REGISTER_RECORD(CharacterMotorMovement, void, [](auto& t) {
-    t.Field("maxForwardSpeed", &CharacterMotorMovement::maxForwardSpeed);
-    t.Field("maxSidewaysSpeed", &CharacterMotorMovement::maxSidewaysSpeed);
-    t.Field("maxBackwardsSpeed", &CharacterMotorMovement::maxBackwardsSpeed);
-    t.Field("maxGroundAcceleration", &CharacterMotorMovement::maxGroundAcceleration);
-    t.Field("maxAirAcceleration", &CharacterMotorMovement::maxAirAcceleration);
-    t.Field("gravity", &CharacterMotorMovement::gravity);
-    t.Field("maxFallSpeed", &CharacterMotorMovement::maxFallSpeed);
-    t.Field("collisionFlags", &CharacterMotorMovement::collisionFlags);
-    t.Field("velocity", &CharacterMotorMovement::velocity);
-    t.Field("frameVelocity", &CharacterMotorMovement::frameVelocity);
-    t.Field("hitPoint", &CharacterMotorMovement::hitPoint);
-    t.Field("lastHitPoint", &CharacterMotorMovement::lastHitPoint);
-});
+DROVIK_REGISTER_RECORD(CharacterMotorMovement, void,
+                       [](auto& t)
+                       {
+                           t.Field("maxForwardSpeed", &CharacterMotorMovement::maxForwardSpeed);
+                           t.Field("maxSidewaysSpeed", &CharacterMotorMovement::maxSidewaysSpeed);
+                           t.Field("maxBackwardsSpeed", &CharacterMotorMovement::maxBackwardsSpeed);
+                           t.Field("maxGroundAcceleration", &CharacterMotorMovement::maxGroundAcceleration);
+                           t.Field("maxAirAcceleration", &CharacterMotorMovement::maxAirAcceleration);
+                           t.Field("gravity", &CharacterMotorMovement::gravity);
+                           t.Field("maxFallSpeed", &CharacterMotorMovement::maxFallSpeed);
+                           t.Field("collisionFlags", &CharacterMotorMovement::collisionFlags);
+                           t.Field("velocity", &CharacterMotorMovement::velocity);
+                           t.Field("frameVelocity", &CharacterMotorMovement::frameVelocity);
+                           t.Field("hitPoint", &CharacterMotorMovement::hitPoint);
+                           t.Field("lastHitPoint", &CharacterMotorMovement::lastHitPoint);
+                       });
 
-DROVIK_REGISTER_RECORD(CharacterMotorJumping, void, [](auto& t) {
-    t.Field("enabled", &CharacterMotorJumping::enabled);
-    t.Field("baseHeight", &CharacterMotorJumping::baseHeight);
-    t.Field("extraHeight", &CharacterMotorJumping::extraHeight);
-    t.Field("perpAmount", &CharacterMotorJumping::perpAmount);
-    t.Field("steepPerpAmount", &CharacterMotorJumping::steepPerpAmount);
-    t.Field("jumping", &CharacterMotorJumping::jumping);
-    t.Field("holdingJumpButton", &CharacterMotorJumping::holdingJumpButton);
-    t.Field("lastStartTime", &CharacterMotorJumping::lastStartTime);
-    t.Field("lastButtonDownTime", &CharacterMotorJumping::lastButtonDownTime);
-    t.Field("jumpDir", &CharacterMotorJumping::jumpDir);
-});
+DROVIK_REGISTER_RECORD(CharacterMotorJumping, void,
+                       [](auto& t)
+                       {
+                           t.Field("enabled", &CharacterMotorJumping::enabled);
+                           t.Field("baseHeight", &CharacterMotorJumping::baseHeight);
+                           t.Field("extraHeight", &CharacterMotorJumping::extraHeight);
+                           t.Field("perpAmount", &CharacterMotorJumping::perpAmount);
+                           t.Field("steepPerpAmount", &CharacterMotorJumping::steepPerpAmount);
+                           t.Field("jumping", &CharacterMotorJumping::jumping);
+                           t.Field("holdingJumpButton", &CharacterMotorJumping::holdingJumpButton);
+                           t.Field("lastStartTime", &CharacterMotorJumping::lastStartTime);
+                           t.Field("lastButtonDownTime", &CharacterMotorJumping::lastButtonDownTime);
+                           t.Field("jumpDir", &CharacterMotorJumping::jumpDir);
+                       });
 
-DROVIK_REGISTER_RECORD(CharacterMotorMovingPlatform, void, [](auto& t) {
-    t.Field("enabled", &CharacterMotorMovingPlatform::enabled);
-    t.Field("movementTransfer", &CharacterMotorMovingPlatform::movementTransfer);
-    t.Field("hitPlatform", &CharacterMotorMovingPlatform::hitPlatform);
-    t.Field("activePlatform", &CharacterMotorMovingPlatform::activePlatform);
-    t.Field("activeLocalPoint", &CharacterMotorMovingPlatform::activeLocalPoint);
-    t.Field("activeGlobalPoint", &CharacterMotorMovingPlatform::activeGlobalPoint);
-    t.Field("activeLocalRotation", &CharacterMotorMovingPlatform::activeLocalRotation);
-    t.Field("activeGlobalRotation", &CharacterMotorMovingPlatform::activeGlobalRotation);
-    t.Field("platformVelocity", &CharacterMotorMovingPlatform::platformVelocity);
-    t.Field("newPlatform", &CharacterMotorMovingPlatform::newPlatform);
-});
+DROVIK_REGISTER_RECORD(CharacterMotorMovingPlatform, void,
+                       [](auto& t)
+                       {
+                           t.Field("enabled", &CharacterMotorMovingPlatform::enabled);
+                           t.Field("movementTransfer", &CharacterMotorMovingPlatform::movementTransfer);
+                           t.Field("hitPlatform", &CharacterMotorMovingPlatform::hitPlatform);
+                           t.Field("activePlatform", &CharacterMotorMovingPlatform::activePlatform);
+                           t.Field("activeLocalPoint", &CharacterMotorMovingPlatform::activeLocalPoint);
+                           t.Field("activeGlobalPoint", &CharacterMotorMovingPlatform::activeGlobalPoint);
+                           t.Field("activeLocalRotation", &CharacterMotorMovingPlatform::activeLocalRotation);
+                           t.Field("activeGlobalRotation",
+                                   &CharacterMotorMovingPlatform::activeGlobalRotation);
+                           t.Field("platformVelocity", &CharacterMotorMovingPlatform::platformVelocity);
+                           t.Field("newPlatform", &CharacterMotorMovingPlatform::newPlatform);
+                       });
 
-DROVIK_REGISTER_RECORD(CharacterMotorSliding, void, [](auto& t) {
-    t.Field("enabled", &CharacterMotorSliding::enabled);
-    t.Field("slidingSpeed", &CharacterMotorSliding::slidingSpeed);
-    t.Field("sidewaysControl", &CharacterMotorSliding::sidewaysControl);
-    t.Field("speedControl", &CharacterMotorSliding::speedControl);
-});
+DROVIK_REGISTER_RECORD(CharacterMotorSliding, void,
+                       [](auto& t)
+                       {
+                           t.Field("enabled", &CharacterMotorSliding::enabled);
+                           t.Field("slidingSpeed", &CharacterMotorSliding::slidingSpeed);
+                           t.Field("sidewaysControl", &CharacterMotorSliding::sidewaysControl);
+                           t.Field("speedControl", &CharacterMotorSliding::speedControl);
+                       });
 
-DROVIK_REGISTER_COMPONENT(CharacterMotor, [](auto& t) {
-    t.Field("canControl", &CharacterMotor::canControl);
-    t.Field("useFixedUpdate", &CharacterMotor::useFixedUpdate);
-    t.Field("inputMoveDirection", &CharacterMotor::inputMoveDirection);
-    t.Field("inputJump", &CharacterMotor::inputJump);
-    t.Field("movement", &CharacterMotor::movement);
-    t.Field("jumping", &CharacterMotor::jumping);
-    t.Field("movingPlatform", &CharacterMotor::movingPlatform);
-    t.Field("sliding", &CharacterMotor::sliding);
-    t.Field("grounded", &CharacterMotor::grounded);
-    t.Field("groundNormal", &CharacterMotor::groundNormal);
-    t.Field("lastGroundNormal", &CharacterMotor::lastGroundNormal);
-    t.Field("tr", &CharacterMotor::tr);
-    t.Field("controller", &CharacterMotor::controller);
-});
+DROVIK_REGISTER_COMPONENT(CharacterMotor,
+                          [](auto& t)
+                          {
+                              t.Field("canControl", &CharacterMotor::canControl);
+                              t.Field("useFixedUpdate", &CharacterMotor::useFixedUpdate);
+                              t.Field("inputMoveDirection", &CharacterMotor::inputMoveDirection);
+                              t.Field("inputJump", &CharacterMotor::inputJump);
+                              t.Field("movement", &CharacterMotor::movement);
+                              t.Field("jumping", &CharacterMotor::jumping);
+                              t.Field("movingPlatform", &CharacterMotor::movingPlatform);
+                              t.Field("sliding", &CharacterMotor::sliding);
+                              t.Field("grounded", &CharacterMotor::grounded);
+                              t.Field("groundNormal", &CharacterMotor::groundNormal);
+                              t.Field("lastGroundNormal", &CharacterMotor::lastGroundNormal);
+                              t.Field("tr", &CharacterMotor::tr);
+                              t.Field("controller", &CharacterMotor::controller);
+                          });
 
 namespace
 {
@@ -102,7 +113,8 @@ void CharacterMotor::SetVelocity(const Vector3& aVelocity)
     grounded = false;
     movement.velocity = aVelocity;
     movement.frameVelocity = Vector3::zero;
-    GetSceneObject()->SendMessage("OnExternalVelocity", std::any{}, platform::SendMessageOptions::RequireReceiver);
+    GetSceneObject()->SendMessage("OnExternalVelocity", std::any{},
+                                  platform::SendMessageOptions::RequireReceiver);
 }
 
 bool CharacterMotor::TooSteep() const
@@ -122,7 +134,8 @@ float CharacterMotor::MaxSpeedInDirection(const Vector3& aDesiredMovementDirecti
 {
     if (aDesiredMovementDirection == Vector3::zero)
         return 0.0f;
-    const float forward = aDesiredMovementDirection.z > 0 ? movement.maxForwardSpeed : movement.maxBackwardsSpeed;
+    const float forward =
+        aDesiredMovementDirection.z > 0 ? movement.maxForwardSpeed : movement.maxBackwardsSpeed;
     const float sideways = movement.maxSidewaysSpeed;
     const Vector3 flat = Vector3(aDesiredMovementDirection.x, 0.0f, aDesiredMovementDirection.z).Normalized();
     if (flat == Vector3::zero)
@@ -130,8 +143,9 @@ float CharacterMotor::MaxSpeedInDirection(const Vector3& aDesiredMovementDirecti
     // The top speeds are the half axes of an ellipse. A zero half axis (a speed of 0) would divide by zero
     // below: that ellipse has length only along its other axis.
     if (sideways <= 0.0f || forward <= 0.0f)
-        return std::fabs(flat.x) >= 1.0f - 1e-6f ? std::max(0.0f, sideways)
-                                                 : (std::fabs(flat.z) >= 1.0f - 1e-6f ? std::max(0.0f, forward) : 0.0f);
+        return std::fabs(flat.x) >= 1.0f - 1e-6f
+                   ? std::max(0.0f, sideways)
+                   : (std::fabs(flat.z) >= 1.0f - 1e-6f ? std::max(0.0f, forward) : 0.0f);
     const float zAxisEllipseMultiplier = forward / sideways;
     const Vector3 temp = Vector3(flat.x, 0.0f, flat.z / zAxisEllipseMultiplier).Normalized();
     return Vector3(temp.x, 0.0f, temp.z * zAxisEllipseMultiplier).Magnitude() * sideways;
@@ -195,7 +209,8 @@ void CharacterMotor::UpdateFunction()
         if (moveDistance != Vector3::zero)
             capsule->Move(moveDistance);
         const Quaternion newGlobalRotation = ground->GetRotation() * movingPlatform.activeLocalRotation;
-        const Quaternion rotationDiff = newGlobalRotation * Quaternion::Inverse(movingPlatform.activeGlobalRotation);
+        const Quaternion rotationDiff =
+            newGlobalRotation * Quaternion::Inverse(movingPlatform.activeGlobalRotation);
         const float yRotation = rotationDiff.EulerAngles().y;
         if (yRotation != 0.0f)
             transform->Rotate(Vector3(0.0f, yRotation, 0.0f));
@@ -204,8 +219,9 @@ void CharacterMotor::UpdateFunction()
     const Vector3 lastPosition = transform->GetPosition();
     Vector3 currentMovementOffset = velocity * frameTime;
     // Pressed down by at least the step offset, the character keeps to the ground down steps and slopes.
-    const float pushDownOffset = std::max(capsule->GetStepOffset(),
-                                          Vector3(currentMovementOffset.x, 0.0f, currentMovementOffset.z).Magnitude());
+    const float pushDownOffset =
+        std::max(capsule->GetStepOffset(),
+                 Vector3(currentMovementOffset.x, 0.0f, currentMovementOffset.z).Magnitude());
     if (grounded)
         currentMovementOffset -= Vector3::up * pushDownOffset;
 
@@ -231,9 +247,10 @@ void CharacterMotor::UpdateFunction()
         movement.velocity = Vector3(0.0f, movement.velocity.y, 0.0f);
     else
     {
-        const float projectedNewVelocity = Vector3::Dot(newHVelocity, oldHVelocity) / oldHVelocity.SqrMagnitude();
-        movement.velocity = oldHVelocity * platform::Mathf::Clamp01(projectedNewVelocity) +
-                            Vector3::up * movement.velocity.y;
+        const float projectedNewVelocity =
+            Vector3::Dot(newHVelocity, oldHVelocity) / oldHVelocity.SqrMagnitude();
+        movement.velocity =
+            oldHVelocity * platform::Mathf::Clamp01(projectedNewVelocity) + Vector3::up * movement.velocity.y;
     }
 
     if (movement.velocity.y < velocity.y - 0.001f)
@@ -252,7 +269,8 @@ void CharacterMotor::UpdateFunction()
             movement.frameVelocity = movingPlatform.platformVelocity;
             movement.velocity += movingPlatform.platformVelocity;
         }
-        GetSceneObject()->SendMessage("OnFall", std::any{}, platform::SendMessageOptions::DontRequireReceiver);
+        GetSceneObject()->SendMessage("OnFall", std::any{},
+                                      platform::SendMessageOptions::DontRequireReceiver);
         // Undo the push down for a smoother fall.
         transform->SetPosition(transform->GetPosition() + Vector3::up * pushDownOffset);
     }
@@ -261,7 +279,8 @@ void CharacterMotor::UpdateFunction()
         grounded = true;
         jumping.jumping = false;
         StartRoutine(SubtractNewPlatformVelocity());
-        GetSceneObject()->SendMessage("OnLand", std::any{}, platform::SendMessageOptions::DontRequireReceiver);
+        GetSceneObject()->SendMessage("OnLand", std::any{},
+                                      platform::SendMessageOptions::DontRequireReceiver);
     }
 
     if (MoveWithPlatform())
@@ -273,7 +292,8 @@ void CharacterMotor::UpdateFunction()
             Vector3::up * (capsule->GetCenter().y - capsule->GetHeight() * 0.5f + capsule->GetRadius());
         movingPlatform.activeLocalPoint = ground->InverseTransformPoint(movingPlatform.activeGlobalPoint);
         movingPlatform.activeGlobalRotation = transform->GetRotation();
-        movingPlatform.activeLocalRotation = Quaternion::Inverse(ground->GetRotation()) * movingPlatform.activeGlobalRotation;
+        movingPlatform.activeLocalRotation =
+            Quaternion::Inverse(ground->GetRotation()) * movingPlatform.activeGlobalRotation;
     }
 }
 
@@ -307,7 +327,8 @@ Vector3 CharacterMotor::ApplyInputVelocityChange(Vector3 aVelocity)
         aVelocity.y = 0.0f;
 
     const float maxVelocityChange =
-        (grounded ? movement.maxGroundAcceleration : movement.maxAirAcceleration) * platform::Time::DeltaTime();
+        (grounded ? movement.maxGroundAcceleration : movement.maxAirAcceleration) *
+        platform::Time::DeltaTime();
     Vector3 velocityChangeVector = desiredVelocity - aVelocity;
     if (velocityChangeVector.SqrMagnitude() > maxVelocityChange * maxVelocityChange)
         velocityChangeVector = velocityChangeVector.Normalized() * maxVelocityChange;
@@ -367,7 +388,8 @@ Vector3 CharacterMotor::ApplyGravityAndJumping(Vector3 aVelocity)
                 movement.frameVelocity = movingPlatform.platformVelocity;
                 aVelocity += movingPlatform.platformVelocity;
             }
-            GetSceneObject()->SendMessage("OnJump", std::any{}, platform::SendMessageOptions::DontRequireReceiver);
+            GetSceneObject()->SendMessage("OnJump", std::any{},
+                                          platform::SendMessageOptions::DontRequireReceiver);
         }
         else
             jumping.holdingJumpButton = false;
@@ -392,7 +414,8 @@ Vector3 CharacterMotor::GetDesiredHorizontalVelocity() const
     return transform->TransformDirection(desiredLocalDirection * maxSpeed);
 }
 
-Vector3 CharacterMotor::AdjustGroundVelocityToNormal(const Vector3& aHVelocity, const Vector3& aGroundNormal) const
+Vector3 CharacterMotor::AdjustGroundVelocityToNormal(const Vector3& aHVelocity,
+                                                     const Vector3& aGroundNormal) const
 {
     const Vector3 sideways = Vector3::Cross(Vector3::up, aHVelocity);
     return Vector3::Cross(sideways, aGroundNormal).Normalized() * aHVelocity.Magnitude();

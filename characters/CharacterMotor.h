@@ -14,10 +14,10 @@
 // How much of the ground's motion a character keeps once it leaves that ground.
 enum class MovementTransferOnJump
 {
-    None = 0,         // nothing
-    InitTransfer = 1, // inherited on leaving, then worn down by air control
+    None = 0,          // nothing
+    InitTransfer = 1,  // inherited on leaving, then worn down by air control
     PermaTransfer = 2, // inherited and kept while airborne
-    PermaLocked = 3,  // keeps moving with the ground it left, even in the air
+    PermaLocked = 3,   // keeps moving with the ground it left, even in the air
 };
 
 namespace platform
@@ -70,7 +70,7 @@ class CharacterMotorMovingPlatform
     MovementTransferOnJump movementTransfer = MovementTransferOnJump::PermaTransfer;
     platform::Ref<platform::Transform> hitPlatform;    // ground touched in the last move
     platform::Ref<platform::Transform> activePlatform; // ground being ridden
-    platform::Vector3 activeLocalPoint;                 // reference point in the ground's frame
+    platform::Vector3 activeLocalPoint;                // reference point in the ground's frame
     platform::Vector3 activeGlobalPoint;
     platform::Quaternion activeLocalRotation; // the character's heading relative to the ground
     platform::Quaternion activeGlobalRotation;
@@ -99,7 +99,7 @@ class CharacterMotor : public platform::Behaviour
     using MovementTransferOnJump = ::MovementTransferOnJump;
 
     bool canControl = true;
-    bool useFixedUpdate = true; // step in the physics step (true) or in the frame update (false)
+    bool useFixedUpdate = true;           // step in the physics step (true) or in the frame update (false)
     platform::Vector3 inputMoveDirection; // world space; its length scales nothing
     bool inputJump = false;
     CharacterMotorMovement movement;

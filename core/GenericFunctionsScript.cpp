@@ -2,7 +2,10 @@
 
 #include "core/GameErrors.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 #include <cmath>
 #include <cstdint>
@@ -70,6 +73,17 @@ SceneObject* GenericFunctionsScript::FindTopParentInCurrentLayer(SceneObject* an
         current = parent;
     }
     return current;
+}
+
+platform::Transform* GenericFunctionsScript::GetParentBelow(const platform::Vector3& aPosition)
+{
+    // Started a little above the point, so an object standing exactly on a surface still finds it.
+    platform::RaycastHit hit;
+    if (!platform::Physics::Raycast(aPosition + platform::Vector3(0.0f, 0.025f, 0.0f),
+                                    platform::Vector3::down, hit, 100.0f, platform::Physics::kAllLayers))
+        return nullptr;
+    platform::Collider* collider = hit.GetCollider();
+    return collider != nullptr ? collider->GetTransform() : nullptr;
 }
 
 const platform::TypeInfo* GenericFunctionsScript::GetType(const std::string& aName)

@@ -28,6 +28,8 @@ public:
     static platform::SceneObject* FindChildSimple(platform::SceneObject* anObject, const std::string& aName);
     // The highest ancestor reachable through parents that are all on aLayer (at most 15 steps up).
     static platform::SceneObject* FindTopParentInCurrentLayer(platform::SceneObject* anObject, int aLayer);
+    // The placement of the collider straight below a point (within 100 units), or nullptr.
+    static platform::Transform* GetParentBelow(const platform::Vector3& aPosition);
     // The component class of that name, or nullptr; the classes named in the settings are made through it.
     static const platform::TypeInfo* GetType(const std::string& aName);
 

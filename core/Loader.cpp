@@ -1,7 +1,11 @@
 #include "core/Loader.h"
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SceneReader.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture2D.h"
 #include "platform/storage/Resources.h"
 
 platform::SceneObject* Loader::LoadTemplateObject(const std::string& aPath)
@@ -21,4 +25,25 @@ platform::SceneObject* Loader::LoadTemplateObject(const std::string& aPath)
 std::optional<std::string> Loader::LoadTextFile(const std::string& aPath)
 {
     return platform::Resources::LoadText(aPath);
+}
+
+// The engine's loaders look in their kind's folder, with or without it at the front of the path.
+std::shared_ptr<platform::Material> Loader::LoadMaterial(const std::string& aPath)
+{
+    return platform::Material::Load(aPath);
+}
+
+std::shared_ptr<platform::Texture2D> Loader::LoadTexture(const std::string& aPath)
+{
+    return platform::Texture2D::Load(aPath);
+}
+
+std::shared_ptr<const platform::AudioClip> Loader::LoadAudio(const std::string& aPath)
+{
+    return platform::AudioClip::Load(aPath);
+}
+
+std::shared_ptr<const platform::PhysicMaterial> Loader::LoadPhysicMaterial(const std::string& aPath)
+{
+    return platform::PhysicMaterial::Load(aPath);
 }

@@ -18,7 +18,9 @@ void PoolManager::Initialize()
     if (pools == nullptr)
         pools = SceneObject::Create("Pools");
     poolHolder = pools;
-    poolVisualizer = pools->AddComponent<PoolVisualizer>();
+    // "Pools" may come with the scene, visualizer included.
+    PoolVisualizer* visualizer = pools->GetComponent<PoolVisualizer>();
+    poolVisualizer = visualizer != nullptr ? visualizer : pools->AddComponent<PoolVisualizer>();
     availablePools.Clear();
 }
 

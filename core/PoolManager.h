@@ -20,7 +20,7 @@ public:
     static platform::Ref<PoolVisualizer> poolVisualizer;
     static inline bool debug = false; // the fallbacks log their lines
 
-    // Finds or makes "Pools", gives it a PoolVisualizer, starts with no pools.
+    // Finds or makes "Pools", gives it a PoolVisualizer unless it has one, starts with no pools.
     static void Initialize();
     // Makes and fills a pool, replacing (without destroying) an earlier pool of that name.
     static std::shared_ptr<PoolData> CreatePool(const std::string& aPath, const std::string& aTemplateName,

@@ -54,8 +54,6 @@ void StartUpCode::Update()
     for (int index = 0; index < 3; ++index)
         if (!platform::SceneManager::CanLoadScene(index))
             return;
-    // Tried once: a failing start-up is reported once instead of re-running the managers every frame.
-    pInitializeStarted = true;
     Initialize();
     pInitialized = true;
 }
@@ -63,8 +61,11 @@ void StartUpCode::Update()
 void StartUpCode::Initialize()
 {
     Log::Info("[StartUpCode] Initialize() called.");
-    if (pInitialized)
+    // Runs once, even when it fails part-way: a failing start-up is reported once instead of making the
+    // managers again every frame.
+    if (pInitialized || pInitializeStarted)
         return;
+    pInitializeStarted = true;
     if (Data::loadUserData)
     {
         UserData::Load();

@@ -7,6 +7,7 @@ void CursorManager::SetCursor(bool aState)
 {
     if (GameData::mobile)
         return;
-    platform::Cursor::SetLockState(aState ? platform::CursorLockMode::None : platform::CursorLockMode::Locked);
+    platform::Cursor::SetLockState(aState ? platform::CursorLockMode::None
+                                          : platform::CursorLockMode::Locked);
     platform::Cursor::SetVisible(aState);
 }

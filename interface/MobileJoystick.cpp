@@ -1,7 +1,5 @@
 #include "interface/MobileJoystick.h"
 
-#include <cmath>
-
 #include "camera/CameraManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -9,38 +7,43 @@
 #include "platform/input/VirtualInput.h"
 #include "platform/ui/RectTransform.h"
 
+#include <cmath>
+
 namespace platform
 {
 template <> const EnumInfo& EnumInfoOf<MobileJoystick::AxisOption>()
 {
-    static const EnumInfo info{"MobileJoystick.AxisOption", {{"Both", 0}, {"OnlyHorizontal", 1}, {"OnlyVertical", 2}}};
+    static const EnumInfo info{"MobileJoystick.AxisOption",
+                               {{"Both", 0}, {"OnlyHorizontal", 1}, {"OnlyVertical", 2}}};
     return info;
 }
 } // namespace platform
 
-DROVIK_REGISTER_COMPONENT(MobileJoystick, [](auto& t) {
-    t.Field("MovementRange", &MobileJoystick::MovementRange);
-    t.Field("axesToUse", &MobileJoystick::axesToUse);
-    t.Field("horizontalAxisName", &MobileJoystick::horizontalAxisName);
-    t.Field("verticalAxisName", &MobileJoystick::verticalAxisName);
-    t.Field("lerp", &MobileJoystick::lerp);
-    t.Field("lerpFactor", &MobileJoystick::lerpFactor);
-    t.Field("lerpMultiplier", &MobileJoystick::lerpMultiplier);
-    t.Field("onTouch", &MobileJoystick::onTouch);
-    t.Field("onJoystickDrag", &MobileJoystick::onJoystickDrag);
-    t.Field("x", &MobileJoystick::x);
-    t.Field("y", &MobileJoystick::y);
-    t.Field("allowDoubleTap", &MobileJoystick::allowDoubleTap);
-    t.Field("doubleTap", &MobileJoystick::doubleTap);
-    t.Field("tapTimer", &MobileJoystick::tapTimer);
-    t.Field("tapLimit", &MobileJoystick::tapLimit);
-    t.Field("m_StartPos", &MobileJoystick::m_StartPos);
-    t.Field("m_TouchPos", &MobileJoystick::m_TouchPos);
-    t.Field("m_UseX", &MobileJoystick::m_UseX);
-    t.Field("m_UseY", &MobileJoystick::m_UseY);
-    t.Field("m_HorizontalVirtualAxis", &MobileJoystick::m_HorizontalVirtualAxis);
-    t.Field("m_VerticalVirtualAxis", &MobileJoystick::m_VerticalVirtualAxis);
-});
+DROVIK_REGISTER_COMPONENT(MobileJoystick,
+                          [](auto& t)
+                          {
+                              t.Field("MovementRange", &MobileJoystick::MovementRange);
+                              t.Field("axesToUse", &MobileJoystick::axesToUse);
+                              t.Field("horizontalAxisName", &MobileJoystick::horizontalAxisName);
+                              t.Field("verticalAxisName", &MobileJoystick::verticalAxisName);
+                              t.Field("lerp", &MobileJoystick::lerp);
+                              t.Field("lerpFactor", &MobileJoystick::lerpFactor);
+                              t.Field("lerpMultiplier", &MobileJoystick::lerpMultiplier);
+                              t.Field("onTouch", &MobileJoystick::onTouch);
+                              t.Field("onJoystickDrag", &MobileJoystick::onJoystickDrag);
+                              t.Field("x", &MobileJoystick::x);
+                              t.Field("y", &MobileJoystick::y);
+                              t.Field("allowDoubleTap", &MobileJoystick::allowDoubleTap);
+                              t.Field("doubleTap", &MobileJoystick::doubleTap);
+                              t.Field("tapTimer", &MobileJoystick::tapTimer);
+                              t.Field("tapLimit", &MobileJoystick::tapLimit);
+                              t.Field("m_StartPos", &MobileJoystick::m_StartPos);
+                              t.Field("m_TouchPos", &MobileJoystick::m_TouchPos);
+                              t.Field("m_UseX", &MobileJoystick::m_UseX);
+                              t.Field("m_UseY", &MobileJoystick::m_UseY);
+                              t.Field("m_HorizontalVirtualAxis", &MobileJoystick::m_HorizontalVirtualAxis);
+                              t.Field("m_VerticalVirtualAxis", &MobileJoystick::m_VerticalVirtualAxis);
+                          });
 
 namespace
 {

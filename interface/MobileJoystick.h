@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <string>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/Vector3.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/EventHandlers.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
 
 // The on-screen thumb stick of touch builds. It re-centres where the finger lands, eases its knob (its own
 // rectangle) toward the finger, feeds two named virtual axes, returns to its rest position when released

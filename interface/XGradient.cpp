@@ -1,15 +1,17 @@
 #include "interface/XGradient.h"
 
-#include <algorithm>
-
 #include "interface/XTweenAlpha.h"
 #include "interface/XTweenColor.h"
 #include "platform/core/SceneObject.h"
 
-DROVIK_REGISTER_COMPONENT(XGradient, [](auto& t) {
-    t.Field("topColor", &XGradient::topColor);
-    t.Field("bottomColor", &XGradient::bottomColor);
-});
+#include <algorithm>
+
+DROVIK_REGISTER_COMPONENT(XGradient,
+                          [](auto& t)
+                          {
+                              t.Field("topColor", &XGradient::topColor);
+                              t.Field("bottomColor", &XGradient::bottomColor);
+                          });
 
 void XGradient::ModifyMesh(platform::UIMesh& aMesh)
 {
@@ -34,6 +36,6 @@ void XGradient::ModifyMesh(platform::UIMesh& aMesh)
     const platform::Color32 bottom = bottomColor.ToColor32();
     for (platform::UIVertex& vertex : aMesh.vertices)
         // A flat mesh has no bottom to blend from: it takes the top colour.
-        vertex.color = spread > 0.0f ? platform::Color32::Lerp(bottom, top, (vertex.position.y - lowest) / spread)
-                                     : top;
+        vertex.color =
+            spread > 0.0f ? platform::Color32::Lerp(bottom, top, (vertex.position.y - lowest) / spread) : top;
 }

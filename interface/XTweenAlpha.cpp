@@ -4,15 +4,17 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Graphic.h"
 
-DROVIK_REGISTER_COMPONENT(XTweenAlpha, [](auto& t) {
-    t.Field("from", &XTweenAlpha::from);
-    t.Field("startAlpha", &XTweenAlpha::startAlpha);
-    t.Field("to", &XTweenAlpha::to);
-    t.Field("endAlpha", &XTweenAlpha::endAlpha);
-    t.Field("includeChildren", &XTweenAlpha::includeChildren);
-    t.Field("type", &XTweenAlpha::type);
-    t.Field("value", &XTweenAlpha::value);
-});
+DROVIK_REGISTER_COMPONENT(XTweenAlpha,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenAlpha::from);
+                              t.Field("startAlpha", &XTweenAlpha::startAlpha);
+                              t.Field("to", &XTweenAlpha::to);
+                              t.Field("endAlpha", &XTweenAlpha::endAlpha);
+                              t.Field("includeChildren", &XTweenAlpha::includeChildren);
+                              t.Field("type", &XTweenAlpha::type);
+                              t.Field("value", &XTweenAlpha::value);
+                          });
 
 void XTweenAlpha::SetValue()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "interface/XTweener.h"
+
+#include <string>
 
 // Fades the alpha of the object's UI graphic (and, by default, every one below it); red, green and blue
 // stay as they are. The fades read `duration` to know when they are over.

@@ -5,18 +5,20 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Graphic.h"
 
-DROVIK_REGISTER_COMPONENT(XTweenBlink, [](auto& t) {
-    t.Field("from", &XTweenBlink::from);
-    t.Field("onTime", &XTweenBlink::onTime);
-    t.Field("to", &XTweenBlink::to);
-    t.Field("offTime", &XTweenBlink::offTime);
-    t.Field("count", &XTweenBlink::count);
-    t.Field("blinkTimes", &XTweenBlink::blinkTimes);
-    t.Field("deactivateWhenDone", &XTweenBlink::deactivateWhenDone);
-    t.Field("includeChildren", &XTweenBlink::includeChildren);
-    t.Field("type", &XTweenBlink::type);
-    t.Field("value", &XTweenBlink::value);
-});
+DROVIK_REGISTER_COMPONENT(XTweenBlink,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenBlink::from);
+                              t.Field("onTime", &XTweenBlink::onTime);
+                              t.Field("to", &XTweenBlink::to);
+                              t.Field("offTime", &XTweenBlink::offTime);
+                              t.Field("count", &XTweenBlink::count);
+                              t.Field("blinkTimes", &XTweenBlink::blinkTimes);
+                              t.Field("deactivateWhenDone", &XTweenBlink::deactivateWhenDone);
+                              t.Field("includeChildren", &XTweenBlink::includeChildren);
+                              t.Field("type", &XTweenBlink::type);
+                              t.Field("value", &XTweenBlink::value);
+                          });
 
 void XTweenBlink::SetValue()
 {

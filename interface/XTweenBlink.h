@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "interface/XTweener.h"
+
+#include <string>
 
 // Blinks the object's UI graphics by their enabled flag on its own clock: `from` seconds shown, `to`
 // seconds hidden, `count` hides (-1 endless). A finished blink rests shown, or hidden with

@@ -4,15 +4,17 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Graphic.h"
 
-DROVIK_REGISTER_COMPONENT(XTweenColor, [](auto& t) {
-    t.Field("from", &XTweenColor::from);
-    t.Field("startColor", &XTweenColor::startColor);
-    t.Field("to", &XTweenColor::to);
-    t.Field("endColor", &XTweenColor::endColor);
-    t.Field("includeChildren", &XTweenColor::includeChildren);
-    t.Field("type", &XTweenColor::type);
-    t.Field("value", &XTweenColor::value);
-});
+DROVIK_REGISTER_COMPONENT(XTweenColor,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenColor::from);
+                              t.Field("startColor", &XTweenColor::startColor);
+                              t.Field("to", &XTweenColor::to);
+                              t.Field("endColor", &XTweenColor::endColor);
+                              t.Field("includeChildren", &XTweenColor::includeChildren);
+                              t.Field("type", &XTweenColor::type);
+                              t.Field("value", &XTweenColor::value);
+                          });
 
 void XTweenColor::SetValue()
 {

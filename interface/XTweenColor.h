@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "interface/XTweener.h"
 #include "platform/core/Color.h"
+
+#include <string>
 
 // Tweens the red, green and blue of the object's UI graphic; with includeChildren every graphic on the
 // object and below takes the whole value.

@@ -1,11 +1,13 @@
 #include "interface/XTweenCurve.h"
 
-DROVIK_REGISTER_RECORD(XTweenCurveKey, void, [](auto& t) {
-    t.Field("time", &XTweenCurveKey::time);
-    t.Field("value", &XTweenCurveKey::value);
-    t.Field("inTangent", &XTweenCurveKey::inTangent);
-    t.Field("outTangent", &XTweenCurveKey::outTangent);
-});
+DROVIK_REGISTER_RECORD(XTweenCurveKey, void,
+                       [](auto& t)
+                       {
+                           t.Field("time", &XTweenCurveKey::time);
+                           t.Field("value", &XTweenCurveKey::value);
+                           t.Field("inTangent", &XTweenCurveKey::inTangent);
+                           t.Field("outTangent", &XTweenCurveKey::outTangent);
+                       });
 DROVIK_REGISTER_RECORD(XTweenCurve, void, [](auto& t) { t.Field("keys", &XTweenCurve::keys); });
 
 XTweenCurve XTweenCurve::Linear()

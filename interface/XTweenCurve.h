@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/TypeInfo.h"
+
+#include <vector>
 
 // One key of a tween's easing curve.
 struct XTweenCurveKey

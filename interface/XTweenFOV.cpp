@@ -4,15 +4,17 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 
-DROVIK_REGISTER_COMPONENT(XTweenFOV, [](auto& t) {
-    t.Field("from", &XTweenFOV::from);
-    t.Field("startFOV", &XTweenFOV::startFOV);
-    t.Field("to", &XTweenFOV::to);
-    t.Field("endFOV", &XTweenFOV::endFOV);
-    t.Field("type", &XTweenFOV::type);
-    t.Field("value", &XTweenFOV::value);
-    t.Field("hasCamera", &XTweenFOV::hasCamera);
-});
+DROVIK_REGISTER_COMPONENT(XTweenFOV,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenFOV::from);
+                              t.Field("startFOV", &XTweenFOV::startFOV);
+                              t.Field("to", &XTweenFOV::to);
+                              t.Field("endFOV", &XTweenFOV::endFOV);
+                              t.Field("type", &XTweenFOV::type);
+                              t.Field("value", &XTweenFOV::value);
+                              t.Field("hasCamera", &XTweenFOV::hasCamera);
+                          });
 
 void XTweenFOV::SetValue()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "interface/XTweener.h"
+
+#include <string>
 
 // Tweens the field of view of the object's camera.
 class XTweenFOV : public XTweener

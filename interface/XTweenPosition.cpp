@@ -4,15 +4,17 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/RectTransform.h"
 
-DROVIK_REGISTER_COMPONENT(XTweenPosition, [](auto& t) {
-    t.Field("from", &XTweenPosition::from);
-    t.Field("startPosition", &XTweenPosition::startPosition);
-    t.Field("to", &XTweenPosition::to);
-    t.Field("endPosition", &XTweenPosition::endPosition);
-    t.Field("relativeToObject", &XTweenPosition::relativeToObject);
-    t.Field("type", &XTweenPosition::type);
-    t.Field("value", &XTweenPosition::value);
-});
+DROVIK_REGISTER_COMPONENT(XTweenPosition,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenPosition::from);
+                              t.Field("startPosition", &XTweenPosition::startPosition);
+                              t.Field("to", &XTweenPosition::to);
+                              t.Field("endPosition", &XTweenPosition::endPosition);
+                              t.Field("relativeToObject", &XTweenPosition::relativeToObject);
+                              t.Field("type", &XTweenPosition::type);
+                              t.Field("value", &XTweenPosition::value);
+                          });
 
 platform::Vector3 XTweenPosition::Current() const
 {

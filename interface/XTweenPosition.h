@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "interface/XTweener.h"
 #include "platform/core/Vector3.h"
+
+#include <string>
 
 // Tweens the anchored position of the object's UI rectangle (x and y of the value; an object without
 // one moves its local position). With relativeToObject, `from` and `to` are offsets from where the

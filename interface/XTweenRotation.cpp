@@ -2,14 +2,16 @@
 
 #include "platform/core/Transform.h"
 
-DROVIK_REGISTER_COMPONENT(XTweenRotation, [](auto& t) {
-    t.Field("from", &XTweenRotation::from);
-    t.Field("startRotation", &XTweenRotation::startRotation);
-    t.Field("to", &XTweenRotation::to);
-    t.Field("endRotation", &XTweenRotation::endRotation);
-    t.Field("type", &XTweenRotation::type);
-    t.Field("value", &XTweenRotation::value);
-});
+DROVIK_REGISTER_COMPONENT(XTweenRotation,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenRotation::from);
+                              t.Field("startRotation", &XTweenRotation::startRotation);
+                              t.Field("to", &XTweenRotation::to);
+                              t.Field("endRotation", &XTweenRotation::endRotation);
+                              t.Field("type", &XTweenRotation::type);
+                              t.Field("value", &XTweenRotation::value);
+                          });
 
 void XTweenRotation::SetValue()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "interface/XTweener.h"
 #include "platform/core/Vector3.h"
+
+#include <string>
 
 // Tweens the object's world rotation through Euler angles, per component and without wrapping at 360.
 class XTweenRotation : public XTweener

@@ -2,14 +2,16 @@
 
 #include "platform/core/Transform.h"
 
-DROVIK_REGISTER_COMPONENT(XTweenScale, [](auto& t) {
-    t.Field("from", &XTweenScale::from);
-    t.Field("startScale", &XTweenScale::startScale);
-    t.Field("to", &XTweenScale::to);
-    t.Field("endScale", &XTweenScale::endScale);
-    t.Field("type", &XTweenScale::type);
-    t.Field("value", &XTweenScale::value);
-});
+DROVIK_REGISTER_COMPONENT(XTweenScale,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenScale::from);
+                              t.Field("startScale", &XTweenScale::startScale);
+                              t.Field("to", &XTweenScale::to);
+                              t.Field("endScale", &XTweenScale::endScale);
+                              t.Field("type", &XTweenScale::type);
+                              t.Field("value", &XTweenScale::value);
+                          });
 
 void XTweenScale::SetValue()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "interface/XTweener.h"
 #include "platform/core/Vector3.h"
+
+#include <string>
 
 // Tweens the object's local scale.
 class XTweenScale : public XTweener

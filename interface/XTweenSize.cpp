@@ -3,30 +3,36 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 
-DROVIK_REGISTER_COMPONENT(XTweenHeight, [](auto& t) {
-    t.Field("from", &XTweenHeight::from);
-    t.Field("startHeight", &XTweenHeight::startHeight);
-    t.Field("to", &XTweenHeight::to);
-    t.Field("endHeight", &XTweenHeight::endHeight);
-    t.Field("type", &XTweenHeight::type);
-    t.Field("value", &XTweenHeight::value);
-});
-DROVIK_REGISTER_COMPONENT(XTweenWidth, [](auto& t) {
-    t.Field("from", &XTweenWidth::from);
-    t.Field("startWidth", &XTweenWidth::startWidth);
-    t.Field("to", &XTweenWidth::to);
-    t.Field("endWidth", &XTweenWidth::endWidth);
-    t.Field("type", &XTweenWidth::type);
-    t.Field("value", &XTweenWidth::value);
-});
-DROVIK_REGISTER_COMPONENT(XTweenSize, [](auto& t) {
-    t.Field("from", &XTweenSize::from);
-    t.Field("startSize", &XTweenSize::startSize);
-    t.Field("to", &XTweenSize::to);
-    t.Field("endSize", &XTweenSize::endSize);
-    t.Field("type", &XTweenSize::type);
-    t.Field("value", &XTweenSize::value);
-});
+DROVIK_REGISTER_COMPONENT(XTweenHeight,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenHeight::from);
+                              t.Field("startHeight", &XTweenHeight::startHeight);
+                              t.Field("to", &XTweenHeight::to);
+                              t.Field("endHeight", &XTweenHeight::endHeight);
+                              t.Field("type", &XTweenHeight::type);
+                              t.Field("value", &XTweenHeight::value);
+                          });
+DROVIK_REGISTER_COMPONENT(XTweenWidth,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenWidth::from);
+                              t.Field("startWidth", &XTweenWidth::startWidth);
+                              t.Field("to", &XTweenWidth::to);
+                              t.Field("endWidth", &XTweenWidth::endWidth);
+                              t.Field("type", &XTweenWidth::type);
+                              t.Field("value", &XTweenWidth::value);
+                          });
+DROVIK_REGISTER_COMPONENT(XTweenSize,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenSize::from);
+                              t.Field("startSize", &XTweenSize::startSize);
+                              t.Field("to", &XTweenSize::to);
+                              t.Field("endSize", &XTweenSize::endSize);
+                              t.Field("type", &XTweenSize::type);
+                              t.Field("value", &XTweenSize::value);
+                          });
 
 namespace
 {

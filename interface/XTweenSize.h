@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "interface/XTweener.h"
 #include "platform/core/Vector2.h"
+
+#include <string>
 
 // Tweens of a UI rectangle's size: its height, its width, or both.
 

@@ -6,54 +6,58 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 
-DROVIK_REGISTER_COMPONENT(XTweenTransform, [](auto& t) {
-    t.Field("from", &XTweenTransform::from);
-    t.Field("fromRect", &XTweenTransform::fromRect);
-    t.Field("fromTrans", &XTweenTransform::fromTrans);
-    t.Field("to", &XTweenTransform::to);
-    t.Field("toRect", &XTweenTransform::toRect);
-    t.Field("toTrans", &XTweenTransform::toTrans);
-    t.Field("fromPosition", &XTweenTransform::fromPosition);
-    t.Field("fromRotation", &XTweenTransform::fromRotation);
-    t.Field("fromScale", &XTweenTransform::fromScale);
-    t.Field("toPosition", &XTweenTransform::toPosition);
-    t.Field("toRotation", &XTweenTransform::toRotation);
-    t.Field("toScale", &XTweenTransform::toScale);
-    t.Field("fromSize", &XTweenTransform::fromSize);
-    t.Field("toSize", &XTweenTransform::toSize);
-    t.Field("type", &XTweenTransform::type);
-    t.Field("valueRect", &XTweenTransform::valueRect);
-    t.Field("valueTrans", &XTweenTransform::valueTrans);
-});
+DROVIK_REGISTER_COMPONENT(XTweenTransform,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenTransform::from);
+                              t.Field("fromRect", &XTweenTransform::fromRect);
+                              t.Field("fromTrans", &XTweenTransform::fromTrans);
+                              t.Field("to", &XTweenTransform::to);
+                              t.Field("toRect", &XTweenTransform::toRect);
+                              t.Field("toTrans", &XTweenTransform::toTrans);
+                              t.Field("fromPosition", &XTweenTransform::fromPosition);
+                              t.Field("fromRotation", &XTweenTransform::fromRotation);
+                              t.Field("fromScale", &XTweenTransform::fromScale);
+                              t.Field("toPosition", &XTweenTransform::toPosition);
+                              t.Field("toRotation", &XTweenTransform::toRotation);
+                              t.Field("toScale", &XTweenTransform::toScale);
+                              t.Field("fromSize", &XTweenTransform::fromSize);
+                              t.Field("toSize", &XTweenTransform::toSize);
+                              t.Field("type", &XTweenTransform::type);
+                              t.Field("valueRect", &XTweenTransform::valueRect);
+                              t.Field("valueTrans", &XTweenTransform::valueTrans);
+                          });
 
-DROVIK_REGISTER_COMPONENT(XTweenTransformCamera, [](auto& t) {
-    t.Field("from", &XTweenTransformCamera::from);
-    t.Field("fromRect", &XTweenTransformCamera::fromRect);
-    t.Field("fromTrans", &XTweenTransformCamera::fromTrans);
-    t.Field("to", &XTweenTransformCamera::to);
-    t.Field("toRect", &XTweenTransformCamera::toRect);
-    t.Field("toTrans", &XTweenTransformCamera::toTrans);
-    t.Field("fromPosition", &XTweenTransformCamera::fromPosition);
-    t.Field("fromRotation", &XTweenTransformCamera::fromRotation);
-    t.Field("fromScale", &XTweenTransformCamera::fromScale);
-    t.Field("toPosition", &XTweenTransformCamera::toPosition);
-    t.Field("toRotation", &XTweenTransformCamera::toRotation);
-    t.Field("toScale", &XTweenTransformCamera::toScale);
-    t.Field("fromSize", &XTweenTransformCamera::fromSize);
-    t.Field("toSize", &XTweenTransformCamera::toSize);
-    t.Field("fromColor", &XTweenTransformCamera::fromColor);
-    t.Field("toColor", &XTweenTransformCamera::toColor);
-    t.Field("fromFOV", &XTweenTransformCamera::fromFOV);
-    t.Field("fromFarClip", &XTweenTransformCamera::fromFarClip);
-    t.Field("fromNearClip", &XTweenTransformCamera::fromNearClip);
-    t.Field("toFOV", &XTweenTransformCamera::toFOV);
-    t.Field("toFarClip", &XTweenTransformCamera::toFarClip);
-    t.Field("toNearClip", &XTweenTransformCamera::toNearClip);
-    t.Field("valueCam", &XTweenTransformCamera::valueCam);
-    t.Field("type", &XTweenTransformCamera::type);
-    t.Field("valueRect", &XTweenTransformCamera::valueRect);
-    t.Field("valueTrans", &XTweenTransformCamera::valueTrans);
-});
+DROVIK_REGISTER_COMPONENT(XTweenTransformCamera,
+                          [](auto& t)
+                          {
+                              t.Field("from", &XTweenTransformCamera::from);
+                              t.Field("fromRect", &XTweenTransformCamera::fromRect);
+                              t.Field("fromTrans", &XTweenTransformCamera::fromTrans);
+                              t.Field("to", &XTweenTransformCamera::to);
+                              t.Field("toRect", &XTweenTransformCamera::toRect);
+                              t.Field("toTrans", &XTweenTransformCamera::toTrans);
+                              t.Field("fromPosition", &XTweenTransformCamera::fromPosition);
+                              t.Field("fromRotation", &XTweenTransformCamera::fromRotation);
+                              t.Field("fromScale", &XTweenTransformCamera::fromScale);
+                              t.Field("toPosition", &XTweenTransformCamera::toPosition);
+                              t.Field("toRotation", &XTweenTransformCamera::toRotation);
+                              t.Field("toScale", &XTweenTransformCamera::toScale);
+                              t.Field("fromSize", &XTweenTransformCamera::fromSize);
+                              t.Field("toSize", &XTweenTransformCamera::toSize);
+                              t.Field("fromColor", &XTweenTransformCamera::fromColor);
+                              t.Field("toColor", &XTweenTransformCamera::toColor);
+                              t.Field("fromFOV", &XTweenTransformCamera::fromFOV);
+                              t.Field("fromFarClip", &XTweenTransformCamera::fromFarClip);
+                              t.Field("fromNearClip", &XTweenTransformCamera::fromNearClip);
+                              t.Field("toFOV", &XTweenTransformCamera::toFOV);
+                              t.Field("toFarClip", &XTweenTransformCamera::toFarClip);
+                              t.Field("toNearClip", &XTweenTransformCamera::toNearClip);
+                              t.Field("valueCam", &XTweenTransformCamera::valueCam);
+                              t.Field("type", &XTweenTransformCamera::type);
+                              t.Field("valueRect", &XTweenTransformCamera::valueRect);
+                              t.Field("valueTrans", &XTweenTransformCamera::valueTrans);
+                          });
 
 namespace
 {
@@ -103,7 +107,8 @@ template <class T> End FromEnd(T& aTween)
 
 template <class T> End ToEnd(T& aTween)
 {
-    return {aTween.toRect, aTween.toTrans, aTween.toPosition, aTween.toRotation, aTween.toScale, aTween.toSize};
+    return {aTween.toRect,     aTween.toTrans, aTween.toPosition,
+            aTween.toRotation, aTween.toScale, aTween.toSize};
 }
 
 // The target is the object itself: its rectangle when it has one, else its transform.

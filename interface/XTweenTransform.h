@@ -1,12 +1,12 @@
 #pragma once
 
-#include <string>
-
 #include "interface/XTweener.h"
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
+
+#include <string>
 
 namespace platform
 {
@@ -92,7 +92,7 @@ class XTweenTransformCamera : public XTweener
     float toFOV = 0.0f;
     float toFarClip = 0.0f;
     float toNearClip = 0.0f;
-    // The camera the interpolated values are written to.
+    // The camera the interpolated values are written to: the object's own (the from-object's without one).
     platform::Ref<platform::Camera> valueCam;
     std::string type; // unused
     platform::Ref<platform::RectTransform> valueRect;

@@ -1,8 +1,8 @@
 #include "interface/XTweener.h"
 
-#include <algorithm>
-
 #include "platform/core/Time.h"
+
+#include <algorithm>
 
 namespace platform
 {
@@ -13,26 +13,28 @@ template <> const EnumInfo& EnumInfoOf<XTweener::Style>()
 }
 } // namespace platform
 
-DROVIK_REGISTER_COMPONENT(XTweener, [](auto& t) {
-    t.Field("tweenerVisible", &XTweener::tweenerVisible);
-    t.Field("playStyle", &XTweener::playStyle);
-    t.Field("animationCurve", &XTweener::animationCurve);
-    t.Field("duration", &XTweener::duration);
-    t.Field("startDelay", &XTweener::startDelay);
-    t.Field("ignoreTimescale", &XTweener::ignoreTimescale);
-    t.Field("tweenTimer", &XTweener::tweenTimer);
-    t.Field("reverse", &XTweener::reverse);
-    t.Field("playing", &XTweener::playing);
-    t.Field("resetAndPlayOnEnable", &XTweener::resetAndPlayOnEnable);
-    t.Method("ResetToBegin", &XTweener::ResetToBegin);
-    t.Method("Play", &XTweener::Play);
-    t.Method("PlayForward", &XTweener::PlayForward);
-    t.Method("PlayReverse", &XTweener::PlayReverse);
-    t.Method("PlayBack", &XTweener::PlayBack);
-    t.Method("Sample", &XTweener::Sample);
-    t.Method("Stop", &XTweener::Stop);
-    t.Method("SetActive", &XTweener::SetActive);
-});
+DROVIK_REGISTER_COMPONENT(XTweener,
+                          [](auto& t)
+                          {
+                              t.Field("tweenerVisible", &XTweener::tweenerVisible);
+                              t.Field("playStyle", &XTweener::playStyle);
+                              t.Field("animationCurve", &XTweener::animationCurve);
+                              t.Field("duration", &XTweener::duration);
+                              t.Field("startDelay", &XTweener::startDelay);
+                              t.Field("ignoreTimescale", &XTweener::ignoreTimescale);
+                              t.Field("tweenTimer", &XTweener::tweenTimer);
+                              t.Field("reverse", &XTweener::reverse);
+                              t.Field("playing", &XTweener::playing);
+                              t.Field("resetAndPlayOnEnable", &XTweener::resetAndPlayOnEnable);
+                              t.Method("ResetToBegin", &XTweener::ResetToBegin);
+                              t.Method("Play", &XTweener::Play);
+                              t.Method("PlayForward", &XTweener::PlayForward);
+                              t.Method("PlayReverse", &XTweener::PlayReverse);
+                              t.Method("PlayBack", &XTweener::PlayBack);
+                              t.Method("Sample", &XTweener::Sample);
+                              t.Method("Stop", &XTweener::Stop);
+                              t.Method("SetActive", &XTweener::SetActive);
+                          });
 
 namespace
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
 #include "interface/XTweenCurve.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeInfo.h"
+
+#include <cstdint>
 
 // The base of the tween components: timing, start delay, easing curve, play style and direction. Each
 // subclass captures, interpolates and applies its own kind of value through the five hooks. Restarting a

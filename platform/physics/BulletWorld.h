@@ -3,15 +3,6 @@
 // Internal to platform/physics: the one header that includes Bullet. Only this library's sources may
 // include it (Bullet's include folder is private to the library, so nothing else would compile with it).
 
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <unordered_map>
-#include <vector>
-
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
-
 #include "platform/core/Bounds.h"
 #include "platform/core/Matrix4x4.h"
 #include "platform/core/Object.h"
@@ -22,6 +13,14 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+
+#include <array>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace platform
 {
@@ -45,7 +44,8 @@ inline btTransform ToBullet(const Vector3& aPosition, const Quaternion& aRotatio
 }
 inline Vector3 FromBullet(const btVector3& aVector)
 {
-    return Vector3(static_cast<float>(aVector.x()), static_cast<float>(aVector.y()), static_cast<float>(aVector.z()));
+    return Vector3(static_cast<float>(aVector.x()), static_cast<float>(aVector.y()),
+                   static_cast<float>(aVector.z()));
 }
 inline Quaternion FromBullet(const btQuaternion& aRotation)
 {
@@ -67,9 +67,9 @@ struct ObjectInfo
 {
     ObjectKind kind = ObjectKind::Static;
     bool trigger = false;
-    bool dynamic = false;        // a simulated body (not kinematic)
-    uint32_t layers = 0;         // bit per layer of its colliders
-    uint32_t collidesWith = 0;   // layers any of them collides with
+    bool dynamic = false;              // a simulated body (not kinematic)
+    uint32_t layers = 0;               // bit per layer of its colliders
+    uint32_t collidesWith = 0;         // layers any of them collides with
     const BodyState* body = nullptr;   // the body it moves with (Body, Follower)
     ColliderState* collider = nullptr; // its collider (all but Body)
     BodyState* bodyState = nullptr;    // Body
@@ -144,7 +144,7 @@ struct ColliderState
     bool shapeDirty = true;
     bool empty = false; // nothing to collide with (a mesh collider without triangles)
     ColliderShape shape;
-    Vector3 builtScale; // the object scale the Bullet shape was built for
+    Vector3 builtScale;              // the object scale the Bullet shape was built for
     std::unique_ptr<MeshShape> mesh; // before the shape built over it, which goes first
     std::unique_ptr<btCollisionShape> bulletShape;
     std::unique_ptr<btCollisionObject> object; // its own Bullet object (all but body children)
@@ -329,8 +329,8 @@ bool OverlapGeometry(const ColliderState& aCollider, const Vector3& aCenter, flo
 Vector3 ClosestPointOnCollider(const ColliderState& aCollider, const Vector3& aPoint, float aSearch);
 // The nearest points of segment anA-aB and a collider, starting from aGuess on the collider; false when
 // they touch or overlap (no direction between them).
-bool ClosestBetween(const ColliderState& aCollider, const Vector3& anA, const Vector3& aB, const Vector3& aGuess,
-                    float aSearch, Vector3& aOnSegment, Vector3& aOnCollider);
+bool ClosestBetween(const ColliderState& aCollider, const Vector3& anA, const Vector3& aB,
+                    const Vector3& aGuess, float aSearch, Vector3& aOnSegment, Vector3& aOnCollider);
 // World geometry of a shape placed by a world matrix, rotation and scale; aMeshBounds are a mesh's
 // local bounds with the scale applied.
 WorldGeometry ComputeGeometry(const ColliderShape& aShape, const Bounds& aMeshBounds, const Matrix4x4& aWorld,
@@ -338,8 +338,9 @@ WorldGeometry ComputeGeometry(const ColliderShape& aShape, const Bounds& aMeshBo
 inline WorldGeometry ComputeGeometry(const ColliderState& aCollider, const Matrix4x4& aWorld,
                                      const Quaternion& aRotation, const Vector3& aScale)
 {
-    return ComputeGeometry(aCollider.shape, aCollider.mesh != nullptr ? aCollider.mesh->localBounds : Bounds(),
-                           aWorld, aRotation, aScale);
+    return ComputeGeometry(aCollider.shape,
+                           aCollider.mesh != nullptr ? aCollider.mesh->localBounds : Bounds(), aWorld,
+                           aRotation, aScale);
 }
 // Builds the Bullet shape (and mesh data) of a collider for an object scale; sets volume and centroid.
 void BuildShape(ColliderState& aCollider, const Vector3& aScale);

@@ -1,10 +1,5 @@
 #include "platform/physics/CharacterController.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include <fmt/format.h>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,6 +8,10 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
 
 namespace platform
 {
@@ -23,14 +22,16 @@ template <> const EnumInfo& EnumInfoOf<CollisionFlags>()
     return info;
 }
 
-DROVIK_REGISTER_COMPONENT(CharacterController, [](auto& t) {
-    t.Field("center", &CharacterController::pCenter);
-    t.Field("radius", &CharacterController::pRadius);
-    t.Field("height", &CharacterController::pHeight);
-    t.Field("slopeLimit", &CharacterController::pSlopeLimit);
-    t.Field("stepOffset", &CharacterController::pStepOffset);
-    t.Field("skinWidth", &CharacterController::pSkinWidth);
-});
+DROVIK_REGISTER_COMPONENT(CharacterController,
+                          [](auto& t)
+                          {
+                              t.Field("center", &CharacterController::pCenter);
+                              t.Field("radius", &CharacterController::pRadius);
+                              t.Field("height", &CharacterController::pHeight);
+                              t.Field("slopeLimit", &CharacterController::pSlopeLimit);
+                              t.Field("stepOffset", &CharacterController::pStepOffset);
+                              t.Field("skinWidth", &CharacterController::pSkinWidth);
+                          });
 
 SceneObject* ControllerHit::GetSceneObject() const
 {
@@ -133,7 +134,8 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
     ColliderState* state = State();
     if (!state->registered || state->world == nullptr)
     {
-        Log::Warning(fmt::format("[CharacterController] Move on \"{}\", which is not active", GetSceneObject()->name));
+        Log::Warning(
+            fmt::format("[CharacterController] Move on \"{}\", which is not active", GetSceneObject()->name));
         return CollisionFlags::None;
     }
     PhysicsWorld::Impl& world = *state->world;
@@ -153,10 +155,12 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
     const Vector3 horizontal(aMotion.x, 0.0f, aMotion.z);
     const float vertical = aMotion.y;
 
-    auto run = [&](bool aStep) {
+    auto run = [&](bool aStep)
+    {
         MoveAttempt a;
         Vector3 p = center;
-        auto touch = [&](const SweepHit& aHit, const Vector3& aDirection, float aLength) {
+        auto touch = [&](const SweepHit& aHit, const Vector3& aDirection, float aLength)
+        {
             ControllerHit hit;
             hit.controller = this;
             hit.collider = aHit.collider->owner;
@@ -246,7 +250,8 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
         // Blocked while walking: try again lifted by the step offset. It counts only when it gets
         // further and does not end up on ground too steep to stand on.
         MoveAttempt stepped = run(true);
-        auto travel = [&](const MoveAttempt& anAttempt) {
+        auto travel = [&](const MoveAttempt& anAttempt)
+        {
             const Vector3 d = anAttempt.center - center;
             return Vector3(d.x, 0.0f, d.z).Magnitude();
         };
@@ -274,7 +279,8 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
                 receivers.emplace_back(b);
         for (const ControllerHit& hit : result.hits)
             for (Ref<Behaviour>& ref : receivers)
-                if (Behaviour* b = ref.Get(); b != nullptr && b->IsActiveAndEnabled() && !b->IsPendingDestroy())
+                if (Behaviour* b = ref.Get();
+                    b != nullptr && b->IsActiveAndEnabled() && !b->IsPendingDestroy())
                     CallGuarded(b, [b, &hit] { b->OnControllerColliderHit(hit); });
     }
     return pFlags;

@@ -38,8 +38,8 @@ struct ControllerHit
     Ref<CharacterController> controller;
     Ref<Collider> collider; // what was touched
     Vector3 point;
-    Vector3 normal;        // of the touched surface, toward the capsule
-    Vector3 moveDirection; // unit direction of the part of the move that touched (up, along, down)
+    Vector3 normal;          // of the touched surface, toward the capsule
+    Vector3 moveDirection;   // unit direction of the part of the move that touched (up, along, down)
     float moveLength = 0.0f; // how far that part had gone when it touched
 
     SceneObject* GetSceneObject() const;

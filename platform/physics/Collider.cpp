@@ -1,9 +1,5 @@
 #include "platform/physics/Collider.h"
 
-#include <cmath>
-
-#include <fmt/format.h>
-
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -11,27 +7,38 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <cmath>
+#include <fmt/format.h>
+
 namespace platform
 {
 
-DROVIK_REGISTER_COMPONENT(Collider, [](auto& t) {
-    t.Field("isTrigger", &Collider::pIsTrigger);
-    t.Field("material", &Collider::pMaterialPath);
-});
-DROVIK_REGISTER_COMPONENT(BoxCollider, [](auto& t) {
-    t.Field("center", &BoxCollider::pCenter);
-    t.Field("size", &BoxCollider::pSize);
-});
-DROVIK_REGISTER_COMPONENT(SphereCollider, [](auto& t) {
-    t.Field("center", &SphereCollider::pCenter);
-    t.Field("radius", &SphereCollider::pRadius);
-});
-DROVIK_REGISTER_COMPONENT(CapsuleCollider, [](auto& t) {
-    t.Field("center", &CapsuleCollider::pCenter);
-    t.Field("radius", &CapsuleCollider::pRadius);
-    t.Field("height", &CapsuleCollider::pHeight);
-    t.Field("direction", &CapsuleCollider::pDirection);
-});
+DROVIK_REGISTER_COMPONENT(Collider,
+                          [](auto& t)
+                          {
+                              t.Field("isTrigger", &Collider::pIsTrigger);
+                              t.Field("material", &Collider::pMaterialPath);
+                          });
+DROVIK_REGISTER_COMPONENT(BoxCollider,
+                          [](auto& t)
+                          {
+                              t.Field("center", &BoxCollider::pCenter);
+                              t.Field("size", &BoxCollider::pSize);
+                          });
+DROVIK_REGISTER_COMPONENT(SphereCollider,
+                          [](auto& t)
+                          {
+                              t.Field("center", &SphereCollider::pCenter);
+                              t.Field("radius", &SphereCollider::pRadius);
+                          });
+DROVIK_REGISTER_COMPONENT(CapsuleCollider,
+                          [](auto& t)
+                          {
+                              t.Field("center", &CapsuleCollider::pCenter);
+                              t.Field("radius", &CapsuleCollider::pRadius);
+                              t.Field("height", &CapsuleCollider::pHeight);
+                              t.Field("direction", &CapsuleCollider::pDirection);
+                          });
 DROVIK_REGISTER_COMPONENT(MeshCollider, [](auto& t) { t.Field("convex", &MeshCollider::pConvex); });
 
 namespace
@@ -93,8 +100,9 @@ Rigidbody* Collider::GetAttachedRigidbody() const
         return nullptr;
     for (SceneObject* o = GetSceneObject(); o != nullptr; o = o->GetParent())
         for (auto& c : o->Components())
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body != nullptr && !body->IsPendingDestroy() &&
-                                                                 (body->IsActiveAndEnabled() || !o->IsInWorld()))
+            if (auto* body = dynamic_cast<Rigidbody*>(c.get());
+                body != nullptr && !body->IsPendingDestroy() &&
+                (body->IsActiveAndEnabled() || !o->IsInWorld()))
                 return body;
     return nullptr;
 }
@@ -109,7 +117,8 @@ Bounds Collider::GetBounds() const
     {
         const Bounds local = shape.mesh->GetBounds();
         mesh = Bounds(Vector3::Scale(local.center, scale), Vector3::Scale(local.Size(), scale));
-        mesh.extents = Vector3(std::fabs(mesh.extents.x), std::fabs(mesh.extents.y), std::fabs(mesh.extents.z));
+        mesh.extents =
+            Vector3(std::fabs(mesh.extents.x), std::fabs(mesh.extents.y), std::fabs(mesh.extents.z));
     }
     return ComputeGeometry(shape, mesh, t->LocalToWorldMatrix(), t->GetRotation(), scale).bounds;
 }
@@ -126,8 +135,8 @@ bool Collider::Raycast(const Ray& aRay, RaycastHit& aHit, float aMaxDistance) co
     float distance = 0.0f;
     Vector3 normal;
     int triangle = -1;
-    if (!RaycastGeometry(state, aRay.origin, direction, std::min(aMaxDistance, Physics::kMaxRayDistance), distance,
-                         normal, triangle))
+    if (!RaycastGeometry(state, aRay.origin, direction, std::min(aMaxDistance, Physics::kMaxRayDistance),
+                         distance, normal, triangle))
         return false;
     aHit.point = aRay.origin + direction * distance;
     aHit.normal = normal;
@@ -273,7 +282,8 @@ void MeshCollider::SetMesh(std::shared_ptr<const MeshData> aMesh)
 {
     std::string reason;
     if (aMesh && !aMesh->IsValid(&reason))
-        Log::Error(fmt::format("[MeshCollider] \"{}\": {}; it collides with nothing", GetSceneObject()->name, reason));
+        Log::Error(fmt::format("[MeshCollider] \"{}\": {}; it collides with nothing", GetSceneObject()->name,
+                               reason));
     pMesh = std::move(aMesh);
     ShapeChanged();
 }

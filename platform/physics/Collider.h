@@ -1,16 +1,16 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "platform/core/Bounds.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ray.h"
 #include "platform/core/Vector3.h"
 #include "platform/physics/MeshData.h"
 #include "platform/physics/PhysicMaterial.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace platform
 {

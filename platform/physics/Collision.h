@@ -1,12 +1,12 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Vector3.h"
 #include "platform/physics/Collider.h"
+
+#include <vector>
 
 namespace platform
 {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/core/Bounds.h"
+#include "platform/core/Vector3.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/core/Bounds.h"
-#include "platform/core/Vector3.h"
 
 namespace platform
 {

@@ -1,14 +1,13 @@
 #include "platform/physics/PhysicMaterial.h"
 
-#include <algorithm>
-#include <map>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Errors.h"
 #include "platform/core/FieldJson.h"
 #include "platform/storage/Resources.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <map>
+#include <nlohmann/json.hpp>
 
 namespace platform
 {
@@ -20,13 +19,15 @@ template <> const EnumInfo& EnumInfoOf<PhysicMaterialCombine>()
     return info;
 }
 
-DROVIK_REGISTER_RECORD(PhysicMaterial, void, [](auto& t) {
-    t.Field("dynamicFriction", &PhysicMaterial::dynamicFriction);
-    t.Field("staticFriction", &PhysicMaterial::staticFriction);
-    t.Field("bounciness", &PhysicMaterial::bounciness);
-    t.Field("frictionCombine", &PhysicMaterial::frictionCombine);
-    t.Field("bounceCombine", &PhysicMaterial::bounceCombine);
-});
+DROVIK_REGISTER_RECORD(PhysicMaterial, void,
+                       [](auto& t)
+                       {
+                           t.Field("dynamicFriction", &PhysicMaterial::dynamicFriction);
+                           t.Field("staticFriction", &PhysicMaterial::staticFriction);
+                           t.Field("bounciness", &PhysicMaterial::bounciness);
+                           t.Field("frictionCombine", &PhysicMaterial::frictionCombine);
+                           t.Field("bounceCombine", &PhysicMaterial::bounceCombine);
+                       });
 
 namespace
 {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/core/TypeInfo.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "platform/core/TypeInfo.h"
 
 namespace platform
 {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/core/Mathf.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ray.h"
 #include "platform/core/Vector3.h"
 #include "platform/physics/Collider.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace platform
 {
@@ -47,8 +47,8 @@ public:
     // Rays are cut at this length (an unlimited length means this one).
     static constexpr float kMaxRayDistance = 100000.0f;
 
-    static bool Raycast(const Vector3& anOrigin, const Vector3& aDirection, float aMaxDistance = Mathf::Infinity,
-                        uint32_t aLayerMask = kDefaultRaycastLayers);
+    static bool Raycast(const Vector3& anOrigin, const Vector3& aDirection,
+                        float aMaxDistance = Mathf::Infinity, uint32_t aLayerMask = kDefaultRaycastLayers);
     static bool Raycast(const Vector3& anOrigin, const Vector3& aDirection, RaycastHit& aHit,
                         float aMaxDistance = Mathf::Infinity, uint32_t aLayerMask = kDefaultRaycastLayers);
     static bool Raycast(const Ray& aRay, RaycastHit& aHit, float aMaxDistance = Mathf::Infinity,

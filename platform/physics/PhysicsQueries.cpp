@@ -1,13 +1,13 @@
 // The scene queries: rays and sphere overlaps run our own exact tests on the candidates Bullet's
 // broadphase finds; capsule sweeps and overlap recovery for the character capsule use Bullet's.
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform
 {
@@ -63,21 +63,24 @@ bool PhysicsWorld::Impl::Raycast(const Ray& aRay, float aMaxDistance, uint32_t a
     {
         bool process(const btBroadphaseProxy* aProxy) override
         {
-            ForEachCollider(static_cast<const btCollisionObject*>(aProxy->m_clientObject), [this](ColliderState& c) {
-                if (!world->IsQueryable(c) || !InMask(c, mask))
-                    return;
-                Found f{&c, 0.0f, {}, -1};
-                if (!RaycastGeometry(c, origin, direction, length, f.distance, f.normal, f.triangle))
-                    return;
-                if (all != nullptr)
-                    all->push_back(f);
-                else if (!hit || f.distance < best.distance ||
-                         (f.distance == best.distance && c.serial < best.collider->serial))
+            ForEachCollider(
+                static_cast<const btCollisionObject*>(aProxy->m_clientObject),
+                [this](ColliderState& c)
                 {
-                    hit = true;
-                    best = f;
-                }
-            });
+                    if (!world->IsQueryable(c) || !InMask(c, mask))
+                        return;
+                    Found f{&c, 0.0f, {}, -1};
+                    if (!RaycastGeometry(c, origin, direction, length, f.distance, f.normal, f.triangle))
+                        return;
+                    if (all != nullptr)
+                        all->push_back(f);
+                    else if (!hit || f.distance < best.distance ||
+                             (f.distance == best.distance && c.serial < best.collider->serial))
+                    {
+                        hit = true;
+                        best = f;
+                    }
+                });
             return true;
         }
 
@@ -99,13 +102,15 @@ bool PhysicsWorld::Impl::Raycast(const Ray& aRay, float aMaxDistance, uint32_t a
     callback.all = anAll != nullptr ? &found : nullptr;
     for (int i = 0; i < 3; ++i)
     {
-        callback.m_rayDirectionInverse[i] = direction[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[i];
+        callback.m_rayDirectionInverse[i] =
+            direction[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[i];
         callback.m_signs[i] = callback.m_rayDirectionInverse[i] < 0.0 ? 1u : 0u;
     }
     callback.m_lambda_max = length;
     broadphase->rayTest(ToBullet(aRay.origin), ToBullet(aRay.origin + direction * length), callback);
 
-    auto make = [&](const Found& f) {
+    auto make = [&](const Found& f)
+    {
         RaycastHit hit;
         hit.point = aRay.origin + direction * f.distance;
         hit.normal = f.normal;
@@ -116,9 +121,11 @@ bool PhysicsWorld::Impl::Raycast(const Ray& aRay, float aMaxDistance, uint32_t a
     };
     if (anAll != nullptr)
     {
-        std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-            return a.distance != b.distance ? a.distance < b.distance : a.collider->serial < b.collider->serial;
-        });
+        std::sort(found.begin(), found.end(),
+                  [](const Found& a, const Found& b) {
+                      return a.distance != b.distance ? a.distance < b.distance
+                                                      : a.collider->serial < b.collider->serial;
+                  });
         anAll->clear();
         for (const Found& f : found)
             anAll->push_back(make(f));
@@ -129,7 +136,8 @@ bool PhysicsWorld::Impl::Raycast(const Ray& aRay, float aMaxDistance, uint32_t a
     return callback.hit;
 }
 
-std::vector<Collider*> PhysicsWorld::Impl::OverlapSphere(const Vector3& aCenter, float aRadius, uint32_t aMask)
+std::vector<Collider*> PhysicsWorld::Impl::OverlapSphere(const Vector3& aCenter, float aRadius,
+                                                         uint32_t aMask)
 {
     std::vector<ColliderState*> found;
     if (!(aRadius >= 0.0f))
@@ -139,10 +147,13 @@ std::vector<Collider*> PhysicsWorld::Impl::OverlapSphere(const Vector3& aCenter,
     {
         bool process(const btBroadphaseProxy* aProxy) override
         {
-            ForEachCollider(static_cast<const btCollisionObject*>(aProxy->m_clientObject), [this](ColliderState& c) {
-                if (world->IsQueryable(c) && InMask(c, mask) && OverlapGeometry(c, center, radius))
-                    found->push_back(&c);
-            });
+            ForEachCollider(static_cast<const btCollisionObject*>(aProxy->m_clientObject),
+                            [this](ColliderState& c)
+                            {
+                                if (world->IsQueryable(c) && InMask(c, mask) &&
+                                    OverlapGeometry(c, center, radius))
+                                    found->push_back(&c);
+                            });
             return true;
         }
         PhysicsWorld::Impl* world = nullptr;
@@ -194,13 +205,15 @@ SweepHit PhysicsWorld::Impl::Sweep(ColliderState& aController, const Vector3& aF
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& aResult, bool aNormalInWorld) override
         {
-            const int child = aResult.m_localShapeInfo != nullptr ? aResult.m_localShapeInfo->m_triangleIndex : -1;
+            const int child =
+                aResult.m_localShapeInfo != nullptr ? aResult.m_localShapeInfo->m_triangleIndex : -1;
             ColliderState* c = PhysicsWorld::Impl::Resolve(aResult.m_hitCollisionObject, child);
             if (c == nullptr || c == self || !Blocks(*world, *c, collidesWith))
                 return m_closestHitFraction;
-            const btVector3 n = aNormalInWorld ? aResult.m_hitNormalLocal
-                                               : aResult.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                                     aResult.m_hitNormalLocal;
+            const btVector3 n =
+                aNormalInWorld
+                    ? aResult.m_hitNormalLocal
+                    : aResult.m_hitCollisionObject->getWorldTransform().getBasis() * aResult.m_hitNormalLocal;
             Vector3 normal = FromBullet(n).Normalized();
             Vector3 point = FromBullet(aResult.m_hitPointLocal);
             // Bullet's sweep normals can be off by several degrees; the capsule's axis at the hit and the
@@ -208,7 +221,8 @@ SweepHit PhysicsWorld::Impl::Sweep(ColliderState& aController, const Vector3& aF
             const Vector3 center = from + direction * (static_cast<float>(aResult.m_hitFraction) * length);
             Vector3 onAxis;
             Vector3 onCollider;
-            if (ClosestBetween(*c, center - halfAxis, center + halfAxis, point, radius + 0.5f, onAxis, onCollider))
+            if (ClosestBetween(*c, center - halfAxis, center + halfAxis, point, radius + 0.5f, onAxis,
+                               onCollider))
             {
                 normal = (onAxis - onCollider).Normalized();
                 point = onCollider;
@@ -268,11 +282,13 @@ Vector3 PhysicsWorld::Impl::Depenetrate(ColliderState& aController, const Vector
             // Simulated bodies are pushed by the simulation instead.
             return info != nullptr && !info->trigger && !info->dynamic && (info->layers & collidesWith) != 0;
         }
-        btScalar addSingleResult(btManifoldPoint& aPoint, const btCollisionObjectWrapper* aWrap0, int, int anIndex0,
-                                 const btCollisionObjectWrapper* aWrap1, int, int anIndex1) override
+        btScalar addSingleResult(btManifoldPoint& aPoint, const btCollisionObjectWrapper* aWrap0, int,
+                                 int anIndex0, const btCollisionObjectWrapper* aWrap1, int,
+                                 int anIndex1) override
         {
             const bool probeFirst = aWrap0->getCollisionObject() == probe;
-            const btCollisionObject* other = probeFirst ? aWrap1->getCollisionObject() : aWrap0->getCollisionObject();
+            const btCollisionObject* other =
+                probeFirst ? aWrap1->getCollisionObject() : aWrap0->getCollisionObject();
             ColliderState* c = PhysicsWorld::Impl::Resolve(other, probeFirst ? anIndex1 : anIndex0);
             if (c == nullptr || c == self || !Blocks(*world, *c, collidesWith))
                 return 0;
@@ -337,14 +353,16 @@ Transform* RaycastHit::GetTransform() const
 
 // ---- Physics ------------------------------------------------------------------------------------
 
-bool Physics::Raycast(const Vector3& anOrigin, const Vector3& aDirection, float aMaxDistance, uint32_t aLayerMask)
+bool Physics::Raycast(const Vector3& anOrigin, const Vector3& aDirection, float aMaxDistance,
+                      uint32_t aLayerMask)
 {
     PhysicsWorld::Impl* world = CurrentWorld();
-    return world != nullptr && world->Raycast(Ray(anOrigin, aDirection), aMaxDistance, aLayerMask, nullptr, nullptr);
+    return world != nullptr &&
+           world->Raycast(Ray(anOrigin, aDirection), aMaxDistance, aLayerMask, nullptr, nullptr);
 }
 
-bool Physics::Raycast(const Vector3& anOrigin, const Vector3& aDirection, RaycastHit& aHit, float aMaxDistance,
-                      uint32_t aLayerMask)
+bool Physics::Raycast(const Vector3& anOrigin, const Vector3& aDirection, RaycastHit& aHit,
+                      float aMaxDistance, uint32_t aLayerMask)
 {
     return Raycast(Ray(anOrigin, aDirection), aHit, aMaxDistance, aLayerMask);
 }

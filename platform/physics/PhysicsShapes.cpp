@@ -1,12 +1,11 @@
 // Shapes of the colliders: what Bullet simulates and sweeps, and the exact ray and sphere tests the
 // scene queries run on them (so their rules, such as front faces only, are ours and not Bullet's).
-#include <algorithm>
-#include <cmath>
-
-#include <LinearMath/btConvexHullComputer.h>
-
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/CharacterController.h"
+
+#include <LinearMath/btConvexHullComputer.h>
+#include <algorithm>
+#include <cmath>
 
 namespace platform
 {
@@ -204,8 +203,8 @@ public:
     {
         if (touching)
             return;
-        const Vector3 closest =
-            ClosestOnTriangle(center, FromBullet(aTriangle[0]), FromBullet(aTriangle[1]), FromBullet(aTriangle[2]));
+        const Vector3 closest = ClosestOnTriangle(center, FromBullet(aTriangle[0]), FromBullet(aTriangle[1]),
+                                                  FromBullet(aTriangle[2]));
         touching = (closest - center).SqrMagnitude() <= radius * radius;
     }
 
@@ -329,7 +328,8 @@ WorldGeometry ComputeGeometry(const ColliderShape& aShape, const Bounds& aMeshBo
     {
         g.position = aWorld.GetPosition();
         const Bounds& local = aMeshBounds;
-        g.bounds = Bounds(g.position + aRotation * local.center, RotatedExtents(aRotation, local.extents) * 2.0f);
+        g.bounds =
+            Bounds(g.position + aRotation * local.center, RotatedExtents(aRotation, local.extents) * 2.0f);
         break;
     }
     }
@@ -373,10 +373,11 @@ void BuildShape(ColliderState& aCollider, const Vector3& aScale)
     {
         const bool upright = shape.kind == ColliderKind::Character;
         const int axis = upright ? 1 : std::clamp(shape.direction, 0, 2);
-        const float radius =
-            std::max(kMinimumExtent, std::fabs(shape.radius) * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]));
+        const float radius = std::max(kMinimumExtent, std::fabs(shape.radius) *
+                                                          std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]));
         const float half = std::max(0.0f, std::fabs(shape.height) * s[axis] * 0.5f - radius);
-        aCollider.volume = kPi * radius * radius * (2.0f * half) + 4.0f / 3.0f * kPi * radius * radius * radius;
+        aCollider.volume =
+            kPi * radius * radius * (2.0f * half) + 4.0f / 3.0f * kPi * radius * radius * radius;
         if (axis == 0)
             aCollider.bulletShape = std::make_unique<btCapsuleShapeX>(radius, 2.0f * half);
         else if (axis == 2)
@@ -430,7 +431,8 @@ void BuildShape(ColliderState& aCollider, const Vector3& aScale)
         {
             mesh->array = std::make_unique<btTriangleIndexVertexArray>(
                 data->TriangleCount(), mesh->indices.data(), static_cast<int>(3 * sizeof(int)),
-                static_cast<int>(data->vertices.size()), mesh->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+                static_cast<int>(data->vertices.size()), mesh->vertices.data(),
+                static_cast<int>(3 * sizeof(btScalar)));
             auto triangles = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
             mesh->triangles = triangles.get();
             aCollider.bulletShape = std::move(triangles);
@@ -449,8 +451,8 @@ public:
     explicit NearestPointOnTriangles(const Vector3& aPoint) : point(aPoint) {}
     void processTriangle(btVector3* aTriangle, int, int) override
     {
-        const Vector3 q =
-            ClosestOnTriangle(point, FromBullet(aTriangle[0]), FromBullet(aTriangle[1]), FromBullet(aTriangle[2]));
+        const Vector3 q = ClosestOnTriangle(point, FromBullet(aTriangle[0]), FromBullet(aTriangle[1]),
+                                            FromBullet(aTriangle[2]));
         const float d = (q - point).SqrMagnitude();
         if (!found || d < best)
         {
@@ -494,7 +496,8 @@ Vector3 ClosestPointOnCollider(const ColliderState& aCollider, const Vector3& aP
         if (aCollider.mesh->triangles != nullptr)
         {
             const btVector3 reach(aSearch, aSearch, aSearch);
-            aCollider.mesh->triangles->processAllTriangles(&nearest, ToBullet(local) - reach, ToBullet(local) + reach);
+            aCollider.mesh->triangles->processAllTriangles(&nearest, ToBullet(local) - reach,
+                                                           ToBullet(local) + reach);
         }
         else
         {
@@ -511,8 +514,8 @@ Vector3 ClosestPointOnCollider(const ColliderState& aCollider, const Vector3& aP
     return aPoint;
 }
 
-bool ClosestBetween(const ColliderState& aCollider, const Vector3& anA, const Vector3& aB, const Vector3& aGuess,
-                    float aSearch, Vector3& aOnSegment, Vector3& aOnCollider)
+bool ClosestBetween(const ColliderState& aCollider, const Vector3& anA, const Vector3& aB,
+                    const Vector3& aGuess, float aSearch, Vector3& aOnSegment, Vector3& aOnCollider)
 {
     // Alternating projections between two convex sets converge on their nearest pair; a few rounds
     // from the sweep's own contact point are plenty.
@@ -591,7 +594,8 @@ bool RaycastGeometry(const ColliderState& aCollider, const Vector3& anOrigin, co
     case ColliderKind::Capsule:
     case ColliderKind::Character:
     {
-        if ((anOrigin - ClosestOnSegment(anOrigin, g.segmentA, g.segmentB)).SqrMagnitude() < g.radius * g.radius)
+        if ((anOrigin - ClosestOnSegment(anOrigin, g.segmentA, g.segmentB)).SqrMagnitude() <
+            g.radius * g.radius)
             return false;
         if (!RayCapsule(anOrigin, aDirection, g.segmentA, g.segmentB, g.radius, aDistance) ||
             aDistance > aMaxDistance)
@@ -664,7 +668,7 @@ bool OverlapGeometry(const ColliderState& aCollider, const Vector3& aCenter, flo
         {
             const btVector3 reach(aRadius, aRadius, aRadius);
             aCollider.mesh->triangles->processAllTriangles(&touching, ToBullet(local) - reach,
-                                                          ToBullet(local) + reach);
+                                                           ToBullet(local) + reach);
             return touching.touching;
         }
         const std::vector<Vector3>& hull = aCollider.mesh->hull;

@@ -1,12 +1,5 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <utility>
-
-#include <fmt/format.h>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
@@ -14,6 +7,12 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/CharacterController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <limits>
+#include <utility>
 
 namespace platform
 {
@@ -49,7 +48,8 @@ bool CombineMaterials(btManifoldPoint& aPoint, const btCollisionObjectWrapper* a
     const ColliderState* b = PhysicsWorld::Impl::Resolve(aWrap1->getCollisionObject(), anIndex1);
     if (a == nullptr || b == nullptr)
         return true;
-    aPoint.m_combinedFriction = PhysicMaterial::Combine(Friction(a), a->frictionCombine, Friction(b), b->frictionCombine);
+    aPoint.m_combinedFriction =
+        PhysicMaterial::Combine(Friction(a), a->frictionCombine, Friction(b), b->frictionCombine);
     aPoint.m_combinedRestitution =
         PhysicMaterial::Combine(a->bounciness, a->bounceCombine, b->bounciness, b->bounceCombine);
     return true;
@@ -128,15 +128,17 @@ PhysicsWorld& PhysicsWorld::Get()
     Worlds().push_back({&engine, std::move(world)});
     engine.AddSystem(&made);
     const Engine* key = &engine;
-    engine.AddShutdownAction([key] {
-        auto& worlds = Worlds();
-        auto it = std::find_if(worlds.begin(), worlds.end(), [key](auto& e) { return e.engine == key; });
-        if (it == worlds.end())
-            return;
-        std::unique_ptr<PhysicsWorld> doomed = std::move(it->world);
-        worlds.erase(it);
-        const_cast<Engine*>(key)->RemoveSystem(doomed.get());
-    });
+    engine.AddShutdownAction(
+        [key]
+        {
+            auto& worlds = Worlds();
+            auto it = std::find_if(worlds.begin(), worlds.end(), [key](auto& e) { return e.engine == key; });
+            if (it == worlds.end())
+                return;
+            std::unique_ptr<PhysicsWorld> doomed = std::move(it->world);
+            worlds.erase(it);
+            const_cast<Engine*>(key)->RemoveSystem(doomed.get());
+        });
     return made;
 }
 
@@ -262,7 +264,8 @@ void PhysicsWorld::Impl::Unregister(ColliderState& aCollider)
     }
     const uint64_t serial = aCollider.serial;
     touching.erase(std::remove_if(touching.begin(), touching.end(),
-                                  [serial](const Touch& t) { return t.serialA == serial || t.serialB == serial; }),
+                                  [serial](const Touch& t)
+                                  { return t.serialA == serial || t.serialB == serial; }),
                    touching.end());
     aCollider.registered = false;
     aCollider.track = -1;
@@ -332,7 +335,8 @@ void PhysicsWorld::Impl::BodyChanged(BodyState& aBody)
     const bool kinematic = settings.IsKinematic();
     const bool wasKinematic = rb.isKinematicObject();
 
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic)
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setCollisionFlags(flags);
@@ -355,7 +359,8 @@ void PhysicsWorld::Impl::BodyChanged(BodyState& aBody)
 
     const int c = static_cast<int>(settings.GetConstraints());
     auto free = [c](RigidbodyConstraints aFlag) { return (c & static_cast<int>(aFlag)) != 0 ? 0.0f : 1.0f; };
-    rb.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+    rb.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
+                                 free(RigidbodyConstraints::FreezePositionY),
                                  free(RigidbodyConstraints::FreezePositionZ)));
     rb.setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
                                   free(RigidbodyConstraints::FreezeRotationY),
@@ -480,7 +485,8 @@ BodyState* PhysicsWorld::Impl::FindBody(const ColliderState& aCollider) const
     for (SceneObject* o = aCollider.owner->GetSceneObject(); o != nullptr; o = o->GetParent())
         for (auto& c : o->Components())
             if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
-                if (BodyState* state = rb->State(); state != nullptr && state->registered && state->world == this)
+                if (BodyState* state = rb->State();
+                    state != nullptr && state->registered && state->world == this)
                     return state;
     return nullptr;
 }
@@ -524,9 +530,10 @@ void PhysicsWorld::Impl::AttachCollider(ColliderState& aCollider)
         aCollider.body = body;
         body->followers.push_back(&aCollider);
         if (triangles && !body->owner->IsKinematic())
-            Log::Warning(fmt::format("[MeshCollider] \"{}\": a triangle mesh moves with its body but adds nothing "
-                                     "to its mass; make it convex to take part",
-                                     aCollider.owner->GetSceneObject()->name));
+            Log::Warning(
+                fmt::format("[MeshCollider] \"{}\": a triangle mesh moves with its body but adds nothing "
+                            "to its mass; make it convex to take part",
+                            aCollider.owner->GetSceneObject()->name));
     }
     else
         aCollider.kind = ObjectKind::Static;
@@ -547,7 +554,7 @@ void PhysicsWorld::Impl::AttachCollider(ColliderState& aCollider)
     aCollider.object = std::move(object);
     AddObject(*aCollider.object);
     aCollider.object->forceActivationState(aCollider.kind == ObjectKind::Static ? ISLAND_SLEEPING
-                                                                                  : DISABLE_DEACTIVATION);
+                                                                                : DISABLE_DEACTIVATION);
 }
 
 void PhysicsWorld::Impl::DetachCollider(ColliderState& aCollider)
@@ -585,11 +592,13 @@ void PhysicsWorld::Impl::CreateBody(BodyState& aBody)
     aBody.comOffset = Vector3::zero;
     const float mass = std::max(1e-7f, aBody.owner->GetMass());
     aBody.inertia = Vector3::one * (0.1f * mass);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, aBody.compound.get(), ToBullet(aBody.inertia));
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, aBody.compound.get(),
+                                                  ToBullet(aBody.inertia));
     info.m_friction = 0.6f;
     aBody.body = std::make_unique<btRigidBody>(info);
     aBody.body->setUserPointer(&aBody.info);
-    aBody.body->setCollisionFlags(aBody.body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    aBody.body->setCollisionFlags(aBody.body->getCollisionFlags() |
+                                  btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     aBody.body->setDamping(0, 0); // drag is applied by the step, the way the settings mean it
     const btTransform pose = ToBullet(track.world.GetPosition(), track.rotation);
     aBody.body->setWorldTransform(pose);
@@ -604,8 +613,9 @@ void PhysicsWorld::Impl::CreateBody(BodyState& aBody)
 
     // Colliders already in the world below it now belong to it.
     for (Collider* c : aBody.owner->GetSceneObject()->GetComponentsInChildren<Collider>())
-        if (ColliderState* state = c->State(); state != nullptr && state->registered && state->world == this &&
-                                               state->body != &aBody && FindBody(*state) == &aBody)
+        if (ColliderState* state = c->State(); state != nullptr && state->registered &&
+                                               state->world == this && state->body != &aBody &&
+                                               FindBody(*state) == &aBody)
         {
             DetachCollider(*state);
             if (std::find(pendingColliders.begin(), pendingColliders.end(), state) == pendingColliders.end())
@@ -693,7 +703,8 @@ void PhysicsWorld::Impl::RebuildCompound(BodyState& aBody)
                                 std::max(1e-6f * mass, static_cast<float>(inertia[2][2])));
 
     if (rb.getBroadphaseHandle() != nullptr)
-        broadphase->getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), dispatcher.get());
+        broadphase->getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(),
+                                                                   dispatcher.get());
     rb.setCollisionShape(compound.get());
     aBody.compound = std::move(compound);
     const btTransform pose = ToBullet(com, rotation);
@@ -919,11 +930,13 @@ void PhysicsWorld::Impl::Sync(SyncMode aMode)
             UpdateColliderInfo(*c);
             if (c->object)
                 RefreshPairs(*c->object);
-            else if (c->body != nullptr && std::find(refresh.begin(), refresh.end(), c->body) == refresh.end())
+            else if (c->body != nullptr &&
+                     std::find(refresh.begin(), refresh.end(), c->body) == refresh.end())
                 refresh.push_back(c->body);
         }
         for (BodyState* b : bodies)
-            if (b != nullptr && b->created && (matrixChanged || std::find(refresh.begin(), refresh.end(), b) != refresh.end()))
+            if (b != nullptr && b->created &&
+                (matrixChanged || std::find(refresh.begin(), refresh.end(), b) != refresh.end()))
             {
                 UpdateObjectInfo(*b);
                 RefreshPairs(*b->body);
@@ -1114,7 +1127,8 @@ void SendCollision(Collider* aThis, Rigidbody* aThisBody, Collider* anOther, Rig
             CallGuarded(b, [b, &collision] { b->OnCollisionEnter(collision); });
 }
 
-void SendTrigger(PhysicsEvent::Kind aKind, Collider* aThis, Rigidbody* aThisBody, const Ref<Collider>& anOther)
+void SendTrigger(PhysicsEvent::Kind aKind, Collider* aThis, Rigidbody* aThisBody,
+                 const Ref<Collider>& anOther)
 {
     for (Ref<Behaviour>& ref : ReceiversOf(aThis, aThisBody))
     {
@@ -1149,7 +1163,8 @@ void PhysicsWorld::Impl::DeliverContacts()
             if (a == nullptr || b == nullptr || a == b || !IsQueryable(*a) || !IsQueryable(*b))
                 continue;
             Vector3 normal = FromBullet(p.m_normalWorldOnB);
-            const Vector3 point = (FromBullet(p.getPositionWorldOnA()) + FromBullet(p.getPositionWorldOnB())) * 0.5f;
+            const Vector3 point =
+                (FromBullet(p.getPositionWorldOnA()) + FromBullet(p.getPositionWorldOnB())) * 0.5f;
             if (a->serial > b->serial)
             {
                 std::swap(a, b);
@@ -1158,16 +1173,19 @@ void PhysicsWorld::Impl::DeliverContacts()
             records.push_back({a, b, point, normal, static_cast<float>(p.getDistance())});
         }
     }
-    std::stable_sort(records.begin(), records.end(), [](const ContactRecord& x, const ContactRecord& y) {
-        return x.a->serial != y.a->serial ? x.a->serial < y.a->serial : x.b->serial < y.b->serial;
-    });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const ContactRecord& x, const ContactRecord& y) {
+                         return x.a->serial != y.a->serial ? x.a->serial < y.a->serial
+                                                           : x.b->serial < y.b->serial;
+                     });
 
     std::vector<Touch> now;
     std::vector<PhysicsEvent> events;
     std::vector<PhysicsEvent> exits;
     size_t old = 0;
     auto key = [](uint64_t a, uint64_t b) { return std::make_pair(a, b); };
-    auto flushOld = [&](std::pair<uint64_t, uint64_t> aBefore) {
+    auto flushOld = [&](std::pair<uint64_t, uint64_t> aBefore)
+    {
         while (old < touching.size() && key(touching[old].serialA, touching[old].serialB) < aBefore)
         {
             const Touch& t = touching[old++];

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/core/Engine.h"
+
 #include <cstddef>
 #include <memory>
-
-#include "platform/core/Engine.h"
 
 namespace platform
 {

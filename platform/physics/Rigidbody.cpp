@@ -1,20 +1,20 @@
 #include "platform/physics/Rigidbody.h"
 
-#include <algorithm>
-
-#include <fmt/format.h>
-
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BulletWorld.h"
+
+#include <algorithm>
+#include <fmt/format.h>
 
 namespace platform
 {
 
 template <> const EnumInfo& EnumInfoOf<ForceMode>()
 {
-    static const EnumInfo info{"ForceMode", {{"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3}}};
+    static const EnumInfo info{"ForceMode",
+                               {{"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3}}};
     return info;
 }
 
@@ -36,20 +36,23 @@ template <> const EnumInfo& EnumInfoOf<RigidbodyConstraints>()
 
 template <> const EnumInfo& EnumInfoOf<RigidbodyInterpolation>()
 {
-    static const EnumInfo info{"RigidbodyInterpolation", {{"None", 0}, {"Interpolate", 1}, {"Extrapolate", 2}}};
+    static const EnumInfo info{"RigidbodyInterpolation",
+                               {{"None", 0}, {"Interpolate", 1}, {"Extrapolate", 2}}};
     return info;
 }
 
-DROVIK_REGISTER_COMPONENT(Rigidbody, [](auto& t) {
-    t.Field("mass", &Rigidbody::pMass);
-    t.Field("drag", &Rigidbody::pDrag);
-    t.Field("angularDrag", &Rigidbody::pAngularDrag);
-    t.Field("useGravity", &Rigidbody::pUseGravity);
-    t.Field("isKinematic", &Rigidbody::pKinematic);
-    t.Field("interpolation", &Rigidbody::pInterpolation);
-    t.Field("constraints", &Rigidbody::pConstraints);
-    t.Field("sleepThreshold", &Rigidbody::pSleepThreshold);
-});
+DROVIK_REGISTER_COMPONENT(Rigidbody,
+                          [](auto& t)
+                          {
+                              t.Field("mass", &Rigidbody::pMass);
+                              t.Field("drag", &Rigidbody::pDrag);
+                              t.Field("angularDrag", &Rigidbody::pAngularDrag);
+                              t.Field("useGravity", &Rigidbody::pUseGravity);
+                              t.Field("isKinematic", &Rigidbody::pKinematic);
+                              t.Field("interpolation", &Rigidbody::pInterpolation);
+                              t.Field("constraints", &Rigidbody::pConstraints);
+                              t.Field("sleepThreshold", &Rigidbody::pSleepThreshold);
+                          });
 
 namespace
 {
@@ -349,8 +352,8 @@ void Rigidbody::AddForceAtPosition(const Vector3& aForce, const Vector3& aPositi
     AddTorque(Vector3::Cross(aPosition - GetWorldCenterOfMass(), aForce), aMode);
 }
 
-void Rigidbody::AddExplosionForce(float aForce, const Vector3& aPosition, float aRadius, float anUpwardsModifier,
-                                  ForceMode aMode)
+void Rigidbody::AddExplosionForce(float aForce, const Vector3& aPosition, float aRadius,
+                                  float anUpwardsModifier, ForceMode aMode)
 {
     if (!pState->registered || pKinematic)
         return;

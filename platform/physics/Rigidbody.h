@@ -1,11 +1,11 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/core/Component.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 #include "platform/physics/PhysicsWorld.h"
+
+#include <memory>
 
 namespace platform
 {
@@ -47,7 +47,8 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
 }
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a)
 {
-    return static_cast<RigidbodyConstraints>(~static_cast<int>(a) & static_cast<int>(RigidbodyConstraints::FreezeAll));
+    return static_cast<RigidbodyConstraints>(~static_cast<int>(a) &
+                                             static_cast<int>(RigidbodyConstraints::FreezeAll));
 }
 
 // Visual smoothing between physics steps; headless runs only keep the setting.
@@ -121,12 +122,13 @@ class Rigidbody : public Component
     void AddTorque(const Vector3& aTorque, ForceMode aMode = ForceMode::Force);
     void AddRelativeTorque(const Vector3& aTorque, ForceMode aMode = ForceMode::Force);
     // A force applied at a world point also turns the body about its centre of mass.
-    void AddForceAtPosition(const Vector3& aForce, const Vector3& aPosition, ForceMode aMode = ForceMode::Force);
+    void AddForceAtPosition(const Vector3& aForce, const Vector3& aPosition,
+                            ForceMode aMode = ForceMode::Force);
     // A push away from aPosition, fading linearly to nothing at aRadius (a radius of 0 reaches
     // everywhere at full strength). anUpwardsModifier lowers the centre of the push by that many units,
     // lifting the body more.
-    void AddExplosionForce(float aForce, const Vector3& aPosition, float aRadius, float anUpwardsModifier = 0.0f,
-                           ForceMode aMode = ForceMode::Force);
+    void AddExplosionForce(float aForce, const Vector3& aPosition, float aRadius,
+                           float anUpwardsModifier = 0.0f, ForceMode aMode = ForceMode::Force);
 
     void CopyExtraState(const Component& aSource) override;
 

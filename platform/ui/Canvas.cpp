@@ -1,7 +1,5 @@
 #include "platform/ui/Canvas.h"
 
-#include <cmath>
-
 #include "platform/core/Application.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/SceneObject.h"
@@ -9,24 +7,29 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 
+#include <cmath>
+
 namespace platform
 {
 
 template <> const EnumInfo& EnumInfoOf<CanvasScaleMode>()
 {
-    static const EnumInfo info{"CanvasScaleMode",
-                               {{"ConstantPixelSize", static_cast<int64_t>(CanvasScaleMode::ConstantPixelSize)},
-                                {"ScaleWithScreenSize", static_cast<int64_t>(CanvasScaleMode::ScaleWithScreenSize)}}};
+    static const EnumInfo info{
+        "CanvasScaleMode",
+        {{"ConstantPixelSize", static_cast<int64_t>(CanvasScaleMode::ConstantPixelSize)},
+         {"ScaleWithScreenSize", static_cast<int64_t>(CanvasScaleMode::ScaleWithScreenSize)}}};
     return info;
 }
 
-DROVIK_REGISTER_COMPONENT(Canvas, [](auto& t) {
-    t.Field("sortingOrder", &Canvas::sortingOrder);
-    t.Field("scaleMode", &Canvas::scaleMode);
-    t.Field("scaleFactor", &Canvas::scaleFactor);
-    t.Field("referenceResolution", &Canvas::referenceResolution);
-    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-});
+DROVIK_REGISTER_COMPONENT(Canvas,
+                          [](auto& t)
+                          {
+                              t.Field("sortingOrder", &Canvas::sortingOrder);
+                              t.Field("scaleMode", &Canvas::scaleMode);
+                              t.Field("scaleFactor", &Canvas::scaleFactor);
+                              t.Field("referenceResolution", &Canvas::referenceResolution);
+                              t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+                          });
 
 bool Canvas::IsRootCanvas() const
 {
@@ -93,8 +96,8 @@ void Canvas::ApplyScreenPlacement()
     transform->localScale =
         Vector3(divide(scale, parentScale.x), divide(scale, parentScale.y), divide(scale, parentScale.z));
     transform->SetRotation(Quaternion::identity);
-    transform->SetPosition(
-        Vector3(static_cast<float>(Screen::Width()) * 0.5f, static_cast<float>(Screen::Height()) * 0.5f, 0.0f));
+    transform->SetPosition(Vector3(static_cast<float>(Screen::Width()) * 0.5f,
+                                   static_cast<float>(Screen::Height()) * 0.5f, 0.0f));
 }
 
 void Canvas::Awake()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Object.h"
 #include "platform/core/Vector2.h"
+
+#include <vector>
 
 namespace platform
 {

@@ -1,7 +1,5 @@
 #include "platform/ui/EventSystem.h"
 
-#include <algorithm>
-
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -14,20 +12,26 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UISystem.h"
 
+#include <algorithm>
+
 namespace platform
 {
 
-DROVIK_REGISTER_COMPONENT(EventSystem, [](auto& t) {
-    t.Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
-    t.Field("sendNavigationEvents", &EventSystem::sendNavigationEvents);
-    t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
-    t.Field("horizontalAxis", &EventSystem::horizontalAxis);
-    t.Field("verticalAxis", &EventSystem::verticalAxis);
-    t.Field("submitButton", &EventSystem::submitButton);
-    t.Field("cancelButton", &EventSystem::cancelButton);
-    t.Field("inputActionsPerSecond", &EventSystem::inputActionsPerSecond);
-    t.Field("repeatDelay", &EventSystem::repeatDelay);
-});
+DROVIK_REGISTER_COMPONENT(EventSystem,
+                          [](auto& t)
+                          {
+                              t.Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
+                              t.Field("sendNavigationEvents", &EventSystem::sendNavigationEvents);
+                              t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+                              t.Field("horizontalAxis", &EventSystem::horizontalAxis);
+                              t.Field("verticalAxis", &EventSystem::verticalAxis);
+                              t.Field("padHorizontalAxis", &EventSystem::padHorizontalAxis);
+                              t.Field("padVerticalAxis", &EventSystem::padVerticalAxis);
+                              t.Field("submitButton", &EventSystem::submitButton);
+                              t.Field("cancelButton", &EventSystem::cancelButton);
+                              t.Field("inputActionsPerSecond", &EventSystem::inputActionsPerSecond);
+                              t.Field("repeatDelay", &EventSystem::repeatDelay);
+                          });
 
 namespace
 {
@@ -87,7 +91,8 @@ void EventSystem::SetSelectedGameObject(SceneObject* anObject)
 {
     if (pSelecting)
     {
-        Log::Error("[EventSystem] Attempting to select " + (anObject != nullptr ? anObject->name : "nothing") +
+        Log::Error("[EventSystem] Attempting to select " +
+                   (anObject != nullptr ? anObject->name : "nothing") +
                    " while already selecting an object.");
         return;
     }
@@ -240,7 +245,8 @@ void EventSystem::Press(PointerEventData& aPointer, SceneObject* aHit)
         pressed = ExecuteEvents::GetEventHandler<PointerClickHandler>(aHit);
 
     const float now = Time::UnscaledTime();
-    if (pressed != nullptr && pressed == aPointer.lastPress.Get() && now - aPointer.clickTime < kDoubleClickTime)
+    if (pressed != nullptr && pressed == aPointer.lastPress.Get() &&
+        now - aPointer.clickTime < kDoubleClickTime)
         ++aPointer.clickCount;
     else
         aPointer.clickCount = 1;
@@ -256,8 +262,8 @@ void EventSystem::Release(PointerEventData& aPointer, SceneObject* aHit)
     ExecuteEvents::Execute<PointerUpHandler>(pressed, [&](PointerUpHandler& h) { h.OnPointerUp(aPointer); });
     SceneObject* clickHandler = ExecuteEvents::GetEventHandler<PointerClickHandler>(aHit);
     if (pressed != nullptr && pressed == clickHandler && aPointer.eligibleForClick)
-        ExecuteEvents::Execute<PointerClickHandler>(pressed,
-                                                    [&](PointerClickHandler& h) { h.OnPointerClick(aPointer); });
+        ExecuteEvents::Execute<PointerClickHandler>(pressed, [&](PointerClickHandler& h)
+                                                    { h.OnPointerClick(aPointer); });
     aPointer.eligibleForClick = false;
     aPointer.lastPress = aPointer.pointerPress;
     aPointer.pointerPress = nullptr;
@@ -280,7 +286,8 @@ void EventSystem::Drag(PointerEventData& aPointer)
         if (!aPointer.useDragThreshold ||
             (aPointer.position - aPointer.pressPosition).SqrMagnitude() >= threshold * threshold)
         {
-            ExecuteEvents::Execute<BeginDragHandler>(dragged, [&](BeginDragHandler& h) { h.OnBeginDrag(aPointer); });
+            ExecuteEvents::Execute<BeginDragHandler>(dragged,
+                                                     [&](BeginDragHandler& h) { h.OnBeginDrag(aPointer); });
             aPointer.dragging = true;
         }
     }
@@ -305,8 +312,8 @@ void EventSystem::EnterAndExit(PointerEventData& aPointer, SceneObject* aTarget)
     {
         const std::vector<Ref<SceneObject>> hovered = aPointer.hovered;
         for (const Ref<SceneObject>& object : hovered)
-            ExecuteEvents::Execute<PointerExitHandler>(object.Get(),
-                                                       [&](PointerExitHandler& h) { h.OnPointerExit(aPointer); });
+            ExecuteEvents::Execute<PointerExitHandler>(object.Get(), [&](PointerExitHandler& h)
+                                                       { h.OnPointerExit(aPointer); });
         aPointer.hovered.clear();
         if (aTarget == nullptr)
         {
@@ -320,7 +327,8 @@ void EventSystem::EnterAndExit(PointerEventData& aPointer, SceneObject* aTarget)
     SceneObject* common = CommonRoot(entered, aTarget);
     for (SceneObject* o = entered; o != nullptr && o != common; o = o->GetParent())
     {
-        ExecuteEvents::Execute<PointerExitHandler>(o, [&](PointerExitHandler& h) { h.OnPointerExit(aPointer); });
+        ExecuteEvents::Execute<PointerExitHandler>(o,
+                                                   [&](PointerExitHandler& h) { h.OnPointerExit(aPointer); });
         aPointer.hovered.erase(std::remove_if(aPointer.hovered.begin(), aPointer.hovered.end(),
                                               [o](const Ref<SceneObject>& r) { return r.Get() == o; }),
                                aPointer.hovered.end());
@@ -328,7 +336,8 @@ void EventSystem::EnterAndExit(PointerEventData& aPointer, SceneObject* aTarget)
     aPointer.pointerEnter = aTarget;
     for (SceneObject* o = aTarget; o != nullptr && o != common; o = o->GetParent())
     {
-        ExecuteEvents::Execute<PointerEnterHandler>(o, [&](PointerEnterHandler& h) { h.OnPointerEnter(aPointer); });
+        ExecuteEvents::Execute<PointerEnterHandler>(o, [&](PointerEnterHandler& h)
+                                                    { h.OnPointerEnter(aPointer); });
         aPointer.hovered.emplace_back(o);
     }
 }
@@ -343,11 +352,17 @@ void EventSystem::ProcessNavigation()
     BaseEventData data;
     data.selectedObject = pSelected;
 
-    Vector2 move;
-    if (Input::HasName(horizontalAxis))
-        move.x = Input::GetAxisRaw(horizontalAxis);
-    if (Input::HasName(verticalAxis))
-        move.y = Input::GetAxisRaw(verticalAxis);
+    auto strongest = [](const std::string& aFirst, const std::string& aSecond)
+    {
+        float value = 0.0f;
+        for (const std::string* name : {&aFirst, &aSecond})
+            if (!name->empty() && Input::HasName(*name))
+                if (const float v = Input::GetAxisRaw(*name); Mathf::Abs(v) > Mathf::Abs(value))
+                    value = v;
+        return value;
+    };
+    const Vector2 move(strongest(horizontalAxis, padHorizontalAxis),
+                       strongest(verticalAxis, padVerticalAxis));
     const float now = Time::UnscaledTime();
     if (move.x == 0.0f && move.y == 0.0f)
         pConsecutiveMoves = 0;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <map>
-#include <string>
-#include <vector>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
 #include "platform/core/Vector2.h"
 #include "platform/ui/EventData.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace platform
 {
@@ -33,8 +33,11 @@ class EventSystem final : public Behaviour
     bool sendNavigationEvents = true;
     // Pixels a press must move before it drags.
     int pixelDragThreshold = 10;
+    // Navigation reads both pairs of axes (the stronger wins): the sticks and keys, and the d-pad.
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
+    std::string padHorizontalAxis = "D-Pad Horizontal";
+    std::string padVerticalAxis = "D-Pad Vertical";
     std::string submitButton = "Submit";
     std::string cancelButton = "Cancel";
     // Held navigation repeats this often, after the first repeat's delay.

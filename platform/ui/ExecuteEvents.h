@@ -1,10 +1,10 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
+
+#include <vector>
 
 namespace platform
 {

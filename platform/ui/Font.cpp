@@ -1,15 +1,14 @@
 #include "platform/ui/Font.h"
 
+#include "platform/core/Color.h"
+#include "platform/core/Log.h"
+#include "platform/render/Texture2D.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-
 #include <stb/stb_truetype.h>
-
-#include "platform/core/Color.h"
-#include "platform/core/Log.h"
-#include "platform/render/Texture2D.h"
 
 namespace platform
 {
@@ -129,8 +128,8 @@ float Font::Kerning(char32_t aPrevious, char32_t aNext, float aSize) const
 {
     if (!pInfo)
         return 0.0f;
-    return static_cast<float>(
-               stbtt_GetCodepointKernAdvance(&pInfo->font, static_cast<int>(aPrevious), static_cast<int>(aNext))) *
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(&pInfo->font, static_cast<int>(aPrevious),
+                                                            static_cast<int>(aNext))) *
            Scale(aSize);
 }
 

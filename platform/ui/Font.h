@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/core/Rect.h"
+
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "platform/core/Rect.h"
 
 namespace platform
 {

@@ -7,10 +7,12 @@
 namespace platform
 {
 
-DROVIK_REGISTER_COMPONENT(Graphic, [](auto& t) {
-    t.Field("color", &Graphic::color);
-    t.Field("raycastTarget", &Graphic::raycastTarget);
-});
+DROVIK_REGISTER_COMPONENT(Graphic,
+                          [](auto& t)
+                          {
+                              t.Field("color", &Graphic::color);
+                              t.Field("raycastTarget", &Graphic::raycastTarget);
+                          });
 DROVIK_REGISTER_COMPONENT(MeshEffect, DROVIK_NO_FIELDS);
 
 void Graphic::Awake()

@@ -1,11 +1,11 @@
 #include "platform/ui/Image.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform
 {
@@ -27,15 +27,17 @@ template <> const EnumInfo& EnumInfoOf<FillMethod>()
     return info;
 }
 
-DROVIK_REGISTER_COMPONENT(Image, [](auto& t) {
-    t.Field("spriteName", &Image::spriteName);
-    t.Field("type", &Image::type);
-    t.Field("fillMethod", &Image::fillMethod);
-    t.Field("fillOrigin", &Image::fillOrigin);
-    t.Field("fillAmount", &Image::fillAmount);
-    t.Field("fillClockwise", &Image::fillClockwise);
-    t.Field("preserveAspect", &Image::preserveAspect);
-});
+DROVIK_REGISTER_COMPONENT(Image,
+                          [](auto& t)
+                          {
+                              t.Field("spriteName", &Image::spriteName);
+                              t.Field("type", &Image::type);
+                              t.Field("fillMethod", &Image::fillMethod);
+                              t.Field("fillOrigin", &Image::fillOrigin);
+                              t.Field("fillAmount", &Image::fillAmount);
+                              t.Field("fillClockwise", &Image::fillClockwise);
+                              t.Field("preserveAspect", &Image::preserveAspect);
+                          });
 
 std::shared_ptr<const Sprite> Image::GetSprite() const
 {
@@ -85,7 +87,8 @@ struct Mapping
     {
         const float u = rect.width != 0.0f ? (aPoint.x - rect.x) / rect.width : 0.0f;
         const float v = rect.height != 0.0f ? (aPoint.y - rect.y) / rect.height : 0.0f;
-        return {Vector3(aPoint.x, aPoint.y, 0.0f), aColor, Vector2(uv.x + u * uv.width, uv.y + v * uv.height)};
+        return {Vector3(aPoint.x, aPoint.y, 0.0f), aColor,
+                Vector2(uv.x + u * uv.width, uv.y + v * uv.height)};
     }
     void Quad(UIMesh& aMesh, const Rect& aPart, const Color32& aColor) const
     {
@@ -116,10 +119,9 @@ void RadialFill(UIMesh& aMesh, const Mapping& aMap, float aFill, int anOrigin, b
     const float sweep = 360.0f * aFill * (aClockwise ? -1.0f : 1.0f);
     const Rect& r = aMap.rect;
     const Vector2 half = r.Size() * 0.5f;
-    const float cornerAngles[4] = {std::atan2(half.y, half.x) * Mathf::Rad2Deg,
-                                   180.0f - std::atan2(half.y, half.x) * Mathf::Rad2Deg,
-                                   -180.0f + std::atan2(half.y, half.x) * Mathf::Rad2Deg,
-                                   -std::atan2(half.y, half.x) * Mathf::Rad2Deg};
+    const float cornerAngles[4] = {
+        std::atan2(half.y, half.x) * Mathf::Rad2Deg, 180.0f - std::atan2(half.y, half.x) * Mathf::Rad2Deg,
+        -180.0f + std::atan2(half.y, half.x) * Mathf::Rad2Deg, -std::atan2(half.y, half.x) * Mathf::Rad2Deg};
     // Corners met on the way, by their distance along the sweep.
     std::vector<float> stops;
     for (float corner : cornerAngles)
@@ -144,7 +146,8 @@ void Image::OnPopulateMesh(UIMesh& aMesh) const
 {
     const std::shared_ptr<const Sprite> sprite = GetSprite();
     Rect rect = GetRectTransform()->GetRect();
-    if (sprite && preserveAspect && type == ImageType::Simple && sprite->rect.height > 0.0f && rect.height > 0.0f)
+    if (sprite && preserveAspect && type == ImageType::Simple && sprite->rect.height > 0.0f &&
+        rect.height > 0.0f)
     {
         const float spriteAspect = sprite->rect.width / sprite->rect.height;
         const float rectAspect = rect.width / rect.height;
@@ -175,7 +178,8 @@ void Image::OnPopulateMesh(UIMesh& aMesh) const
         return;
     switch (fillMethod)
     {
-    case FillMethod::Horizontal: {
+    case FillMethod::Horizontal:
+    {
         Rect part = rect;
         part.width = rect.width * fill;
         if (fillOrigin == 1)
@@ -183,7 +187,8 @@ void Image::OnPopulateMesh(UIMesh& aMesh) const
         map.Quad(aMesh, part, c);
         break;
     }
-    case FillMethod::Vertical: {
+    case FillMethod::Vertical:
+    {
         Rect part = rect;
         part.height = rect.height * fill;
         if (fillOrigin == 1)

@@ -3,11 +3,13 @@
 namespace platform
 {
 
-DROVIK_REGISTER_COMPONENT(Outline, [](auto& t) {
-    t.Field("effectColor", &Outline::effectColor);
-    t.Field("effectDistance", &Outline::effectDistance);
-    t.Field("useGraphicAlpha", &Outline::useGraphicAlpha);
-});
+DROVIK_REGISTER_COMPONENT(Outline,
+                          [](auto& t)
+                          {
+                              t.Field("effectColor", &Outline::effectColor);
+                              t.Field("effectDistance", &Outline::effectDistance);
+                              t.Field("useGraphicAlpha", &Outline::useGraphicAlpha);
+                          });
 
 void Outline::ModifyMesh(UIMesh& aMesh)
 {
@@ -30,7 +32,8 @@ void Outline::ModifyMesh(UIMesh& aMesh)
         {
             v.position.x += offset.x;
             v.position.y += offset.y;
-            const uint8_t alpha = useGraphicAlpha ? static_cast<uint8_t>(colour.a * v.color.a / 255) : colour.a;
+            const uint8_t alpha =
+                useGraphicAlpha ? static_cast<uint8_t>(colour.a * v.color.a / 255) : colour.a;
             v.color = Color32(colour.r, colour.g, colour.b, alpha);
             aMesh.vertices.push_back(v);
         }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/core/Rect.h"
 #include "platform/ui/Graphic.h"
+
+#include <memory>
+#include <string>
 
 namespace platform
 {

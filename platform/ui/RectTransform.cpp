@@ -7,13 +7,15 @@
 namespace platform
 {
 
-DROVIK_REGISTER_COMPONENT(RectTransform, [](auto& t) {
-    t.Field("anchorMin", &RectTransform::anchorMin);
-    t.Field("anchorMax", &RectTransform::anchorMax);
-    t.Field("anchoredPosition", &RectTransform::anchoredPosition);
-    t.Field("sizeDelta", &RectTransform::sizeDelta);
-    t.Field("pivot", &RectTransform::pivot);
-});
+DROVIK_REGISTER_COMPONENT(RectTransform,
+                          [](auto& t)
+                          {
+                              t.Field("anchorMin", &RectTransform::anchorMin);
+                              t.Field("anchorMax", &RectTransform::anchorMax);
+                              t.Field("anchoredPosition", &RectTransform::anchoredPosition);
+                              t.Field("sizeDelta", &RectTransform::sizeDelta);
+                              t.Field("pivot", &RectTransform::pivot);
+                          });
 
 namespace
 {
@@ -79,7 +81,8 @@ Vector2 RectTransform::AnchorReference() const
 
 void RectTransform::RefreshSelf()
 {
-    if (Canvas* canvas = GetSceneObject()->GetComponent<Canvas>(); canvas != nullptr && canvas->IsRootCanvas())
+    if (Canvas* canvas = GetSceneObject()->GetComponent<Canvas>();
+        canvas != nullptr && canvas->IsRootCanvas())
         canvas->ApplyScreenPlacement();
     Transform* transform = GetTransform();
     const Vector2 reference = AnchorReference();

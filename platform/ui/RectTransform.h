@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
-
 #include "platform/core/Component.h"
 #include "platform/core/Rect.h"
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
+
+#include <array>
 
 namespace platform
 {

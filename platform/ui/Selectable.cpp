@@ -14,7 +14,8 @@ namespace platform
 template <> const EnumInfo& EnumInfoOf<NavigationMode>()
 {
     static const EnumInfo info{
-        "NavigationMode", {{"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Automatic", 3}, {"Explicit", 4}}};
+        "NavigationMode",
+        {{"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Automatic", 3}, {"Explicit", 4}}};
     return info;
 }
 
@@ -24,29 +25,35 @@ template <> const EnumInfo& EnumInfoOf<SelectableTransition>()
     return info;
 }
 
-DROVIK_REGISTER_RECORD(Navigation, void, [](auto& t) {
-    t.Field("mode", &Navigation::mode);
-    t.Field("selectOnUp", &Navigation::selectOnUp);
-    t.Field("selectOnDown", &Navigation::selectOnDown);
-    t.Field("selectOnLeft", &Navigation::selectOnLeft);
-    t.Field("selectOnRight", &Navigation::selectOnRight);
-});
+DROVIK_REGISTER_RECORD(Navigation, void,
+                       [](auto& t)
+                       {
+                           t.Field("mode", &Navigation::mode);
+                           t.Field("selectOnUp", &Navigation::selectOnUp);
+                           t.Field("selectOnDown", &Navigation::selectOnDown);
+                           t.Field("selectOnLeft", &Navigation::selectOnLeft);
+                           t.Field("selectOnRight", &Navigation::selectOnRight);
+                       });
 
-DROVIK_REGISTER_RECORD(ColorBlock, void, [](auto& t) {
-    t.Field("normalColor", &ColorBlock::normalColor);
-    t.Field("highlightedColor", &ColorBlock::highlightedColor);
-    t.Field("pressedColor", &ColorBlock::pressedColor);
-    t.Field("selectedColor", &ColorBlock::selectedColor);
-    t.Field("disabledColor", &ColorBlock::disabledColor);
-});
+DROVIK_REGISTER_RECORD(ColorBlock, void,
+                       [](auto& t)
+                       {
+                           t.Field("normalColor", &ColorBlock::normalColor);
+                           t.Field("highlightedColor", &ColorBlock::highlightedColor);
+                           t.Field("pressedColor", &ColorBlock::pressedColor);
+                           t.Field("selectedColor", &ColorBlock::selectedColor);
+                           t.Field("disabledColor", &ColorBlock::disabledColor);
+                       });
 
-DROVIK_REGISTER_COMPONENT(Selectable, [](auto& t) {
-    t.Field("interactable", &Selectable::interactable);
-    t.Field("navigation", &Selectable::navigation);
-    t.Field("transition", &Selectable::transition);
-    t.Field("colors", &Selectable::colors);
-    t.Field("targetGraphic", &Selectable::targetGraphic);
-});
+DROVIK_REGISTER_COMPONENT(Selectable,
+                          [](auto& t)
+                          {
+                              t.Field("interactable", &Selectable::interactable);
+                              t.Field("navigation", &Selectable::navigation);
+                              t.Field("transition", &Selectable::transition);
+                              t.Field("colors", &Selectable::colors);
+                              t.Field("targetGraphic", &Selectable::targetGraphic);
+                          });
 
 namespace
 {
@@ -137,28 +144,32 @@ Selectable* Selectable::FindSelectableOnLeft() const
 {
     if (navigation.mode == NavigationMode::Explicit)
         return SelectableOn(navigation.selectOnLeft);
-    return Allows(navigation.mode, true) ? FindSelectable(GetTransform()->GetRotation() * Vector3::left) : nullptr;
+    return Allows(navigation.mode, true) ? FindSelectable(GetTransform()->GetRotation() * Vector3::left)
+                                         : nullptr;
 }
 
 Selectable* Selectable::FindSelectableOnRight() const
 {
     if (navigation.mode == NavigationMode::Explicit)
         return SelectableOn(navigation.selectOnRight);
-    return Allows(navigation.mode, true) ? FindSelectable(GetTransform()->GetRotation() * Vector3::right) : nullptr;
+    return Allows(navigation.mode, true) ? FindSelectable(GetTransform()->GetRotation() * Vector3::right)
+                                         : nullptr;
 }
 
 Selectable* Selectable::FindSelectableOnUp() const
 {
     if (navigation.mode == NavigationMode::Explicit)
         return SelectableOn(navigation.selectOnUp);
-    return Allows(navigation.mode, false) ? FindSelectable(GetTransform()->GetRotation() * Vector3::up) : nullptr;
+    return Allows(navigation.mode, false) ? FindSelectable(GetTransform()->GetRotation() * Vector3::up)
+                                          : nullptr;
 }
 
 Selectable* Selectable::FindSelectableOnDown() const
 {
     if (navigation.mode == NavigationMode::Explicit)
         return SelectableOn(navigation.selectOnDown);
-    return Allows(navigation.mode, false) ? FindSelectable(GetTransform()->GetRotation() * Vector3::down) : nullptr;
+    return Allows(navigation.mode, false) ? FindSelectable(GetTransform()->GetRotation() * Vector3::down)
+                                          : nullptr;
 }
 
 void Selectable::UpdateLook()

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/Vector3.h"
 #include "platform/ui/EventHandlers.h"
+
+#include <vector>
 
 namespace platform
 {

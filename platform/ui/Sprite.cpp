@@ -1,12 +1,11 @@
 #include "platform/ui/Sprite.h"
 
-#include <map>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Log.h"
 #include "platform/render/Texture2D.h"
 #include "platform/storage/Resources.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
 
 namespace platform
 {
@@ -67,16 +66,16 @@ std::vector<std::shared_ptr<const Sprite>> ReadSheet(const std::string& aName)
             numbers = entry["rect"][i].is_number();
         if (!numbers)
         {
-            Log::Warning("[SpriteSheet] " + path + ".json: skipped an entry without a name and a rect [x, y, w, h]: " +
-                         entry.dump());
+            Log::Warning("[SpriteSheet] " + path +
+                         ".json: skipped an entry without a name and a rect [x, y, w, h]: " + entry.dump());
             continue;
         }
         const float x = entry["rect"][0].get<float>();
         const float top = entry["rect"][1].get<float>();
         const float w = entry["rect"][2].get<float>();
         const float h = entry["rect"][3].get<float>();
-        if (x < 0.0f || top < 0.0f || w <= 0.0f || h <= 0.0f || x + w > static_cast<float>(texture->Width()) ||
-            top + h > height)
+        if (x < 0.0f || top < 0.0f || w <= 0.0f || h <= 0.0f ||
+            x + w > static_cast<float>(texture->Width()) || top + h > height)
         {
             Log::Warning("[SpriteSheet] " + path + ".json: the rect of " + entry["name"].get<std::string>() +
                          " leaves the picture; skipped");

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/core/Rect.h"
+#include "platform/core/Vector2.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/Rect.h"
-#include "platform/core/Vector2.h"
 
 namespace platform
 {

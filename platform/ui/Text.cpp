@@ -1,13 +1,13 @@
 #include "platform/ui/Text.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform
 {
@@ -39,14 +39,16 @@ template <> const EnumInfo& EnumInfoOf<VerticalWrapMode>()
     return info;
 }
 
-DROVIK_REGISTER_COMPONENT(Text, [](auto& t) {
-    t.Field("text", &Text::text);
-    t.Field("fontSize", &Text::fontSize);
-    t.Field("alignment", &Text::alignment);
-    t.Field("lineSpacing", &Text::lineSpacing);
-    t.Field("horizontalOverflow", &Text::horizontalOverflow);
-    t.Field("verticalOverflow", &Text::verticalOverflow);
-});
+DROVIK_REGISTER_COMPONENT(Text,
+                          [](auto& t)
+                          {
+                              t.Field("text", &Text::text);
+                              t.Field("fontSize", &Text::fontSize);
+                              t.Field("alignment", &Text::alignment);
+                              t.Field("lineSpacing", &Text::lineSpacing);
+                              t.Field("horizontalOverflow", &Text::horizontalOverflow);
+                              t.Field("verticalOverflow", &Text::verticalOverflow);
+                          });
 
 namespace
 {
@@ -68,7 +70,8 @@ void WrapLine(const Font& aFont, float aSize, const std::u32string& aLine, float
               std::vector<Text::Line>& aLines)
 {
     std::u32string current;
-    auto flush = [&]() {
+    auto flush = [&]()
+    {
         while (!current.empty() && current.back() == U' ')
             current.pop_back();
         aLines.push_back({current, aFont.MeasureLine(current, aSize)});
@@ -181,7 +184,8 @@ void Text::OnPopulateMesh(UIMesh& aMesh) const
     const int column = static_cast<int>(alignment) % 3;
     const int row = static_cast<int>(alignment) / 3;
     const float step = font.LineHeight(size) * lineSpacing;
-    const float blockHeight = font.Ascent(size) - font.Descent(size) + step * static_cast<float>(lines.size() - 1);
+    const float blockHeight =
+        font.Ascent(size) - font.Descent(size) + step * static_cast<float>(lines.size() - 1);
     float top = area.YMax();
     if (row == 1)
         top = area.Center().y + blockHeight * 0.5f;

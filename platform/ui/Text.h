@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/core/TypeInfo.h"
 #include "platform/core/Vector2.h"
 #include "platform/ui/Graphic.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace platform
 {

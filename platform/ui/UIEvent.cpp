@@ -1,21 +1,23 @@
 #include "platform/ui/UIEvent.h"
 
-#include <algorithm>
-#include <any>
-
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
+#include <algorithm>
+#include <any>
+
 namespace platform
 {
 
-DROVIK_REGISTER_RECORD(PersistentCall, void, [](auto& t) {
-    t.Field("target", &PersistentCall::target);
-    t.Field("method", &PersistentCall::method);
-    t.Field("argument", &PersistentCall::argument);
-    t.Field("objectArgument", &PersistentCall::objectArgument);
-});
+DROVIK_REGISTER_RECORD(PersistentCall, void,
+                       [](auto& t)
+                       {
+                           t.Field("target", &PersistentCall::target);
+                           t.Field("method", &PersistentCall::method);
+                           t.Field("argument", &PersistentCall::argument);
+                           t.Field("objectArgument", &PersistentCall::objectArgument);
+                       });
 DROVIK_REGISTER_RECORD(UIEvent, void, [](auto& t) { t.Field("calls", &UIEvent::calls); });
 
 void PersistentCall::Invoke() const

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/core/Object.h"
+#include "platform/core/TypeInfo.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/core/Object.h"
-#include "platform/core/TypeInfo.h"
 
 namespace platform
 {

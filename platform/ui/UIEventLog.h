@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/core/Behaviour.h"
+
+#include <string>
 
 namespace platform
 {

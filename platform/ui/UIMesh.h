@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "platform/core/Color.h"
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace platform
 {

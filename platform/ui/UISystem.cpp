@@ -1,7 +1,5 @@
 #include "platform/ui/UISystem.h"
 
-#include <algorithm>
-
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+
+#include <algorithm>
 
 namespace platform
 {
@@ -60,7 +60,8 @@ void CollectGraphics(const SceneObject& anObject, std::vector<Graphic*>& aGraphi
     if (!anObject.ActiveInHierarchy())
         return;
     // A disabled canvas below the root hides everything below it.
-    if (const Canvas* canvas = anObject.GetComponent<Canvas>(); canvas != nullptr && !aTop && !canvas->IsEnabled())
+    if (const Canvas* canvas = anObject.GetComponent<Canvas>();
+        canvas != nullptr && !aTop && !canvas->IsEnabled())
         return;
     for (const auto& component : anObject.Components())
         if (auto* graphic = dynamic_cast<Graphic*>(component.get());
@@ -144,11 +145,13 @@ std::vector<Canvas*> UISystem::RootCanvases() const
         if (Canvas* canvas = ref.Get();
             canvas != nullptr && canvas->GetSceneObject()->ActiveInHierarchy() && canvas->IsRootCanvas())
             entries.push_back({canvas, HierarchyKey(canvas->GetSceneObject())});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
-            return a.canvas->sortingOrder < b.canvas->sortingOrder;
-        return a.key < b.key;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b)
+                     {
+                         if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+                             return a.canvas->sortingOrder < b.canvas->sortingOrder;
+                         return a.key < b.key;
+                     });
     std::vector<Canvas*> canvases;
     for (const Entry& entry : entries)
         canvases.push_back(entry.canvas);

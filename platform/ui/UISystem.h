@@ -1,10 +1,10 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/ui/UIMesh.h"
+
+#include <vector>
 
 namespace platform
 {

@@ -12,6 +12,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleSystem.h"
@@ -122,6 +123,19 @@ TEST_F(UtilitiesTest, TimesAndNumbersAsText)
         EXPECT_EQ(GenericFunctionsScript::AddSeparatorInInt(c.value, c.separator), c.text) << c.value;
 }
 
+TEST_F(UtilitiesTest, TheObjectBelowAPointIsFoundByARayDown)
+{
+    SceneObject* ground = world.Spawn("Ground");
+    ground->GetTransform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<platform::BoxCollider>()->SetSize({40, 1, 40});
+    world.Step();
+    // Standing exactly on the surface still counts.
+    EXPECT_EQ(GenericFunctionsScript::GetParentBelow({0, 0, 0}), ground->GetTransform());
+    EXPECT_EQ(GenericFunctionsScript::GetParentBelow({5, 99, 5}), ground->GetTransform());
+    EXPECT_EQ(GenericFunctionsScript::GetParentBelow({5, 150, 5}), nullptr);
+    EXPECT_EQ(GenericFunctionsScript::GetParentBelow({100, 1, 0}), nullptr);
+}
+
 TEST_F(UtilitiesTest, ClassesByName)
 {
     EXPECT_EQ(GenericFunctionsScript::GetType("LoaderScript"), &LoaderScript::StaticType());
@@ -216,6 +230,18 @@ TEST_F(UtilitiesTest, TemplatesLoadAsNewNamedClones)
     EXPECT_EQ(first->ChildCount(), 1);
     EXPECT_EQ(Loader::LoadTemplateObject("Effects/Missing_Prefab"), nullptr);
     EXPECT_FALSE(Loader::LoadTextFile("Nope.txt").has_value());
+}
+
+TEST_F(UtilitiesTest, EachKindLoadsFromItsOwnFolder)
+{
+    world.UseRealContent();
+    EXPECT_NE(Loader::LoadMaterial("World/Skybox_Material"), nullptr);
+    EXPECT_NE(Loader::LoadTexture("World/SkyboxDay_Texture"), nullptr);
+    EXPECT_NE(Loader::LoadAudio("Music/EndGame_MSC"), nullptr);
+    EXPECT_NE(Loader::LoadPhysicMaterial("ObjectPhysics_Material"), nullptr);
+    EXPECT_TRUE(Loader::LoadTextFile("Settings/Globals.txt").has_value());
+    // A path of another kind's folder finds nothing.
+    EXPECT_EQ(Loader::LoadAudio("World/SkyboxDay_Texture"), nullptr);
 }
 
 TEST_F(UtilitiesTest, QualityByNameAndFullScreen)

@@ -1,15 +1,14 @@
 // The cursor rules and the interface's sprite sheets.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "core/GameData.h"
 #include "interface/AtlasManager.h"
 #include "interface/CursorManager.h"
 #include "platform/core/Application.h"
 #include "platform/ui/Sprite.h"
 #include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -53,7 +52,8 @@ protected:
 
 TEST_F(Atlases, EverySheetHoldsEverySpriteNameTheInterfaceAsksFor)
 {
-    auto numbered = [](const std::string& aPrefix, int aCount) {
+    auto numbered = [](const std::string& aPrefix, int aCount)
+    {
         std::vector<std::string> names;
         for (int i = 1; i <= aCount; ++i)
             names.push_back(aPrefix + std::to_string(i));
@@ -66,9 +66,9 @@ TEST_F(Atlases, EverySheetHoldsEverySpriteNameTheInterfaceAsksFor)
         {&AtlasManager::drovik2OptionsAtlas,
          {"SoundOn", "SoundOff", "Windowed", "Fullscreen", "QualityHigh", "QualityMedium", "QualityLow"}},
         {&AtlasManager::drovik2TargetsAtlas,
-         {"Enemy", "Traffic", "Unit", "Tank", "MammothTank", "F22", "EnemyKatie", "EnemyJuggernaut", "EnemyBigBoss",
-          "Building", "Drovik", "Helicopter", "Apache", "Turret", "MissileTurret", "ArmyTruck", "Limousine", "SwatVan",
-          "Van"}},
+         {"Enemy", "Traffic", "Unit", "Tank", "MammothTank", "F22", "EnemyKatie", "EnemyJuggernaut",
+          "EnemyBigBoss", "Building", "Drovik", "Helicopter", "Apache", "Turret", "MissileTurret",
+          "ArmyTruck", "Limousine", "SwatVan", "Van"}},
         {&AtlasManager::drovik2CrosshairsAtlas,
          {"DefaultOn", "DefaultOff", "SubMachineGunOn", "SubMachineGunOff", "ShotgunOn", "ShotgunOff",
           "RocketLauncherOn", "RocketLauncherOff", "MiniGunOn", "MiniGunOff"}},

@@ -1,6 +1,4 @@
 // The touch joystick: re-centring, easing, the virtual axes it feeds, release and double taps.
-#include <gtest/gtest.h>
-
 #include "core/Data.h"
 #include "core/TextLoader.h"
 #include "interface/MobileJoystick.h"
@@ -15,6 +13,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -177,7 +177,8 @@ TEST_F(Joystick, TwoTapsWithinTheWindowResetTheCameraOnFootButNotInAVehicle)
     TextLoader::LoadText("Cameras_Begin\nDefault [#fieldOfView:60.0]\nCameras_End\n", *Data::Shared);
     stick->allowDoubleTap = true;
     Start();
-    auto tap = [&] {
+    auto tap = [&]
+    {
         Touch(InputEvent::Kind::TouchBegin, {200, 200});
         world.Step();
         Touch(InputEvent::Kind::TouchEnd);

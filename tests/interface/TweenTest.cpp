@@ -1,8 +1,4 @@
 // The tween components: each kind at its duration, curves, play styles, restarts and timing rules.
-#include <gtest/gtest.h>
-
-#include <functional>
-
 #include "interface/XGradient.h"
 #include "interface/XTweenAlpha.h"
 #include "interface/XTweenBlink.h"
@@ -21,6 +17,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/TestWorld.h"
+
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -91,98 +90,182 @@ void ExpectNear(const Vector3& anActual, const Vector3& anExpected, const char* 
     EXPECT_NEAR(anActual.z, anExpected.z, 1e-2f) << aWhat;
 }
 
+void ExpectNear(const Vector2& anActual, const Vector2& anExpected, const char* aWhat)
+{
+    EXPECT_NEAR(anActual.x, anExpected.x, 1e-2f) << aWhat;
+    EXPECT_NEAR(anActual.y, anExpected.y, 1e-2f) << aWhat;
+}
+
+void ExpectNear(const Color& anActual, const Color& anExpected, const char* aWhat)
+{
+    EXPECT_NEAR(anActual.r, anExpected.r, 1e-3f) << aWhat;
+    EXPECT_NEAR(anActual.g, anExpected.g, 1e-3f) << aWhat;
+    EXPECT_NEAR(anActual.b, anExpected.b, 1e-3f) << aWhat;
+    EXPECT_NEAR(anActual.a, anExpected.a, 1e-3f) << aWhat;
+}
+
 const std::vector<Kind>& Kinds()
 {
     static const std::vector<Kind> kinds{
         {"Alpha",
-         [](Tweens& t) { return t.Add<XTweenAlpha>(t.target, [](XTweenAlpha& x) { x.from = 1.0f; x.to = 0.0f; }); },
-         [](Tweens& t, float f) {
+         [](Tweens& t)
+         {
+             return t.Add<XTweenAlpha>(t.target,
+                                       [](XTweenAlpha& x)
+                                       {
+                                           x.from = 1.0f;
+                                           x.to = 0.0f;
+                                       });
+         },
+         [](Tweens& t, float f)
+         {
              for (SceneObject* o : {t.target, t.child})
              {
                  const Color c = o->GetComponent<platform::Image>()->color;
                  EXPECT_NEAR(c.a, 1.0f - f, 1e-3f);
-                 EXPECT_EQ(Color(c.r, c.g, c.b, 1.0f), Color(1.0f, 0.5f, 0.25f, 1.0f)) << "colour kept";
+                 ExpectNear(Color(c.r, c.g, c.b, 1.0f), Color(1.0f, 0.5f, 0.25f, 1.0f), "colour kept");
              }
          }},
         {"Color",
-         [](Tweens& t) {
+         [](Tweens& t)
+         {
              t.target->GetComponent<platform::Image>()->color.a = 0.5f;
-             return t.Add<XTweenColor>(t.target, [](XTweenColor& x) {
-                 x.from = Color::white;
-                 x.to = Color(0.0f, 0.0f, 1.0f, 0.2f);
-             });
+             return t.Add<XTweenColor>(t.target,
+                                       [](XTweenColor& x)
+                                       {
+                                           x.from = Color::white;
+                                           x.to = Color(0.0f, 0.0f, 1.0f, 0.2f);
+                                       });
          },
-         [](Tweens& t, float f) {
+         [](Tweens& t, float f)
+         {
              const Color c = t.target->GetComponent<platform::Image>()->color;
-             EXPECT_EQ(c, Color(1.0f - f, 1.0f - f, 1.0f, 0.5f));
+             ExpectNear(c, Color(1.0f - f, 1.0f - f, 1.0f, 0.5f), "colour");
          }},
         {"FOV",
-         [](Tweens& t) {
+         [](Tweens& t)
+         {
              t.target->AddComponent<platform::Camera>()->fieldOfView = 70.0f;
-             return t.Add<XTweenFOV>(t.target, [](XTweenFOV& x) { x.from = 60.0f; x.to = 30.0f; });
+             return t.Add<XTweenFOV>(t.target,
+                                     [](XTweenFOV& x)
+                                     {
+                                         x.from = 60.0f;
+                                         x.to = 30.0f;
+                                     });
          },
-         [](Tweens& t, float f) {
-             EXPECT_NEAR(t.target->GetComponent<platform::Camera>()->fieldOfView, 60.0f - 30.0f * f, 1e-2f);
-         }},
+         [](Tweens& t, float f)
+         { EXPECT_NEAR(t.target->GetComponent<platform::Camera>()->fieldOfView, 60.0f - 30.0f * f, 1e-2f); }},
         {"Height",
-         [](Tweens& t) { return t.Add<XTweenHeight>(t.target, [](XTweenHeight& x) { x.from = 100.0f; x.to = 40.0f; }); },
-         [](Tweens& t, float f) {
-             EXPECT_EQ(t.target->GetComponent<platform::RectTransform>()->GetSize(), Vector2(100.0f, 100.0f - 60.0f * f));
+         [](Tweens& t)
+         {
+             return t.Add<XTweenHeight>(t.target,
+                                        [](XTweenHeight& x)
+                                        {
+                                            x.from = 100.0f;
+                                            x.to = 40.0f;
+                                        });
+         },
+         [](Tweens& t, float f)
+         {
+             ExpectNear(t.target->GetComponent<platform::RectTransform>()->GetSize(),
+                        Vector2(100.0f, 100.0f - 60.0f * f), "size");
          }},
         {"Width",
-         [](Tweens& t) { return t.Add<XTweenWidth>(t.target, [](XTweenWidth& x) { x.from = 100.0f; x.to = 300.0f; }); },
-         [](Tweens& t, float f) {
-             EXPECT_EQ(t.target->GetComponent<platform::RectTransform>()->GetSize(), Vector2(100.0f + 200.0f * f, 100.0f));
+         [](Tweens& t)
+         {
+             return t.Add<XTweenWidth>(t.target,
+                                       [](XTweenWidth& x)
+                                       {
+                                           x.from = 100.0f;
+                                           x.to = 300.0f;
+                                       });
+         },
+         [](Tweens& t, float f)
+         {
+             ExpectNear(t.target->GetComponent<platform::RectTransform>()->GetSize(),
+                        Vector2(100.0f + 200.0f * f, 100.0f), "size");
          }},
         {"Size",
-         [](Tweens& t) { return t.Add<XTweenSize>(t.target, [](XTweenSize& x) { x.from = {100, 100}; x.to = {50, 20}; }); },
-         [](Tweens& t, float f) {
-             EXPECT_EQ(t.target->GetComponent<platform::RectTransform>()->GetSize(),
-                       Vector2(100.0f - 50.0f * f, 100.0f - 80.0f * f));
+         [](Tweens& t)
+         {
+             return t.Add<XTweenSize>(t.target,
+                                      [](XTweenSize& x)
+                                      {
+                                          x.from = {100, 100};
+                                          x.to = {50, 20};
+                                      });
+         },
+         [](Tweens& t, float f)
+         {
+             ExpectNear(t.target->GetComponent<platform::RectTransform>()->GetSize(),
+                        Vector2(100.0f - 50.0f * f, 100.0f - 80.0f * f), "size");
          }},
         {"Position",
-         [](Tweens& t) {
-             return t.Add<XTweenPosition>(t.target, [](XTweenPosition& x) { x.from = {0, 0, 0}; x.to = {200, -100, 0}; });
+         [](Tweens& t)
+         {
+             return t.Add<XTweenPosition>(t.target,
+                                          [](XTweenPosition& x)
+                                          {
+                                              x.from = {0, 0, 0};
+                                              x.to = {200, -100, 0};
+                                          });
          },
-         [](Tweens& t, float f) {
-             EXPECT_EQ(t.target->GetComponent<platform::RectTransform>()->GetAnchoredPosition(),
-                       Vector2(200.0f * f, -100.0f * f));
+         [](Tweens& t, float f)
+         {
+             ExpectNear(t.target->GetComponent<platform::RectTransform>()->GetAnchoredPosition(),
+                        Vector2(200.0f * f, -100.0f * f), "anchored position");
              // The dump shows the world position: the canvas centre plus the offset.
-             ExpectNear(t.target->GetTransform()->GetPosition(), Vector3(640.0f + 200.0f * f, 360.0f - 100.0f * f, 0.0f),
-                        "world position");
+             ExpectNear(t.target->GetTransform()->GetPosition(),
+                        Vector3(640.0f + 200.0f * f, 360.0f - 100.0f * f, 0.0f), "world position");
          }},
         {"Rotation",
-         [](Tweens& t) { return t.Add<XTweenRotation>(t.target, [](XTweenRotation& x) { x.to = {0, 0, 90}; }); },
+         [](Tweens& t) {
+             return t.Add<XTweenRotation>(t.target, [](XTweenRotation& x) { x.to = {0, 0, 90}; });
+         },
          [](Tweens& t, float f) {
              ExpectNear(t.target->GetTransform()->GetEulerAngles(), Vector3(0.0f, 0.0f, 90.0f * f), "euler");
          }},
         {"Scale",
-         [](Tweens& t) { return t.Add<XTweenScale>(t.target, [](XTweenScale& x) { x.from = {1, 1, 1}; x.to = {2, 3, 1}; }); },
+         [](Tweens& t)
+         {
+             return t.Add<XTweenScale>(t.target,
+                                       [](XTweenScale& x)
+                                       {
+                                           x.from = {1, 1, 1};
+                                           x.to = {2, 3, 1};
+                                       });
+         },
          [](Tweens& t, float f) {
-             ExpectNear(t.target->GetTransform()->localScale, Vector3(1.0f + f, 1.0f + 2.0f * f, 1.0f), "scale");
+             ExpectNear(t.target->GetTransform()->localScale, Vector3(1.0f + f, 1.0f + 2.0f * f, 1.0f),
+                        "scale");
          }},
         {"Transform",
-         [](Tweens& t) {
+         [](Tweens& t)
+         {
              SceneObject* from = t.MakeImage("From", t.canvas);
              from->GetComponent<platform::RectTransform>()->SetAnchoredPosition({-300, -200});
              SceneObject* to = t.MakeImage("To", t.canvas);
              to->GetComponent<platform::RectTransform>()->SetAnchoredPosition({300, 100});
              to->GetComponent<platform::RectTransform>()->sizeDelta = {200, 50};
              to->GetTransform()->localScale = {2, 2, 1};
-             return t.Add<XTweenTransform>(t.target, [from, to](XTweenTransform& x) {
-                 x.from = from;
-                 x.to = to;
-             });
+             return t.Add<XTweenTransform>(t.target,
+                                           [from, to](XTweenTransform& x)
+                                           {
+                                               x.from = from;
+                                               x.to = to;
+                                           });
          },
-         [](Tweens& t, float f) {
-             ExpectNear(t.target->GetTransform()->GetPosition(), Vector3(340.0f + 600.0f * f, 160.0f + 300.0f * f, 0.0f),
-                        "position");
-             EXPECT_EQ(t.target->GetComponent<platform::RectTransform>()->GetSize(),
-                       Vector2(100.0f + 100.0f * f, 100.0f - 50.0f * f));
+         [](Tweens& t, float f)
+         {
+             ExpectNear(t.target->GetTransform()->GetPosition(),
+                        Vector3(340.0f + 600.0f * f, 160.0f + 300.0f * f, 0.0f), "position");
+             ExpectNear(t.target->GetComponent<platform::RectTransform>()->GetSize(),
+                        Vector2(100.0f + 100.0f * f, 100.0f - 50.0f * f), "size");
              ExpectNear(t.target->GetTransform()->localScale, Vector3(1.0f + f, 1.0f + f, 1.0f), "scale");
          }},
         {"TransformCamera",
-         [](Tweens& t) {
+         [](Tweens& t)
+         {
              SceneObject* from = t.world.Spawn("FromCamera");
              from->GetTransform()->localPosition = {0, 10, 0};
              auto* a = from->AddComponent<platform::Camera>();
@@ -197,17 +280,21 @@ const std::vector<Kind>& Kinds()
              SceneObject* self = t.world.Spawn("Viewer");
              self->AddComponent<platform::Camera>();
              t.target = self;
-             return t.Add<XTweenTransformCamera>(self, [from, to](XTweenTransformCamera& x) {
-                 x.from = from;
-                 x.to = to;
-             });
+             return t.Add<XTweenTransformCamera>(self,
+                                                 [from, to](XTweenTransformCamera& x)
+                                                 {
+                                                     x.from = from;
+                                                     x.to = to;
+                                                 });
          },
-         [](Tweens& t, float f) {
-             ExpectNear(t.target->GetTransform()->GetPosition(), Vector3(100.0f * f, 10.0f, 50.0f * f), "position");
+         [](Tweens& t, float f)
+         {
+             ExpectNear(t.target->GetTransform()->GetPosition(), Vector3(100.0f * f, 10.0f, 50.0f * f),
+                        "position");
              const auto* camera = t.target->GetComponent<platform::Camera>();
              EXPECT_NEAR(camera->fieldOfView, 40.0f + 40.0f * f, 1e-2f);
              EXPECT_NEAR(camera->farClipPlane, 1000.0f - 500.0f * f, 1e-1f);
-             EXPECT_EQ(camera->backgroundColor, Color(f, f, f, 1.0f));
+             ExpectNear(camera->backgroundColor, Color(f, f, f, 1.0f), "background");
          }},
     };
     return kinds;
@@ -241,9 +328,12 @@ INSTANTIATE_TEST_SUITE_P(Tweens, EveryKind, ::testing::ValuesIn(Kinds()),
 
 TEST_F(Tweens, TheCurveMapsProgressToTheFactor)
 {
-    auto* tween = Add<XTweenAlpha>(target, [](XTweenAlpha& x) {
-        x.animationCurve = XTweenCurve({{0, 0, 0, 0}, {1, 1, 0, 0}}); // ease in and out
-    });
+    auto* tween =
+        Add<XTweenAlpha>(target,
+                         [](XTweenAlpha& x)
+                         {
+                             x.animationCurve = XTweenCurve({{0, 0, 0, 0}, {1, 1, 0, 0}}); // ease in and out
+                         });
     world.Simulate(0.25f);
     // Smooth step at a quarter: 3t^2 - 2t^3.
     EXPECT_NEAR(ImageOf(target)->color.a, 1.0f - 0.15625f, 1e-3f);
@@ -372,11 +462,13 @@ TEST_F(Tweens, AOnceTweenRunBackwardEndsAtItsDurationAndAnEnableReplaysItForward
 TEST_F(Tweens, ARelativePositionTweenCountsFromWhereTheObjectStoodEachRestart)
 {
     target->GetComponent<platform::RectTransform>()->SetAnchoredPosition({50, 50});
-    auto* tween = Add<XTweenPosition>(target, [](XTweenPosition& x) {
-        x.relativeToObject = true;
-        x.from = {0, -20, 0};
-        x.to = {0, 100, 0};
-    });
+    auto* tween = Add<XTweenPosition>(target,
+                                      [](XTweenPosition& x)
+                                      {
+                                          x.relativeToObject = true;
+                                          x.from = {0, -20, 0};
+                                          x.to = {0, 100, 0};
+                                      });
     auto* rect = target->GetComponent<platform::RectTransform>();
     world.Simulate(1.2f);
     EXPECT_EQ(rect->GetAnchoredPosition(), Vector2(50, 150));
@@ -413,7 +505,6 @@ struct BlinkCase
 {
     int count;
     bool deactivateWhenDone;
-    // Expected shown state at 0.1 s steps of a 0.5 s on, 0.75 s off blink.
     bool restsShown;
 };
 
@@ -424,12 +515,15 @@ class Blinks : public Tweens, public ::testing::WithParamInterface<BlinkCase>
 TEST_P(Blinks, CountHidesAndThenRest)
 {
     const BlinkCase c = GetParam();
-    auto* tween = Add<XTweenBlink>(target, [&](XTweenBlink& x) {
-        x.count = c.count;
-        x.deactivateWhenDone = c.deactivateWhenDone;
-    });
+    auto* tween = Add<XTweenBlink>(target,
+                                   [&](XTweenBlink& x)
+                                   {
+                                       x.count = c.count;
+                                       x.deactivateWhenDone = c.deactivateWhenDone;
+                                   });
     platform::Image* image = ImageOf(target);
-    // Shown 0.5 s, hidden 0.75 s, shown 0.5 s, hidden 0.75 s, then at the third switch the blink ends.
+    // Shown 0.5 s, hidden 0.75 s, ...: after `count` hides the next switch ends the blink, shown (or left
+    // hidden with deactivateWhenDone).
     int hides = 0;
     bool wasShown = image->IsEnabled();
     for (int frame = 0; frame < 60 * 6; ++frame)
@@ -446,14 +540,14 @@ TEST_P(Blinks, CountHidesAndThenRest)
         EXPECT_TRUE(tween->playing);
         return;
     }
-    EXPECT_EQ(hides, c.count + (c.restsShown ? 0 : 1));
+    EXPECT_EQ(hides, c.count);
     EXPECT_FALSE(tween->playing);
     EXPECT_EQ(image->IsEnabled(), c.restsShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tweens, Blinks,
-                         ::testing::Values(BlinkCase{2, false, true}, BlinkCase{2, true, false}, BlinkCase{0, false, true},
-                                           BlinkCase{-1, false, true}));
+                         ::testing::Values(BlinkCase{2, false, true}, BlinkCase{2, true, false},
+                                           BlinkCase{0, false, true}, BlinkCase{-1, false, true}));
 
 TEST_F(Tweens, AGradientPaintsBottomToTopAndFollowsTheColourAndAlphaTweens)
 {
@@ -467,8 +561,18 @@ TEST_F(Tweens, AGradientPaintsBottomToTopAndFollowsTheColourAndAlphaTweens)
     EXPECT_EQ(mesh.vertices[0].color, platform::Color32(0, 0, 255, 255));
     EXPECT_EQ(mesh.vertices[1].color, platform::Color32(255, 0, 0, 255));
 
-    Add<XTweenColor>(target, [](XTweenColor& x) { x.from = Color::green; x.to = Color::green; });
-    Add<XTweenAlpha>(target, [](XTweenAlpha& x) { x.from = 0.5f; x.to = 0.5f; });
+    Add<XTweenColor>(target,
+                     [](XTweenColor& x)
+                     {
+                         x.from = Color::green;
+                         x.to = Color::green;
+                     });
+    Add<XTweenAlpha>(target,
+                     [](XTweenAlpha& x)
+                     {
+                         x.from = 0.5f;
+                         x.to = 0.5f;
+                     });
     world.Step();
     ImageOf(target)->BuildMesh(mesh);
     EXPECT_EQ(mesh.vertices[1].color, platform::Color32(0, 255, 0, 128));

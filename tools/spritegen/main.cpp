@@ -9,12 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <string>
-#include <vector>
-
 #include <nlohmann/json.hpp>
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -57,14 +56,16 @@ Shape Circle(float aX, float aY, float aRadius)
 
 Shape Ring(float aX, float aY, float aRadius, float aThickness)
 {
-    return [=](float x, float y) { return std::abs(std::hypot(x - aX, y - aY) - aRadius) - aThickness * 0.5f; };
+    return [=](float x, float y)
+    { return std::abs(std::hypot(x - aX, y - aY) - aRadius) - aThickness * 0.5f; };
 }
 
 Shape Box(float aX0, float aY0, float aX1, float aY1, float aRound = 0.0f)
 {
     const float cx = (aX0 + aX1) * 0.5f, cy = (aY0 + aY1) * 0.5f;
     const float hx = (aX1 - aX0) * 0.5f - aRound, hy = (aY1 - aY0) * 0.5f - aRound;
-    return [=](float x, float y) {
+    return [=](float x, float y)
+    {
         const float dx = std::abs(x - cx) - hx, dy = std::abs(y - cy) - hy;
         const float outside = std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f));
         return outside + std::min(std::max(dx, dy), 0.0f) - aRound;
@@ -73,7 +74,8 @@ Shape Box(float aX0, float aY0, float aX1, float aY1, float aRound = 0.0f)
 
 Shape Segment(float aX0, float aY0, float aX1, float aY1, float aThickness)
 {
-    return [=](float x, float y) {
+    return [=](float x, float y)
+    {
         const float vx = aX1 - aX0, vy = aY1 - aY0;
         const float t = std::clamp(((x - aX0) * vx + (y - aY0) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
         return std::hypot(x - aX0 - vx * t, y - aY0 - vy * t) - aThickness * 0.5f;
@@ -82,7 +84,8 @@ Shape Segment(float aX0, float aY0, float aX1, float aY1, float aThickness)
 
 Shape Polygon(std::vector<std::pair<float, float>> aPoints)
 {
-    return [=](float x, float y) {
+    return [=](float x, float y)
+    {
         float best = 1e9f;
         bool inside = false;
         for (size_t i = 0, j = aPoints.size() - 1; i < aPoints.size(); j = i++)
@@ -203,7 +206,8 @@ private:
         {
             const float src = (&aColor.r)[i];
             const float dst = p[i];
-            p[i] = static_cast<uint8_t>(outA > 0.0f ? std::lround((src * a + dst * dstA * (1.0f - a)) / outA) : 0);
+            p[i] = static_cast<uint8_t>(outA > 0.0f ? std::lround((src * a + dst * dstA * (1.0f - a)) / outA)
+                                                    : 0);
         }
         p[3] = static_cast<uint8_t>(std::lround(outA * 255.0f));
     }
@@ -220,7 +224,8 @@ struct SpriteDef
 };
 
 // Packs the sprites in rows, draws them and writes NAME.png and NAME.json.
-bool WriteSheet(const std::filesystem::path& aFolder, const std::string& aName, const std::vector<SpriteDef>& aSprites)
+bool WriteSheet(const std::filesystem::path& aFolder, const std::string& aName,
+                const std::vector<SpriteDef>& aSprites)
 {
     constexpr int kWidth = 512;
     constexpr int kPad = 2;
@@ -252,7 +257,8 @@ bool WriteSheet(const std::filesystem::path& aFolder, const std::string& aName, 
         const SpriteDef& s = aSprites[i];
         Cell cell(pixels, kWidth, placed[i].x, placed[i].y, s.width, s.height);
         s.draw(cell);
-        sheet["sprites"].push_back({{"name", s.name}, {"rect", {placed[i].x, placed[i].y, s.width, s.height}}});
+        sheet["sprites"].push_back(
+            {{"name", s.name}, {"rect", {placed[i].x, placed[i].y, s.width, s.height}}});
     }
     const std::filesystem::path png = aFolder / (aName + ".png");
     if (stbi_write_png(png.c_str(), kWidth, height, 4, pixels.data(), kWidth * 4) == 0)
@@ -273,9 +279,9 @@ void Badge(Cell& c, Rgba aColor)
 void Pistol(Cell& c, Rgba aColor, bool aRevolver)
 {
     const float s = c.h / 48.0f;
-    c.Fill(Box(14 * s, 10 * s, 80 * s, 20 * s, 2 * s), aColor);                                         // slide
+    c.Fill(Box(14 * s, 10 * s, 80 * s, 20 * s, 2 * s), aColor); // slide
     c.Fill(Polygon({{20 * s, 18 * s}, {38 * s, 18 * s}, {32 * s, 42 * s}, {16 * s, 42 * s}}), aColor); // grip
-    c.Fill(Ring(40 * s, 24 * s, 5 * s, 2.5f * s), aColor);                                             // guard
+    c.Fill(Ring(40 * s, 24 * s, 5 * s, 2.5f * s), aColor); // guard
     if (aRevolver)
         c.Fill(Circle(40 * s, 16 * s, 9 * s), aColor);
 }
@@ -283,9 +289,9 @@ void Pistol(Cell& c, Rgba aColor, bool aRevolver)
 void Rifle(Cell& c, Rgba aColor, bool aCurvedMagazine, bool aLongBarrel)
 {
     const float s = c.h / 48.0f;
-    c.Fill(Box(6 * s, 14 * s, 30 * s, 24 * s, 3 * s), aColor);                     // stock
-    c.Fill(Box(28 * s, 12 * s, 62 * s, 22 * s, 2 * s), aColor);                    // body
-    c.Fill(Box(60 * s, 14 * s, (aLongBarrel ? 94 : 88) * s, 18 * s), aColor);      // barrel
+    c.Fill(Box(6 * s, 14 * s, 30 * s, 24 * s, 3 * s), aColor);                // stock
+    c.Fill(Box(28 * s, 12 * s, 62 * s, 22 * s, 2 * s), aColor);               // body
+    c.Fill(Box(60 * s, 14 * s, (aLongBarrel ? 94 : 88) * s, 18 * s), aColor); // barrel
     c.Fill(Polygon({{34 * s, 20 * s}, {42 * s, 20 * s}, {40 * s, 34 * s}, {32 * s, 34 * s}}), aColor);
     if (aCurvedMagazine)
         c.Fill(Polygon({{46 * s, 20 * s}, {54 * s, 20 * s}, {60 * s, 38 * s}, {52 * s, 40 * s}}), aColor);
@@ -401,8 +407,19 @@ void Tank(Cell& c, Rgba aColor, bool aTwinBarrel)
 
 void Jet(Cell& c)
 {
-    c.Fill(Polygon({{32, 6}, {36, 20}, {56, 34}, {56, 38}, {36, 32}, {36, 40}, {42, 44}, {22, 44}, {28, 40}, {28, 32},
-                    {8, 38}, {8, 34}, {28, 20}}),
+    c.Fill(Polygon({{32, 6},
+                    {36, 20},
+                    {56, 34},
+                    {56, 38},
+                    {36, 32},
+                    {36, 40},
+                    {42, 44},
+                    {22, 44},
+                    {28, 40},
+                    {28, 32},
+                    {8, 38},
+                    {8, 34},
+                    {28, 20}}),
            kLight);
 }
 
@@ -499,11 +516,36 @@ void ShopCard(Cell& c, const std::string& aLabel, const std::function<void(Cell&
 std::vector<SpriteDef> IconSheet()
 {
     return {
-        {"DesertEagle", 96, 48, [](Cell& c) { Pistol(c, kLight, false); c.Label("DE", 70, 36, 12, kWhite); }},
-        {"Magnum", 96, 48, [](Cell& c) { Pistol(c, kGrey, true); c.Label(".44", 70, 36, 12, kWhite); }},
-        {"Remington", 96, 48, [](Cell& c) { Rifle(c, {150, 100, 60, 255}, false, true); c.Label("12G", 76, 36, 11, kWhite); }},
-        {"AK47", 96, 48, [](Cell& c) { Rifle(c, {120, 80, 50, 255}, true, false); c.Label("AK", 78, 36, 11, kWhite); }},
-        {"Rpg", 96, 48, [](Cell& c) { Launcher(c, kOlive); c.Label("RPG", 58, 40, 11, kWhite); }},
+        {"DesertEagle", 96, 48,
+         [](Cell& c)
+         {
+             Pistol(c, kLight, false);
+             c.Label("DE", 70, 36, 12, kWhite);
+         }},
+        {"Magnum", 96, 48,
+         [](Cell& c)
+         {
+             Pistol(c, kGrey, true);
+             c.Label(".44", 70, 36, 12, kWhite);
+         }},
+        {"Remington", 96, 48,
+         [](Cell& c)
+         {
+             Rifle(c, {150, 100, 60, 255}, false, true);
+             c.Label("12G", 76, 36, 11, kWhite);
+         }},
+        {"AK47", 96, 48,
+         [](Cell& c)
+         {
+             Rifle(c, {120, 80, 50, 255}, true, false);
+             c.Label("AK", 78, 36, 11, kWhite);
+         }},
+        {"Rpg", 96, 48,
+         [](Cell& c)
+         {
+             Launcher(c, kOlive);
+             c.Label("RPG", 58, 40, 11, kWhite);
+         }},
         {"Grenade", 64, 64, [](Cell& c) { Grenade(c); }},
     };
 }
@@ -521,28 +563,106 @@ std::vector<SpriteDef> InterfaceSheet()
         {"GodLikeKill", 160, 44, [](Cell& c) { Banner(c, "GODLIKE", kPurple); }},
         // Building blocks for panels and the HUD (tinted by the image colour where white).
         {"White", 8, 8, [](Cell& c) { c.Fill(Box(0, 0, 8, 8), kWhite); }},
-        {"Panel", 64, 64, [](Cell& c) { c.Fill(Box(1, 1, 63, 63, 10), WithAlpha(kDark, 210)); c.Fill(Minus(Box(1, 1, 63, 63, 10), Box(3, 3, 61, 61, 8)), WithAlpha(kWhite, 90)); }},
-        {"Button", 128, 40, [](Cell& c) { c.Fill(Box(1, 1, 127, 39, 10), kWhite); c.Fill(Minus(Box(1, 1, 127, 39, 10), Box(3, 3, 125, 37, 8)), kGrey); }},
+        {"Panel", 64, 64,
+         [](Cell& c)
+         {
+             c.Fill(Box(1, 1, 63, 63, 10), WithAlpha(kDark, 210));
+             c.Fill(Minus(Box(1, 1, 63, 63, 10), Box(3, 3, 61, 61, 8)), WithAlpha(kWhite, 90));
+         }},
+        {"Button", 128, 40,
+         [](Cell& c)
+         {
+             c.Fill(Box(1, 1, 127, 39, 10), kWhite);
+             c.Fill(Minus(Box(1, 1, 127, 39, 10), Box(3, 3, 125, 37, 8)), kGrey);
+         }},
         {"BarBack", 128, 16, [](Cell& c) { c.Fill(Box(0, 0, 128, 16, 4), WithAlpha(kBlack, 170)); }},
         {"BarFill", 128, 16, [](Cell& c) { c.Fill(Box(1, 1, 127, 15, 3), kWhite); }},
         {"Circle", 32, 32, [](Cell& c) { c.Fill(Ring(16, 16, 12, 3), kWhite); }},
-        {"Check", 32, 32, [](Cell& c) { c.Fill(Segment(7, 17, 13, 24, 4), kGreen); c.Fill(Segment(13, 24, 26, 8, 4), kGreen); }},
-        {"New", 48, 24, [](Cell& c) { c.Fill(Box(1, 1, 47, 23, 6), kRed); c.Label("NEW", 24, 12, 12, kWhite, false); }},
-        {"Trophy", 32, 32, [](Cell& c) { c.Fill(Polygon({{6, 4}, {26, 4}, {22, 18}, {10, 18}}), kGold); c.Fill(Box(14, 18, 18, 24), kGold); c.Fill(Box(9, 24, 23, 28, 1), kGold); }},
-        {"Timer", 32, 32, [](Cell& c) { c.Fill(Ring(16, 18, 11, 3), kWhite); c.Fill(Segment(16, 18, 16, 11, 2), kWhite); c.Fill(Segment(16, 18, 21, 21, 2), kWhite); c.Fill(Box(13, 2, 19, 6), kWhite); }},
-        {"Package", 32, 32, [](Cell& c) { c.Fill(Box(4, 8, 28, 28, 2), {170, 120, 60, 255}); c.Fill(Box(14, 8, 18, 28), kGold); c.Fill(Box(4, 15, 28, 19), kGold); }},
-        {"Infinity", 48, 24, [](Cell& c) { c.Fill(Ring(15, 12, 7, 3), kWhite); c.Fill(Ring(33, 12, 7, 3), kWhite); }},
-        {"Lock", 32, 32, [](Cell& c) { c.Fill(Minus(Ring(16, 13, 7, 3), Box(0, 13, 32, 32)), kLight); c.Fill(Box(7, 13, 25, 28, 2), kLight); c.Fill(Circle(16, 20, 2.5f), kDark); }},
-        {"Joystick", 128, 128, [](Cell& c) { c.Fill(Circle(64, 64, 62), WithAlpha(kWhite, 50)); c.Fill(Ring(64, 64, 60, 3), WithAlpha(kWhite, 160)); }},
-        {"JoystickKnob", 64, 64, [](Cell& c) { c.Fill(Circle(32, 32, 30), WithAlpha(kWhite, 170)); c.Fill(Ring(32, 32, 28, 3), kWhite); }},
-        {"Pause", 48, 48, [](Cell& c) { c.Fill(Circle(24, 24, 22), WithAlpha(kDark, 180)); c.Fill(Box(15, 13, 21, 35, 1), kWhite); c.Fill(Box(27, 13, 33, 35, 1), kWhite); }},
-        {"ArrowLeft", 32, 32, [](Cell& c) { c.Fill(Polygon({{22, 4}, {22, 28}, {6, 16}}), kWhite); }},
-        {"ArrowRight", 32, 32, [](Cell& c) { c.Fill(Polygon({{10, 4}, {10, 28}, {26, 16}}), kWhite); }},
+        {"Check", 32, 32,
+         [](Cell& c)
+         {
+             c.Fill(Segment(7, 17, 13, 24, 4), kGreen);
+             c.Fill(Segment(13, 24, 26, 8, 4), kGreen);
+         }},
+        {"New", 48, 24,
+         [](Cell& c)
+         {
+             c.Fill(Box(1, 1, 47, 23, 6), kRed);
+             c.Label("NEW", 24, 12, 12, kWhite, false);
+         }},
+        {"Trophy", 32, 32,
+         [](Cell& c)
+         {
+             c.Fill(Polygon({{6, 4}, {26, 4}, {22, 18}, {10, 18}}), kGold);
+             c.Fill(Box(14, 18, 18, 24), kGold);
+             c.Fill(Box(9, 24, 23, 28, 1), kGold);
+         }},
+        {"Timer", 32, 32,
+         [](Cell& c)
+         {
+             c.Fill(Ring(16, 18, 11, 3), kWhite);
+             c.Fill(Segment(16, 18, 16, 11, 2), kWhite);
+             c.Fill(Segment(16, 18, 21, 21, 2), kWhite);
+             c.Fill(Box(13, 2, 19, 6), kWhite);
+         }},
+        {"Package", 32, 32,
+         [](Cell& c)
+         {
+             c.Fill(Box(4, 8, 28, 28, 2), {170, 120, 60, 255});
+             c.Fill(Box(14, 8, 18, 28), kGold);
+             c.Fill(Box(4, 15, 28, 19), kGold);
+         }},
+        {"Infinity", 48, 24,
+         [](Cell& c)
+         {
+             c.Fill(Ring(15, 12, 7, 3), kWhite);
+             c.Fill(Ring(33, 12, 7, 3), kWhite);
+         }},
+        {"Lock", 32, 32,
+         [](Cell& c)
+         {
+             c.Fill(Minus(Ring(16, 13, 7, 3), Box(0, 13, 32, 32)), kLight);
+             c.Fill(Box(7, 13, 25, 28, 2), kLight);
+             c.Fill(Circle(16, 20, 2.5f), kDark);
+         }},
+        {"Joystick", 128, 128,
+         [](Cell& c)
+         {
+             c.Fill(Circle(64, 64, 62), WithAlpha(kWhite, 50));
+             c.Fill(Ring(64, 64, 60, 3), WithAlpha(kWhite, 160));
+         }},
+        {"JoystickKnob", 64, 64,
+         [](Cell& c)
+         {
+             c.Fill(Circle(32, 32, 30), WithAlpha(kWhite, 170));
+             c.Fill(Ring(32, 32, 28, 3), kWhite);
+         }},
+        {"Pause", 48, 48,
+         [](Cell& c)
+         {
+             c.Fill(Circle(24, 24, 22), WithAlpha(kDark, 180));
+             c.Fill(Box(15, 13, 21, 35, 1), kWhite);
+             c.Fill(Box(27, 13, 33, 35, 1), kWhite);
+         }},
+        {"ArrowLeft", 32, 32,
+         [](Cell& c) {
+             c.Fill(Polygon({{22, 4}, {22, 28}, {6, 16}}), kWhite);
+         }},
+        {"ArrowRight", 32, 32,
+         [](Cell& c) {
+             c.Fill(Polygon({{10, 4}, {10, 28}, {26, 16}}), kWhite);
+         }},
     };
     // Round touch buttons with their action.
-    for (auto [name, label] : {std::pair{"JumpButton", "JUMP"}, {"CrouchButton", "DUCK"}, {"FireButton", "FIRE"},
-                               {"DriftButton", "DRIFT"}, {"BulletTimeButton", "TIME"}, {"CycleButton", "NEXT"}})
-        sprites.push_back({name, 64, 64, [label = std::string(label)](Cell& c) {
+    for (auto [name, label] : {std::pair{"JumpButton", "JUMP"},
+                               {"CrouchButton", "DUCK"},
+                               {"FireButton", "FIRE"},
+                               {"DriftButton", "DRIFT"},
+                               {"BulletTimeButton", "TIME"},
+                               {"CycleButton", "NEXT"}})
+        sprites.push_back({name, 64, 64,
+                           [label = std::string(label)](Cell& c)
+                           {
                                c.Fill(Circle(32, 32, 30), WithAlpha(kDark, 170));
                                c.Fill(Ring(32, 32, 28, 3), kWhite);
                                c.Label(label, 32, 32, 13, kWhite, false);
@@ -555,9 +675,19 @@ std::vector<SpriteDef> OptionsSheet()
     return {
         {"SoundOn", 64, 64, [](Cell& c) { Speaker(c, true); }},
         {"SoundOff", 64, 64, [](Cell& c) { Speaker(c, false); }},
-        {"Windowed", 64, 64, [](Cell& c) { c.Fill(Minus(Box(10, 14, 54, 50, 3), Box(13, 21, 51, 47, 1)), kWhite); c.Fill(Box(10, 14, 54, 21, 3), kWhite); }},
-        {"Fullscreen", 64, 64, [](Cell& c) {
-             for (auto [x, y, dx, dy] : {std::tuple{8.f, 8.f, 1.f, 1.f}, {56.f, 8.f, -1.f, 1.f}, {8.f, 56.f, 1.f, -1.f}, {56.f, 56.f, -1.f, -1.f}})
+        {"Windowed", 64, 64,
+         [](Cell& c)
+         {
+             c.Fill(Minus(Box(10, 14, 54, 50, 3), Box(13, 21, 51, 47, 1)), kWhite);
+             c.Fill(Box(10, 14, 54, 21, 3), kWhite);
+         }},
+        {"Fullscreen", 64, 64,
+         [](Cell& c)
+         {
+             for (auto [x, y, dx, dy] : {std::tuple{8.f, 8.f, 1.f, 1.f},
+                                         {56.f, 8.f, -1.f, 1.f},
+                                         {8.f, 56.f, 1.f, -1.f},
+                                         {56.f, 56.f, -1.f, -1.f}})
              {
                  c.Fill(Segment(x, y, x + dx * 14, y, 4), kWhite);
                  c.Fill(Segment(x, y, x, y + dy * 14, 4), kWhite);
@@ -583,29 +713,82 @@ std::vector<SpriteDef> TargetsSheet()
     const std::vector<Entry> entries{
         {"Drovik", "YOU", kGreen, [](Cell& c) { Head(c, kGreen, false); }},
         {"Enemy", "ENEMY", kRed, [](Cell& c) { Head(c, kRed, false); }},
-        {"EnemyKatie", "KATIE", kPink, [](Cell& c) { Head(c, kPink, false); c.Fill(Box(20, 10, 44, 16, 3), kPink); }},
+        {"EnemyKatie", "KATIE", kPink,
+         [](Cell& c)
+         {
+             Head(c, kPink, false);
+             c.Fill(Box(20, 10, 44, 16, 3), kPink);
+         }},
         {"EnemyJuggernaut", "JUGGERNAUT", kOrange, [](Cell& c) { Head(c, kOrange, true); }},
-        {"EnemyBigBoss", "BIG BOSS", kPurple, [](Cell& c) { Head(c, kPurple, true); c.Fill(Polygon({{22, 10}, {26, 2}, {30, 10}, {34, 2}, {38, 10}, {42, 2}, {42, 12}, {22, 12}}), kGold); }},
+        {"EnemyBigBoss", "BIG BOSS", kPurple,
+         [](Cell& c)
+         {
+             Head(c, kPurple, true);
+             c.Fill(Polygon({{22, 10}, {26, 2}, {30, 10}, {34, 2}, {38, 10}, {42, 2}, {42, 12}, {22, 12}}),
+                    kGold);
+         }},
         {"Traffic", "TRAFFIC", kYellow, [](Cell& c) { Car(c, kYellow, 44, 22, false); }},
-        {"Unit", "UNIT", armour, [armour](Cell& c) { c.Fill(Polygon({{32, 6}, {37, 20}, {52, 20}, {40, 29}, {45, 44}, {32, 35}, {19, 44}, {24, 29}, {12, 20}, {27, 20}}), armour); }},
+        {"Unit", "UNIT", armour,
+         [armour](Cell& c)
+         {
+             c.Fill(Polygon({{32, 6},
+                             {37, 20},
+                             {52, 20},
+                             {40, 29},
+                             {45, 44},
+                             {32, 35},
+                             {19, 44},
+                             {24, 29},
+                             {12, 20},
+                             {27, 20}}),
+                    armour);
+         }},
         {"Tank", "TANK", armour, [armour](Cell& c) { Tank(c, armour, false); }},
-        {"MammothTank", "MAMMOTH", armour, [](Cell& c) { Tank(c, {80, 90, 60, 255}, true); }},
+        {"MammothTank", "MAMMOTH", armour,
+         [](Cell& c) {
+             Tank(c, {80, 90, 60, 255}, true);
+         }},
         {"Helicopter", "HELI", kBlue, [](Cell& c) { Helicopter(c, kBlue); }},
         {"Apache", "APACHE", armour, [armour](Cell& c) { Helicopter(c, armour); }},
-        {"Hind", "HIND", armour, [](Cell& c) { Helicopter(c, {70, 80, 60, 255}); }},
+        {"Hind", "HIND", armour,
+         [](Cell& c) {
+             Helicopter(c, {70, 80, 60, 255});
+         }},
         {"F22", "F22", kLight, [](Cell& c) { Jet(c); }},
         {"Turret", "TURRET", kGrey, [](Cell& c) { Turret(c, false); }},
         {"MissileTurret", "MISSILE", kGrey, [](Cell& c) { Turret(c, true); }},
         {"ArmyTruck", "TRUCK", armour, [armour](Cell& c) { Car(c, armour, 50, 26, true); }},
-        {"ArmyTruckCloth", "TRUCK", armour, [](Cell& c) { Car(c, {120, 130, 90, 255}, 50, 28, true); }},
+        {"ArmyTruckCloth", "TRUCK", armour,
+         [](Cell& c) {
+             Car(c, {120, 130, 90, 255}, 50, 28, true);
+         }},
         {"Limousine", "LIMO", kDark, [](Cell& c) { Car(c, kBlack, 54, 18, false); }},
-        {"SwatVan", "SWAT", kBlue, [](Cell& c) { Car(c, {30, 40, 90, 255}, 46, 28, true); }},
+        {"SwatVan", "SWAT", kBlue,
+         [](Cell& c) {
+             Car(c, {30, 40, 90, 255}, 46, 28, true);
+         }},
         {"Van", "VAN", kLight, [](Cell& c) { Car(c, kLight, 44, 28, true); }},
         {"Car", "CAR", kBlue, [](Cell& c) { Car(c, kBlue, 44, 20, false); }},
         {"Building", "BUILDING", kGrey, [](Cell& c) { Building(c); }},
-        {"RedBarrel", "BARREL", kRed, [](Cell& c) { c.Fill(Box(22, 8, 42, 44, 4), kRed); c.Fill(Box(22, 18, 42, 21), kDarkRed); c.Fill(Box(22, 31, 42, 34), kDarkRed); }},
-        {"Safe", "SAFE", kGold, [](Cell& c) { c.Fill(Box(16, 10, 48, 44, 3), kGrey); c.Fill(Ring(32, 27, 7, 3), kLight); }},
-        {"BeverageMachine", "DRINKS", kRed, [](Cell& c) { c.Fill(Box(20, 6, 44, 46, 3), kRed); c.Fill(Box(24, 10, 40, 26, 1), kLight); }},
+        {"RedBarrel", "BARREL", kRed,
+         [](Cell& c)
+         {
+             c.Fill(Box(22, 8, 42, 44, 4), kRed);
+             c.Fill(Box(22, 18, 42, 21), kDarkRed);
+             c.Fill(Box(22, 31, 42, 34), kDarkRed);
+         }},
+        {"Safe", "SAFE", kGold,
+         [](Cell& c)
+         {
+             c.Fill(Box(16, 10, 48, 44, 3), kGrey);
+             c.Fill(Ring(32, 27, 7, 3), kLight);
+         }},
+        {"BeverageMachine", "DRINKS", kRed,
+         [](Cell& c)
+         {
+             c.Fill(Box(20, 6, 44, 46, 3), kRed);
+             c.Fill(Box(24, 10, 40, 26, 1), kLight);
+         }},
     };
     std::vector<SpriteDef> sprites;
     for (const Entry& e : entries)
@@ -640,21 +823,122 @@ std::vector<SpriteDef> ShopItemsSheet()
         Picture picture;
     };
     const std::vector<Item> items{
-        {"JETPACK", [](Cell& c) { c.Fill(Box(30, 16, 46, 56, 6), kGrey); c.Fill(Box(50, 16, 66, 56, 6), kGrey); c.Fill(Polygon({{32, 58}, {44, 58}, {38, 74}}), kOrange); c.Fill(Polygon({{52, 58}, {64, 58}, {58, 74}}), kOrange); }},
-        {"AMMO", [](Cell& c) { for (int i = 0; i < 3; ++i) { c.Fill(Box(26 + i * 16.0f, 26, 36 + i * 16.0f, 60, 3), kGold); c.Fill(Box(26 + i * 16.0f, 52, 36 + i * 16.0f, 60), {170, 120, 60, 255}); } c.Fill(Ring(43, 18, 4, 2), kWhite); c.Fill(Ring(53, 18, 4, 2), kWhite); }},
-        {"GRENADES", [](Cell& c) { c.Fill(Circle(36, 46, 14), kOlive); c.Fill(Circle(60, 46, 14), kOlive); c.Fill(Ring(42, 20, 5, 2.5f), kWhite); c.Fill(Ring(54, 20, 5, 2.5f), kWhite); }},
-        {"GOD MODE", [](Cell& c) { c.Fill(Polygon({{48, 14}, {70, 22}, {66, 50}, {48, 66}, {30, 50}, {26, 22}}), kGold); c.Fill(Polygon({{48, 20}, {64, 26}, {61, 48}, {48, 60}}), WithAlpha(kWhite, 120)); }},
-        {"VEHICLES", [](Cell& c) { c.Fill(Box(18, 36, 78, 54, 4), kBlue); c.Fill(Box(30, 24, 64, 40, 4), kBlue); c.Fill(Circle(32, 56, 7), kDark); c.Fill(Circle(64, 56, 7), kDark); c.Label("0-9", 48, 20, 12, kWhite); }},
-        {"OUTFITS", [](Cell& c) { c.Fill(Polygon({{30, 20}, {40, 16}, {48, 24}, {56, 16}, {66, 20}, {74, 34}, {64, 38}, {62, 66}, {34, 66}, {32, 38}, {22, 34}}), kPink); }},
-        {"PARKING", [](Cell& c) { c.Fill(Box(26, 14, 70, 58, 6), kBlue); c.Label("P", 48, 36, 34, kWhite, false); }},
-        {"SAFES", [](Cell& c) { c.Fill(Box(24, 18, 72, 64, 4), kGrey); c.Fill(Ring(48, 41, 11, 4), kLight); c.Fill(Segment(48, 41, 56, 34, 3), kLight); }},
-        {"CASH X2", [](Cell& c) { c.Fill(Box(18, 26, 78, 56, 4), kGreen); c.Label("$ x2", 48, 41, 18, kWhite); }},
-        {"SUPPORT", [](Cell& c) { c.Fill(Polygon({{48, 64}, {22, 38}, {22, 26}, {34, 18}, {48, 28}, {62, 18}, {74, 26}, {74, 38}}), kRed); }},
-        {"DRINKS", [](Cell& c) { c.Fill(Box(36, 18, 60, 66, 6), kRed); c.Fill(Box(36, 30, 60, 42), kWhite); c.Fill(Box(42, 12, 54, 18, 2), kGrey); }},
-        {"MAGNUM", [](Cell& c) { c.Fill(Box(18, 34, 76, 42, 2), kGrey); c.Fill(Circle(42, 40, 8), kGrey); c.Fill(Polygon({{22, 40}, {36, 40}, {32, 62}, {18, 62}}), kGrey); }},
-        {"SHOTGUN", [](Cell& c) { c.Fill(Box(10, 38, 32, 46, 3), {150, 100, 60, 255}); c.Fill(Box(30, 36, 86, 42), kGrey); c.Fill(Box(50, 42, 70, 47, 2), {150, 100, 60, 255}); }},
-        {"AK47", [](Cell& c) { c.Fill(Box(10, 38, 30, 46, 3), {120, 80, 50, 255}); c.Fill(Box(28, 36, 84, 43, 2), kGrey); c.Fill(Polygon({{44, 42}, {52, 42}, {58, 60}, {50, 62}}), kGrey); }},
-        {"RPG", [](Cell& c) { c.Fill(Box(12, 36, 66, 46, 3), kOlive); c.Fill(Polygon({{66, 32}, {88, 41}, {66, 50}}), kRed); }},
+        {"JETPACK",
+         [](Cell& c)
+         {
+             c.Fill(Box(30, 16, 46, 56, 6), kGrey);
+             c.Fill(Box(50, 16, 66, 56, 6), kGrey);
+             c.Fill(Polygon({{32, 58}, {44, 58}, {38, 74}}), kOrange);
+             c.Fill(Polygon({{52, 58}, {64, 58}, {58, 74}}), kOrange);
+         }},
+        {"AMMO",
+         [](Cell& c)
+         {
+             for (int i = 0; i < 3; ++i)
+             {
+                 c.Fill(Box(26 + i * 16.0f, 26, 36 + i * 16.0f, 60, 3), kGold);
+                 c.Fill(Box(26 + i * 16.0f, 52, 36 + i * 16.0f, 60), {170, 120, 60, 255});
+             }
+             c.Fill(Ring(43, 18, 4, 2), kWhite);
+             c.Fill(Ring(53, 18, 4, 2), kWhite);
+         }},
+        {"GRENADES",
+         [](Cell& c)
+         {
+             c.Fill(Circle(36, 46, 14), kOlive);
+             c.Fill(Circle(60, 46, 14), kOlive);
+             c.Fill(Ring(42, 20, 5, 2.5f), kWhite);
+             c.Fill(Ring(54, 20, 5, 2.5f), kWhite);
+         }},
+        {"GOD MODE",
+         [](Cell& c)
+         {
+             c.Fill(Polygon({{48, 14}, {70, 22}, {66, 50}, {48, 66}, {30, 50}, {26, 22}}), kGold);
+             c.Fill(Polygon({{48, 20}, {64, 26}, {61, 48}, {48, 60}}), WithAlpha(kWhite, 120));
+         }},
+        {"VEHICLES",
+         [](Cell& c)
+         {
+             c.Fill(Box(18, 36, 78, 54, 4), kBlue);
+             c.Fill(Box(30, 24, 64, 40, 4), kBlue);
+             c.Fill(Circle(32, 56, 7), kDark);
+             c.Fill(Circle(64, 56, 7), kDark);
+             c.Label("0-9", 48, 20, 12, kWhite);
+         }},
+        {"OUTFITS",
+         [](Cell& c)
+         {
+             c.Fill(Polygon({{30, 20},
+                             {40, 16},
+                             {48, 24},
+                             {56, 16},
+                             {66, 20},
+                             {74, 34},
+                             {64, 38},
+                             {62, 66},
+                             {34, 66},
+                             {32, 38},
+                             {22, 34}}),
+                    kPink);
+         }},
+        {"PARKING",
+         [](Cell& c)
+         {
+             c.Fill(Box(26, 14, 70, 58, 6), kBlue);
+             c.Label("P", 48, 36, 34, kWhite, false);
+         }},
+        {"SAFES",
+         [](Cell& c)
+         {
+             c.Fill(Box(24, 18, 72, 64, 4), kGrey);
+             c.Fill(Ring(48, 41, 11, 4), kLight);
+             c.Fill(Segment(48, 41, 56, 34, 3), kLight);
+         }},
+        {"CASH X2",
+         [](Cell& c)
+         {
+             c.Fill(Box(18, 26, 78, 56, 4), kGreen);
+             c.Label("$ x2", 48, 41, 18, kWhite);
+         }},
+        {"SUPPORT",
+         [](Cell& c) {
+             c.Fill(Polygon({{48, 64}, {22, 38}, {22, 26}, {34, 18}, {48, 28}, {62, 18}, {74, 26}, {74, 38}}),
+                    kRed);
+         }},
+        {"DRINKS",
+         [](Cell& c)
+         {
+             c.Fill(Box(36, 18, 60, 66, 6), kRed);
+             c.Fill(Box(36, 30, 60, 42), kWhite);
+             c.Fill(Box(42, 12, 54, 18, 2), kGrey);
+         }},
+        {"MAGNUM",
+         [](Cell& c)
+         {
+             c.Fill(Box(18, 34, 76, 42, 2), kGrey);
+             c.Fill(Circle(42, 40, 8), kGrey);
+             c.Fill(Polygon({{22, 40}, {36, 40}, {32, 62}, {18, 62}}), kGrey);
+         }},
+        {"SHOTGUN",
+         [](Cell& c)
+         {
+             c.Fill(Box(10, 38, 32, 46, 3), {150, 100, 60, 255});
+             c.Fill(Box(30, 36, 86, 42), kGrey);
+             c.Fill(Box(50, 42, 70, 47, 2), {150, 100, 60, 255});
+         }},
+        {"AK47",
+         [](Cell& c)
+         {
+             c.Fill(Box(10, 38, 30, 46, 3), {120, 80, 50, 255});
+             c.Fill(Box(28, 36, 84, 43, 2), kGrey);
+             c.Fill(Polygon({{44, 42}, {52, 42}, {58, 60}, {50, 62}}), kGrey);
+         }},
+        {"RPG",
+         [](Cell& c)
+         {
+             c.Fill(Box(12, 36, 66, 46, 3), kOlive);
+             c.Fill(Polygon({{66, 32}, {88, 41}, {66, 50}}), kRed);
+         }},
     };
     std::vector<SpriteDef> sprites;
     for (size_t i = 0; i < items.size(); ++i)
@@ -671,18 +955,64 @@ std::vector<SpriteDef> MinimapIconsSheet()
         std::function<void(Cell&)> draw;
     };
     const std::vector<Entry> entries{
-        {"Target", [](Cell& c) { c.Fill(Ring(16, 16, 11, 3), kRed); c.Fill(Circle(16, 16, 4), kRed); }},
-        {"Safe", [](Cell& c) { c.Fill(Box(6, 6, 26, 26, 3), kGold); c.Label("$", 16, 16, 14, kDark, false); }},
-        {"OutfitSign", [](Cell& c) { c.Fill(Circle(16, 16, 13), kPink); c.Label("O", 16, 16, 14, kWhite, false); }},
-        {"ParkingSign", [](Cell& c) { c.Fill(Box(4, 4, 28, 28, 4), kBlue); c.Label("P", 16, 16, 16, kWhite, false); }},
-        {"Drovik", [](Cell& c) { c.Fill(Polygon({{16, 3}, {27, 28}, {16, 22}, {5, 28}}), kGreen); }},
+        {"Target",
+         [](Cell& c)
+         {
+             c.Fill(Ring(16, 16, 11, 3), kRed);
+             c.Fill(Circle(16, 16, 4), kRed);
+         }},
+        {"Safe",
+         [](Cell& c)
+         {
+             c.Fill(Box(6, 6, 26, 26, 3), kGold);
+             c.Label("$", 16, 16, 14, kDark, false);
+         }},
+        {"OutfitSign",
+         [](Cell& c)
+         {
+             c.Fill(Circle(16, 16, 13), kPink);
+             c.Label("O", 16, 16, 14, kWhite, false);
+         }},
+        {"ParkingSign",
+         [](Cell& c)
+         {
+             c.Fill(Box(4, 4, 28, 28, 4), kBlue);
+             c.Label("P", 16, 16, 16, kWhite, false);
+         }},
+        {"Drovik",
+         [](Cell& c) {
+             c.Fill(Polygon({{16, 3}, {27, 28}, {16, 22}, {5, 28}}), kGreen);
+         }},
         {"Enemy", [](Cell& c) { c.Fill(Circle(16, 16, 7), kRed); }},
         {"Vehicle", [](Cell& c) { c.Fill(Box(6, 10, 26, 22, 4), kBlue); }},
-        {"PickUp", [](Cell& c) { c.Fill(Polygon({{16, 4}, {28, 16}, {16, 28}, {4, 16}}), kGold); }},
-        {"ColdOne", [](Cell& c) { c.Fill(Box(11, 5, 21, 27, 3), kRed); c.Fill(Box(11, 12, 21, 16), kWhite); }},
-        {"BeverageMachine", [](Cell& c) { c.Fill(Box(8, 4, 24, 28, 2), kRed); c.Fill(Box(11, 7, 21, 15), kLight); }},
-        {"HiddenPackage", [](Cell& c) { c.Fill(Box(6, 8, 26, 26, 2), {170, 120, 60, 255}); c.Fill(Box(14, 8, 18, 26), kGold); }},
-        {"North", [](Cell& c) { c.Fill(Polygon({{16, 2}, {24, 18}, {8, 18}}), kRed); c.Label("N", 16, 25, 10, kWhite); }},
+        {"PickUp",
+         [](Cell& c) {
+             c.Fill(Polygon({{16, 4}, {28, 16}, {16, 28}, {4, 16}}), kGold);
+         }},
+        {"ColdOne",
+         [](Cell& c)
+         {
+             c.Fill(Box(11, 5, 21, 27, 3), kRed);
+             c.Fill(Box(11, 12, 21, 16), kWhite);
+         }},
+        {"BeverageMachine",
+         [](Cell& c)
+         {
+             c.Fill(Box(8, 4, 24, 28, 2), kRed);
+             c.Fill(Box(11, 7, 21, 15), kLight);
+         }},
+        {"HiddenPackage",
+         [](Cell& c)
+         {
+             c.Fill(Box(6, 8, 26, 26, 2), {170, 120, 60, 255});
+             c.Fill(Box(14, 8, 18, 26), kGold);
+         }},
+        {"North",
+         [](Cell& c)
+         {
+             c.Fill(Polygon({{16, 2}, {24, 18}, {8, 18}}), kRed);
+             c.Label("N", 16, 25, 10, kWhite);
+         }},
     };
     std::vector<SpriteDef> sprites;
     for (const Entry& e : entries)
@@ -703,10 +1033,14 @@ int main(int argc, char** argv)
     }
     std::filesystem::create_directories(folder);
     const std::vector<std::pair<std::string, std::vector<SpriteDef>>> sheets{
-        {"Drovik2Icons", IconSheet()},           {"Drovik2Interface", InterfaceSheet()},
-        {"Drovik2Options", OptionsSheet()},      {"Drovik2Targets", TargetsSheet()},
-        {"Drovik2Crosshairs", CrosshairsSheet()}, {"Drovik2Achievements", AchievementsSheet()},
-        {"Drovik2ShopItems", ShopItemsSheet()},  {"Drovik2MinimapIcons", MinimapIconsSheet()},
+        {"Drovik2Icons", IconSheet()},
+        {"Drovik2Interface", InterfaceSheet()},
+        {"Drovik2Options", OptionsSheet()},
+        {"Drovik2Targets", TargetsSheet()},
+        {"Drovik2Crosshairs", CrosshairsSheet()},
+        {"Drovik2Achievements", AchievementsSheet()},
+        {"Drovik2ShopItems", ShopItemsSheet()},
+        {"Drovik2MinimapIcons", MinimapIconsSheet()},
     };
     for (const auto& [name, sprites] : sheets)
         if (!WriteSheet(folder, name, sprites))

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/platform/physics/PhysicsTestKit.h"
 #include "tests/support/TestWorld.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 using namespace platform;
 using drovik::test::ContactLog;
@@ -55,7 +54,7 @@ protected:
     void Update() override
     {
         GetSceneObject()->GetComponent<CharacterController>()->Move(velocity * Time::DeltaTime() +
-                                                                     Vector3::down * 0.3f);
+                                                                    Vector3::down * 0.3f);
     }
 };
 } // namespace
@@ -154,7 +153,8 @@ TEST(CharacterControllerSteps, SlopesSteeperThanTheLimitBlock)
         drovik::test::MakeGround();
         // A ramp rising toward +z from z = 2 (a negative pitch lifts the far end).
         const float a = s.angle * Mathf::Deg2Rad;
-        SceneObject* ramp = MakeBox("Ramp", {0, std::sin(a) * 5.0f - 0.1f, 2.0f + std::cos(a) * 5.0f}, {6, 0.2f, 10});
+        SceneObject* ramp =
+            MakeBox("Ramp", {0, std::sin(a) * 5.0f - 0.1f, 2.0f + std::cos(a) * 5.0f}, {6, 0.2f, 10});
         ramp->GetTransform()->SetEulerAngles({-s.angle, 0, 0});
         CharacterController* c = MakeCharacter();
         ASSERT_FLOAT_EQ(c->GetSlopeLimit(), 45.0f);

@@ -1,9 +1,9 @@
 #include "tests/platform/physics/PhysicsTestKit.h"
 
-#include <algorithm>
-
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/support/TestWorld.h"
+
+#include <algorithm>
 
 using namespace platform;
 
@@ -22,13 +22,14 @@ std::string NameOf(const Collider* aCollider)
 
 int ContactLog::Count(const std::string& aKind) const
 {
-    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](auto& e) { return e.kind == aKind; }));
+    return static_cast<int>(
+        std::count_if(entries.begin(), entries.end(), [&](auto& e) { return e.kind == aKind; }));
 }
 
 int ContactLog::Count(const std::string& aKind, const std::string& anOther) const
 {
-    return static_cast<int>(
-        std::count_if(entries.begin(), entries.end(), [&](auto& e) { return e.kind == aKind && e.other == anOther; }));
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                          [&](auto& e) { return e.kind == aKind && e.other == anOther; }));
 }
 
 void ContactLog::OnTriggerEnter(Collider* anOther)

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -10,6 +7,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+
+#include <string>
+#include <vector>
 
 namespace drovik::test
 {
@@ -21,7 +21,7 @@ class ContactLog : public platform::Behaviour
 
     struct Entry
     {
-        std::string kind; // "TriggerEnter", "TriggerStay", "TriggerExit", "CollisionEnter", "ControllerHit"
+        std::string kind;  // "TriggerEnter", "TriggerStay", "TriggerExit", "CollisionEnter", "ControllerHit"
         std::string other; // name of the other side's object
     };
     std::vector<Entry> entries;

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "platform/core/ProjectSettings.h"
 #include "platform/physics/MeshData.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/platform/physics/PhysicsTestKit.h"
 #include "tests/support/TestWorld.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace platform;
 using drovik::test::MakeBox;
@@ -74,8 +73,14 @@ TEST(QueryMasks, SelectLayers)
         bool hit;
     };
     const Case cases[] = {
-        {0, 60417u, true},   {11, 60417u, true}, {12, 60417u, false}, {2, Physics::kDefaultRaycastLayers, false},
-        {2, Physics::kAllLayers, true}, {14, 0xC000u, true}, {13, 0xC000u, false}, {31, 0x80000000u, true},
+        {0, 60417u, true},
+        {11, 60417u, true},
+        {12, 60417u, false},
+        {2, Physics::kDefaultRaycastLayers, false},
+        {2, Physics::kAllLayers, true},
+        {14, 0xC000u, true},
+        {13, 0xC000u, false},
+        {31, 0x80000000u, true},
     };
     for (const Case& c : cases)
     {
@@ -230,11 +235,13 @@ TEST_F(QueriesTest, HitsOnABodysChildNameTheBodyAsTransform)
 
 TEST_F(QueriesTest, BoxWithoutASizeFitsTheRenderBounds)
 {
-    BoxCollider::SetBoundsProvider([](const SceneObject& anObject) -> std::optional<Bounds> {
-        if (anObject.name == "Drawn")
-            return Bounds({0, 1, 0}, {2, 2, 1});
-        return std::nullopt;
-    });
+    BoxCollider::SetBoundsProvider(
+        [](const SceneObject& anObject) -> std::optional<Bounds>
+        {
+            if (anObject.name == "Drawn")
+                return Bounds({0, 1, 0}, {2, 2, 1});
+            return std::nullopt;
+        });
     SceneObject* drawn = SceneObject::Create("Drawn");
     auto* fitted = drawn->AddComponent<BoxCollider>();
     SceneObject* bare = SceneObject::Create("Bare");

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/platform/physics/PhysicsTestKit.h"
 #include "tests/support/TestWorld.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 using namespace platform;
 using drovik::test::ContactLog;
@@ -369,15 +368,16 @@ TEST_F(RigidbodyTest, MaterialsFromContentSetTheBounce)
 
 TEST(RigidbodyDeterminism, SameInputsGiveTheSameResults)
 {
-    auto run = [] {
+    auto run = []
+    {
         TestWorld local;
         drovik::test::MakeGround();
         std::vector<SceneObject*> pile;
         for (int i = 0; i < 12; ++i)
         {
-            SceneObject* o =
-                drovik::test::MakeBox("Box", {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)},
-                                      Vector3::one, 1.0f);
+            SceneObject* o = drovik::test::MakeBox(
+                "Box", {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)}, Vector3::one,
+                1.0f);
             o->GetTransform()->SetEulerAngles({0, 17.0f * i, 5.0f});
             pile.push_back(o);
         }

@@ -1,10 +1,11 @@
 // Click listeners: run-time ones, persistent calls from scene data, and what clones keep.
-#include <gtest/gtest.h>
+#include "platform/ui/Button.h"
 
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/UIEventLog.h"
 #include "tests/platform/ui/UiTestScene.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {

@@ -1,11 +1,4 @@
 // Meshes of images, texts and effects; sprite sheets; the font.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include <stb/stb_image_write.h>
-
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -14,6 +7,11 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiTestScene.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 namespace
 {
@@ -66,9 +64,10 @@ TEST_F(Graphics, FilledImagesCoverTheirFillAmount)
         int origin;
         float amount;
     };
-    for (const Case& c : {Case{platform::FillMethod::Horizontal, 0, 0.25f}, Case{platform::FillMethod::Horizontal, 1, 0.5f},
-                          Case{platform::FillMethod::Vertical, 0, 0.75f}, Case{platform::FillMethod::Vertical, 1, 0.0f},
-                          Case{platform::FillMethod::Radial360, 1, 1.0f}})
+    for (const Case& c :
+         {Case{platform::FillMethod::Horizontal, 0, 0.25f}, Case{platform::FillMethod::Horizontal, 1, 0.5f},
+          Case{platform::FillMethod::Vertical, 0, 0.75f}, Case{platform::FillMethod::Vertical, 1, 0.0f},
+          Case{platform::FillMethod::Radial360, 1, 1.0f}})
     {
         image->fillMethod = c.method;
         image->fillOrigin = c.origin;
@@ -216,7 +215,9 @@ TEST(Font, DecodesUtf8AndReplacesBrokenBytes)
 {
     EXPECT_EQ(platform::Font::DecodeUtf8("A\xC3\xA9\xE2\x82\xAC"), (std::u32string{U'A', 0xE9, 0x20AC}));
     EXPECT_EQ(platform::Font::DecodeUtf8("a\xC3"), (std::u32string{U'a', 0xFFFD}));
-    EXPECT_EQ(platform::Font::DecodeUtf8("\xFF" "b"), (std::u32string{0xFFFD, U'b'}));
+    EXPECT_EQ(platform::Font::DecodeUtf8("\xFF"
+                                         "b"),
+              (std::u32string{0xFFFD, U'b'}));
 }
 
 // A content folder with one sprite sheet: a 64 x 32 picture whose left half is red and right half blue.

@@ -1,14 +1,13 @@
 // Which element a pointer hits: topmost first, through inactive and disabled elements.
-#include <gtest/gtest.h>
-
-#include <functional>
-
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 #include "tests/platform/ui/UiTestScene.h"
+
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -65,8 +64,11 @@ TEST_F(HitTest, LeavesOutWhatIsNotThere)
     const std::vector<Case> cases{
         {"inactive parent", [&] { front->SetActive(false); }, {"Back"}},
         {"inactive child", [&] { badge->SetActive(false); }, {"Front", "Back"}},
-        {"disabled image", [&] { front->GetComponent<platform::Image>()->SetEnabled(false); }, {"Badge", "Back"}},
-        {"not a raycast target", [&] { badge->GetComponent<platform::Image>()->raycastTarget = false; },
+        {"disabled image",
+         [&] { front->GetComponent<platform::Image>()->SetEnabled(false); },
+         {"Badge", "Back"}},
+        {"not a raycast target",
+         [&] { badge->GetComponent<platform::Image>()->raycastTarget = false; },
          {"Front", "Back"}},
         {"disabled canvas", [&] { scene.canvas->SetEnabled(false); }, {}},
         {"zero scale", [&] { front->GetTransform()->localScale = platform::Vector3::zero; }, {"Back"}},

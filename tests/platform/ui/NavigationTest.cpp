@@ -1,12 +1,12 @@
 // Keyboard and controller navigation between selectables, and submit.
-#include <gtest/gtest.h>
-
 #include "platform/input/Input.h"
 #include "platform/input/KeyCode.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "tests/platform/ui/UiTestScene.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -21,8 +21,11 @@ class Navigation : public ::testing::Test
 protected:
     Navigation()
     {
-        for (auto [name, x, y] : {std::tuple{"Middle", 500.0f, 300.0f}, {"Left", 300.0f, 300.0f},
-                                  {"Right", 700.0f, 310.0f}, {"Far", 900.0f, 300.0f}, {"Up", 480.0f, 500.0f},
+        for (auto [name, x, y] : {std::tuple{"Middle", 500.0f, 300.0f},
+                                  {"Left", 300.0f, 300.0f},
+                                  {"Right", 700.0f, 310.0f},
+                                  {"Far", 900.0f, 300.0f},
+                                  {"Up", 480.0f, 500.0f},
                                   {"Down", 520.0f, 100.0f}})
         {
             SceneObject* object = scene.AddImage(name, x, y, 100, 50);
@@ -113,6 +116,25 @@ TEST_F(Navigation, SubmitClicksTheSelection)
     scene.eventSystem->SetSelectedGameObject(nullptr);
     Tap(KeyCode::Return);
     EXPECT_EQ(clicked.size(), 1u);
+}
+
+TEST_F(Navigation, AControllersPadAndStickNavigateAndItsAButtonSubmits)
+{
+    using platform::ControllerAxis;
+    using platform::ControllerButton;
+    UiTestScene::Queue(InputEvent::Connect(0, "Test Pad"));
+    UiTestScene::Queue(InputEvent::PadButton(0, ControllerButton::DPadRight, true));
+    scene.Step();
+    EXPECT_EQ(Selected(), "Right");
+    UiTestScene::Queue(InputEvent::PadButton(0, ControllerButton::DPadRight, false));
+    scene.Step(10);
+    UiTestScene::Queue(InputEvent::PadAxis(0, ControllerAxis::LeftX, -1.0f));
+    scene.Step();
+    EXPECT_EQ(Selected(), "Middle");
+    UiTestScene::Queue(InputEvent::PadAxis(0, ControllerAxis::LeftX, 0.0f));
+    UiTestScene::Queue(InputEvent::PadButton(0, ControllerButton::A, true));
+    scene.Step();
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Middle"}));
 }
 
 TEST_F(Navigation, SelectionAndStateTintTheTargetGraphic)

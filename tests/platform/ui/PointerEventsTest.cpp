@@ -1,11 +1,11 @@
 // Pointer events from the mouse and from touches, dispatched at the start of the frame.
-#include <gtest/gtest.h>
-
 #include "platform/core/Behaviour.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "tests/platform/ui/UiTestScene.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -87,8 +87,8 @@ TEST_F(PointerEvents, ReleasedOutsideGivesUpButNoClick)
     scene.Mouse(false);
     scene.Step();
     // Leaving while held also drags: the recorder handles drags.
-    EXPECT_EQ(Take(), (Journal{"Button:enter", "Button:down", "Button:exit", "Button:begindrag", "Button:drag",
-                               "Button:up", "Button:enddrag"}));
+    EXPECT_EQ(Take(), (Journal{"Button:enter", "Button:down", "Button:exit", "Button:begindrag",
+                               "Button:drag", "Button:up", "Button:enddrag"}));
     EXPECT_EQ(counter->clicks, 0);
 }
 
@@ -159,8 +159,8 @@ TEST_F(PointerEvents, AFingerSlidingOffExitsAndDoesNotClick)
     scene.Step();
     UiTestScene::Queue(InputEvent::TouchChange(InputEvent::Kind::TouchEnd, 0));
     scene.Step();
-    EXPECT_EQ(Take(), (Journal{"Button:enter", "Button:down", "Button:exit", "Button:begindrag", "Button:drag",
-                               "Button:up", "Button:enddrag"}));
+    EXPECT_EQ(Take(), (Journal{"Button:enter", "Button:down", "Button:exit", "Button:begindrag",
+                               "Button:drag", "Button:up", "Button:enddrag"}));
     EXPECT_EQ(counter->clicks, 0);
 }
 
@@ -178,8 +178,8 @@ TEST_F(PointerEvents, DragsStartPastTheThresholdAndEndWithTheRelease)
     scene.Step();
     scene.Mouse(false);
     scene.Step();
-    EXPECT_EQ(Take(), (Journal{"Button:enter", "Button:down", "Button:begindrag", "Button:drag", "Button:drag",
-                               "Button:up", "Button:click", "Button:enddrag"}));
+    EXPECT_EQ(Take(), (Journal{"Button:enter", "Button:down", "Button:begindrag", "Button:drag",
+                               "Button:drag", "Button:up", "Button:click", "Button:enddrag"}));
     auto* recorder = button->GetSceneObject()->GetComponent<EventRecorder>();
     ASSERT_EQ(recorder->dragPositions.size(), 2u);
     EXPECT_EQ(recorder->dragPositions[1], platform::Vector2(180, 160));

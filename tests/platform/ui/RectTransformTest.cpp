@@ -1,12 +1,13 @@
 // Anchoring, pivots and the canvas's screen scaling.
-#include <gtest/gtest.h>
+#include "platform/ui/RectTransform.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -70,7 +71,8 @@ TEST_P(Anchoring, KeepsItsPlaceAgainstTheAnchorsWhenTheParentGrows)
     child->GetWorldRect();
     parent->sizeDelta = {800.0f, 600.0f};
 
-    const Vector2 size = Vector2::Scale({800.0f, 600.0f}, layout.anchorMax - layout.anchorMin) + layout.sizeDelta;
+    const Vector2 size =
+        Vector2::Scale({800.0f, 600.0f}, layout.anchorMax - layout.anchorMin) + layout.sizeDelta;
     const Vector2 low = Vector2(-400.0f, -300.0f) + Vector2::Scale({800.0f, 600.0f}, layout.anchorMin);
     const Vector2 high = Vector2(-400.0f, -300.0f) + Vector2::Scale({800.0f, 600.0f}, layout.anchorMax);
     const Vector2 pivotAt = low + Vector2::Scale(high - low, layout.pivot) + layout.anchoredPosition;
@@ -82,14 +84,21 @@ TEST_P(Anchoring, KeepsItsPlaceAgainstTheAnchorsWhenTheParentGrows)
 INSTANTIATE_TEST_SUITE_P(
     Layouts, Anchoring,
     ::testing::Values(
-        Layout{"Centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, Rect(-50, -25, 100, 50)},
+        Layout{
+            "Centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, Rect(-50, -25, 100, 50)},
         Layout{"BottomLeft", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, Rect(-190, -130, 100, 50)},
         Layout{"TopRight", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {40, 40}, Rect(155, 105, 40, 40)},
         Layout{"Stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, Rect(-190, -140, 380, 280)},
         Layout{"TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 30}, Rect(-200, 120, 400, 30)},
-        Layout{"PivotBottomRight", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {0, 0}, {100, 100}, Rect(-100, 0, 100, 100)},
-        Layout{"RightColumnOffset", {1, 0}, {1, 1}, {0, 0.5f}, {-60, 10}, {50, -100},
-               Rect(140, -90, 50, 200)}),
+        Layout{"PivotBottomRight",
+               {0.5f, 0.5f},
+               {0.5f, 0.5f},
+               {1, 0},
+               {0, 0},
+               {100, 100},
+               Rect(-100, 0, 100, 100)},
+        Layout{
+            "RightColumnOffset", {1, 0}, {1, 1}, {0, 0.5f}, {-60, 10}, {50, -100}, Rect(140, -90, 50, 200)}),
     [](const auto& anInfo) { return std::string(anInfo.param.name); });
 
 TEST_F(Anchoring, ScaleAndRotationOfTheTransformApplyAroundThePivot)
@@ -152,9 +161,11 @@ TEST_P(CanvasScaling, StretchesTheReferenceResolutionToTheScreen)
     canvas->matchWidthOrHeight = c.match;
     EXPECT_NEAR(canvas->GetScaleFactor(), c.scale, 1e-4f);
 
-    // The canvas covers the screen; a full-stretch child too, and a corner child keeps its canvas-unit offset.
+    // The canvas covers the screen; a full-stretch child too, and a corner child keeps its canvas-unit
+    // offset.
     auto* rootRect = root->GetComponent<RectTransform>();
-    ExpectRect(rootRect->GetWorldRect(), Rect(0, 0, static_cast<float>(c.width), static_cast<float>(c.height)));
+    ExpectRect(rootRect->GetWorldRect(),
+               Rect(0, 0, static_cast<float>(c.width), static_cast<float>(c.height)));
     platform::SceneObject* corner = world.Spawn("Corner");
     corner->SetParent(root, false);
     auto* rect = corner->AddComponent<RectTransform>();
@@ -165,11 +176,11 @@ TEST_P(CanvasScaling, StretchesTheReferenceResolutionToTheScreen)
                                           100.0f * c.scale, 50.0f * c.scale));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CanvasScaling,
-                         ::testing::Values(ScreenCase{1280, 720, 0.5f, 1.0f}, ScreenCase{2560, 1440, 0.5f, 2.0f},
-                                           ScreenCase{1280, 1440, 0.0f, 1.0f}, ScreenCase{1280, 1440, 1.0f, 2.0f},
-                                           ScreenCase{1280, 1440, 0.5f, 1.41421356f},
-                                           ScreenCase{640, 360, 0.5f, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CanvasScaling,
+    ::testing::Values(ScreenCase{1280, 720, 0.5f, 1.0f}, ScreenCase{2560, 1440, 0.5f, 2.0f},
+                      ScreenCase{1280, 1440, 0.0f, 1.0f}, ScreenCase{1280, 1440, 1.0f, 2.0f},
+                      ScreenCase{1280, 1440, 0.5f, 1.41421356f}, ScreenCase{640, 360, 0.5f, 0.5f}));
 
 TEST_F(CanvasScaling, FollowsTheScreenWhenItChangesSize)
 {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/core/Application.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -14,6 +11,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/TestWorld.h"
+
+#include <string>
+#include <vector>
 
 namespace drovik::test
 {
@@ -69,8 +69,8 @@ public:
 
     // An image covering x, y .. x + w, y + h of the screen (when its parent is the canvas or placed
     // from the screen's bottom left corner).
-    platform::SceneObject* AddImage(const std::string& aName, float anX, float aY, float aWidth, float aHeight,
-                                    platform::SceneObject* aParent = nullptr)
+    platform::SceneObject* AddImage(const std::string& aName, float anX, float aY, float aWidth,
+                                    float aHeight, platform::SceneObject* aParent = nullptr)
     {
         platform::SceneObject* object = world.Spawn(aName);
         object->SetParent(aParent != nullptr ? aParent : canvasObject, false);
