@@ -129,6 +129,27 @@ TEST_F(DrovikProgram, MalformedTimelineIsRefusedBeforeTheRun)
     EXPECT_EQ(r.output.find("drovik: frames"), std::string::npos) << "no frame ran";
 }
 
+TEST_F(DrovikProgram, ScriptedClickReachesAButtonAndATweenEnds)
+{
+    const std::string fixtures = std::string(DROVIK_SOURCE_DIR) + "/tests/interface/fixtures";
+    const fs::path dump = folder / "ui.json";
+    RunResult r = RunDrovik("--headless --frames 60 --scene " + fixtures + "/ClickAndTween.json --input " + fixtures +
+                            "/ClickAndTween.input.json --dump " + dump.string() + " " + Saves());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("[UIEventLog] PlayButton clicked"), std::string::npos) << r.output;
+    std::ifstream in(dump);
+    const auto doc = nlohmann::json::parse(in);
+    bool found = false;
+    for (const auto& o : doc["objects"])
+        if (o["path"] == "Canvas/Banner")
+        {
+            found = true;
+            EXPECT_NEAR(o["position"][0].get<double>(), 640.0, 1e-3);
+            EXPECT_NEAR(o["position"][1].get<double>(), 510.0, 1e-3);
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(DrovikProgram, HelpListsTheOptions)
 {
     RunResult r = RunDrovik("--help");
