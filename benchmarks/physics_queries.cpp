@@ -45,6 +45,13 @@ void BuildCity()
         }
 }
 
+// Two seconds of frames: the city has stood still for a while, as a level does once it has loaded.
+void Settle(Engine& anEngine)
+{
+    for (int i = 0; i < 120; ++i)
+        anEngine.Frame(1.0f / 60.0f);
+}
+
 // A point on a street (between blocks).
 Vector3 StreetPoint(std::mt19937& aRandom, float aHeight)
 {
@@ -80,7 +87,7 @@ void RunRays(benchmark::State& aState, bool anAutoSync)
     Engine engine;
     BuildCity();
     const std::vector<RayCase> rays = MakeRays(10000);
-    Physics::SyncTransforms();
+    Settle(engine);
     Physics::SetAutoSyncTransforms(anAutoSync);
     int hits = 0;
     for (auto _ : aState)
@@ -95,14 +102,14 @@ void RunRays(benchmark::State& aState, bool anAutoSync)
     aState.SetItemsProcessed(aState.iterations() * static_cast<int64_t>(rays.size()));
 }
 
-// 10,000 rays of 200 units from the streets, each synced with the transforms first (the default).
+// 10,000 rays of 200 units from the streets, each following moved colliders first (the default).
 void BM_Raycast10kCity(benchmark::State& aState)
 {
     RunRays(aState, true);
 }
 BENCHMARK(BM_Raycast10kCity)->Unit(benchmark::kMillisecond);
 
-// The same rays with the per-query sync switched off (a caller that knows nothing moved).
+// The same rays with the per-query look at moved colliders switched off.
 void BM_Raycast10kCityNoSync(benchmark::State& aState)
 {
     RunRays(aState, false);
@@ -134,6 +141,7 @@ void BM_Capsules250MovesCity(benchmark::State& aState)
         steps.push_back(Vector3(turn(random), 0.0f, turn(random)).Normalized() * (6.0f / 60.0f));
         c->Move(Vector3::down);
     }
+    Settle(engine);
     for (auto _ : aState)
         for (size_t i = 0; i < capsules.size(); ++i)
             capsules[i]->Move(steps[i] + Vector3::down * 0.3f);
@@ -170,7 +178,7 @@ void BM_Capsules250MotorFramesCity(benchmark::State& aState)
         m->useFixedUpdate = false;
         m->inputMoveDirection = Vector3(turn(random), 1.0f, turn(random));
     }
-    engine.Frame(1.0f / 60.0f);
+    Settle(engine);
     for (auto _ : aState)
         engine.Frame(1.0f / 60.0f);
     aState.SetItemsProcessed(aState.iterations() * 250);

@@ -124,6 +124,13 @@ struct TransformTrack
     Quaternion rotation;
     Vector3 scale;
     bool changed = false;
+    bool forced = false; // recompute in the next pass whatever the local values say
+    // Queries check the tracks that move (bodies, capsules, their parts, and anything seen moving
+    // lately) and whatever those sit under; a full pass (every physics step) checks all of them.
+    int64_t lastMoved = 0; // full pass that last saw it move (or made it)
+    bool active = false;
+    bool activeBelow = false;  // moves, or sits under something that does
+    bool watchesStill = false; // active only for what is below: other tracks below it are not
     std::vector<ColliderState*> colliders;
     std::vector<BodyState*> bodies;
 };
@@ -218,9 +225,10 @@ struct PhysicsWorld::Impl
 
     enum class SyncMode
     {
-        Query,
-        BeforeStep,
-        AfterStep,
+        Query,      // the tracks that move
+        Full,       // every track
+        BeforeStep, // every track, and layer changes
+        AfterStep,  // the tracks that move, as placed by the step (no teleports)
     };
 
     // Registration, from the components' enable and disable.
@@ -258,7 +266,8 @@ struct PhysicsWorld::Impl
     // ---- internals ----
     int AddTrack(Transform* aTransform);
     void RebuildTracks();
-    void UpdateTracks(std::vector<int>& aChanged);
+    void UpdateTracks(std::vector<int>& aChanged, bool aFull);
+    void RebuildActive();
     void AttachCollider(ColliderState& aCollider);
     void DetachCollider(ColliderState& aCollider);
     void CreateBody(BodyState& aBody);
@@ -306,7 +315,9 @@ struct PhysicsWorld::Impl
     std::vector<TransformTrack> tracks;
     std::unordered_map<const Transform*, int> trackIndex;
     bool tracksStale = false;
-    size_t deadTracks = 0;
+    std::vector<int> activeTracks;
+    bool activeStale = true;
+    int64_t fullPasses = 0;
     std::array<uint32_t, 32> collisionMatrix{};
 
     // Collider pairs touching after the last step, ordered by the colliders' serials.

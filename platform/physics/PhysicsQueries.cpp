@@ -430,7 +430,7 @@ bool Physics::GetAutoSyncTransforms()
 void Physics::SyncTransforms()
 {
     if (PhysicsWorld::Impl* world = CurrentWorld())
-        world->Sync(PhysicsWorld::Impl::SyncMode::Query);
+        world->Sync(PhysicsWorld::Impl::SyncMode::Full);
 }
 
 } // namespace platform

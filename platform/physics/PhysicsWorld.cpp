@@ -22,6 +22,8 @@ namespace
 // Contact points farther apart than this do not count as touching (Bullet keeps points a little
 // beyond contact to warm-start the solver).
 constexpr btScalar kTouchDistance = 0.01f;
+// A static collider seen moving is checked before every query for this many physics steps after.
+constexpr int64_t kRecentPasses = 50;
 
 struct WorldEntry
 {
@@ -516,12 +518,14 @@ void PhysicsWorld::Impl::AttachCollider(ColliderState& aCollider)
     if (body != nullptr && body->created && !trigger && !triangles)
     {
         aCollider.kind = ObjectKind::Child;
+        activeStale = true;
         aCollider.body = body;
         body->children.push_back(&aCollider);
         CompoundChanged(*body);
         UpdateColliderInfo(aCollider);
         return;
     }
+    activeStale = true;
     if (aCollider.shape.kind == ColliderKind::Character)
         aCollider.kind = ObjectKind::Controller;
     else if (body != nullptr)
@@ -786,7 +790,9 @@ int PhysicsWorld::Impl::AddTrack(Transform* aTransform)
     track.parent = parentIndex;
     const float unseen = std::numeric_limits<float>::quiet_NaN();
     track.localPosition = Vector3(unseen, unseen, unseen);
+    track.lastMoved = fullPasses;
     tracks.push_back(std::move(track));
+    activeStale = true;
     const int index = static_cast<int>(tracks.size() - 1);
     trackIndex[aTransform] = index;
     return index;
@@ -795,6 +801,7 @@ int PhysicsWorld::Impl::AddTrack(Transform* aTransform)
 void PhysicsWorld::Impl::RebuildTracks()
 {
     tracksStale = false;
+    activeStale = true;
     tracks.clear();
     trackIndex.clear();
     for (ColliderState* c : colliders)
@@ -816,31 +823,78 @@ void PhysicsWorld::Impl::RebuildTracks()
             pendingColliders.push_back(c);
 }
 
-void PhysicsWorld::Impl::UpdateTracks(std::vector<int>& aChanged)
+void PhysicsWorld::Impl::RebuildActive()
 {
-    for (int attempt = 0; attempt < 2; ++attempt)
+    activeStale = false;
+    activeTracks.clear();
+    // Down the tree: what moves, and everything below it.
+    for (TransformTrack& t : tracks)
     {
-        aChanged.clear();
-        bool restructured = false;
-        for (size_t i = 0; i < tracks.size(); ++i)
+        bool moves = !t.bodies.empty() || fullPasses - t.lastMoved < kRecentPasses;
+        for (const ColliderState* c : t.colliders)
+            moves = moves || (c->attached && c->kind != ObjectKind::Static);
+        t.activeBelow = moves || (t.parent >= 0 && tracks[static_cast<size_t>(t.parent)].activeBelow);
+        t.active = t.activeBelow;
+        t.watchesStill = false;
+    }
+    // Up the tree: what those sit under.
+    for (size_t i = tracks.size(); i-- > 0;)
+    {
+        const TransformTrack& t = tracks[i];
+        if (t.active && t.parent >= 0)
         {
+            TransformTrack& parent = tracks[static_cast<size_t>(t.parent)];
+            if (!parent.activeBelow)
+                parent.active = parent.watchesStill = true;
+        }
+    }
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i].active)
+            activeTracks.push_back(static_cast<int>(i));
+}
+
+void PhysicsWorld::Impl::UpdateTracks(std::vector<int>& aChanged, bool aFull)
+{
+    if (aFull)
+        ++fullPasses;
+    std::vector<int> updated;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (!aFull && activeStale)
+            RebuildActive();
+        aChanged.clear();
+        updated.clear();
+        enum class Outcome
+        {
+            Done,
+            Restructured,
+            NeedsFull,
+        };
+        auto visit = [&](size_t i) {
             TransformTrack& t = tracks[i];
             if (t.life->object == nullptr)
             {
                 t.changed = false;
-                continue;
+                return Outcome::Done;
             }
             if (t.object->GetParent() != t.parentObject)
-            {
-                restructured = true;
-                break;
-            }
+                return Outcome::Restructured;
             const Transform& tr = *t.transform;
             const bool parentChanged = t.parent >= 0 && tracks[static_cast<size_t>(t.parent)].changed;
-            t.changed = parentChanged || !Same(tr.localPosition, t.localPosition) ||
+            t.changed = t.forced || parentChanged || !Same(tr.localPosition, t.localPosition) ||
                         !Same(tr.localRotation, t.localRotation) || !Same(tr.localScale, t.localScale);
+            t.forced = false;
             if (!t.changed)
-                continue;
+                return Outcome::Done;
+            // Something still sits under this one: only a full pass carries them along.
+            if (!aFull && t.watchesStill)
+                return Outcome::NeedsFull;
+            if (aFull)
+            {
+                t.lastMoved = fullPasses;
+                if (!t.active)
+                    activeStale = true;
+            }
             t.localPosition = tr.localPosition;
             t.localRotation = tr.localRotation;
             t.localScale = tr.localScale;
@@ -858,12 +912,30 @@ void PhysicsWorld::Impl::UpdateTracks(std::vector<int>& aChanged)
                 t.rotation = t.localRotation;
                 t.scale = t.localScale;
             }
+            updated.push_back(static_cast<int>(i));
             if (!t.colliders.empty() || !t.bodies.empty())
                 aChanged.push_back(static_cast<int>(i));
+            return Outcome::Done;
+        };
+        Outcome outcome = Outcome::Done;
+        if (aFull)
+        {
+            for (size_t i = 0; i < tracks.size() && outcome == Outcome::Done; ++i)
+                outcome = visit(i);
         }
-        if (!restructured)
+        else
+            for (size_t k = 0; k < activeTracks.size() && outcome == Outcome::Done; ++k)
+                outcome = visit(static_cast<size_t>(activeTracks[k]));
+        if (outcome == Outcome::Done)
             return;
-        RebuildTracks();
+        // What this pass already took in is taken in again by the full one, with what hangs below.
+        for (int index : updated)
+            tracks[static_cast<size_t>(index)].forced = true;
+        if (outcome == Outcome::Restructured)
+            RebuildTracks();
+        if (!aFull)
+            ++fullPasses;
+        aFull = true;
     }
 }
 
@@ -874,7 +946,10 @@ void PhysicsWorld::Impl::Sync(SyncMode aMode)
     if (tracksStale)
         RebuildTracks();
     std::vector<int> changed;
-    UpdateTracks(changed);
+    const bool full = aMode == SyncMode::Full || aMode == SyncMode::BeforeStep;
+    UpdateTracks(changed, full);
+    if (full)
+        activeStale = true; // the lately moved change with every full pass
 
     for (BodyState* b : std::exchange(pendingBodies, {}))
         if (b->registered && !b->created)

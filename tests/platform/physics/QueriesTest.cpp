@@ -251,3 +251,33 @@ TEST_F(QueriesTest, BoxWithoutASizeFitsTheRenderBounds)
     EXPECT_EQ(fitted->GetCenter(), Vector3(0, 1, 0));
     EXPECT_EQ(unit->GetSize(), Vector3::one);
 }
+
+TEST_F(QueriesTest, StillStaticCollidersAreLookedAtEveryStepMovingOnesEveryQuery)
+{
+    SceneObject* wall = MakeBox("Wall", {0, 0, 5}, Vector3::one);
+    SceneObject* holder = SceneObject::Create("Holder");
+    SceneObject* crate = MakeBox("Crate", {30, 0, 5}, Vector3::one);
+    crate->SetParent(holder);
+    SceneObject* cart = MakeBox("Cart", {40, 0, 5}, Vector3::one);
+    cart->AddComponent<Rigidbody>()->SetKinematic(true);
+    cart->SetParent(holder);
+    world.Simulate(2.0f); // everything has stood still for a while
+
+    wall->GetTransform()->localPosition = {0, 0, 50};
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, 10.0f)) << "not looked at before queries";
+    Physics::SyncTransforms();
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward, 10.0f));
+    // Seen moving, it is followed before every query for a while.
+    wall->GetTransform()->localPosition = {0, 0, 5};
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, 10.0f));
+    world.Simulate(2.0f);
+    wall->GetTransform()->localPosition = {0, 0, 50};
+    world.Step(2); // a physics step looks at everything
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward, 10.0f));
+
+    // A body's colliders are always followed, and so is what they sit under, with the rest below it.
+    holder->GetTransform()->localPosition = {0, 10, 0};
+    EXPECT_TRUE(Physics::Raycast({40, 10, 0}, Vector3::forward, 10.0f));
+    EXPECT_TRUE(Physics::Raycast({30, 10, 0}, Vector3::forward, 10.0f));
+    EXPECT_FALSE(Physics::Raycast({30, 0, 0}, Vector3::forward, 10.0f));
+}
