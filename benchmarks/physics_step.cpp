@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -69,8 +70,11 @@ void BM_Step300BodiesBulletOnly(benchmark::State& aState)
     world.setGravity(btVector3(0, -9.81f, 0));
 
     btBoxShape groundShape(btVector3(50, 0.5f, 50));
+    // The engine's surfaces: friction 0.6 combined (Bullet multiplies), no bounce, angular drag 0.05.
+    const btScalar friction = std::sqrt(0.6f);
     btCollisionObject groundObject;
     groundObject.setCollisionShape(&groundShape);
+    groundObject.setFriction(friction);
     groundObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(7, -0.5f, 7)));
     world.addCollisionObject(&groundObject);
 
@@ -87,6 +91,8 @@ void BM_Step300BodiesBulletOnly(benchmark::State& aState)
         btVector3 inertia;
         part->calculateLocalInertia(1.0f, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound.get(), inertia);
+        info.m_friction = friction;
+        info.m_angularDamping = 1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep);
         auto body = std::make_unique<btRigidBody>(info);
         const Vector3 p = Place(i);
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));

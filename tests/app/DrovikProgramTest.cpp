@@ -150,6 +150,45 @@ TEST_F(DrovikProgram, ScriptedClickReachesAButtonAndATweenEnds)
     EXPECT_TRUE(found);
 }
 
+TEST_F(DrovikProgram, StartsThroughStartUpWhicheverSceneOpensFirst)
+{
+    for (const char* first : {"Loading", "Game"})
+    {
+        RunResult r = RunDrovik(std::string("--headless --seconds 8 --scene ") + first + " " + Saves());
+        ASSERT_EQ(r.status, 0) << r.output;
+        const size_t startUp = r.output.find("[StartUpCode] Awake() called.");
+        const size_t game = r.output.find("Loaded scene \"Game\"", startUp == std::string::npos ? 0 : startUp);
+        EXPECT_NE(startUp, std::string::npos) << first << "\n" << r.output;
+        EXPECT_NE(game, std::string::npos) << "reaches the game after start-up: " << first << "\n" << r.output;
+        EXPECT_NE(r.output.find("errors logged 0"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(DrovikProgram, FirstLaunchBootsToTheGameAndSavesThenASecondLoads)
+{
+    RunResult first = RunDrovik("--headless --seconds 10 " + Saves());
+    ASSERT_EQ(first.status, 0) << first.output;
+    size_t at = 0;
+    for (const char* line : {"[StartUpCode] Awake() called.", "[UserData] Loading: failed.", "[Scripts] Initialize()",
+                             "[Languages] Language set to: English (US)", "Loaded scene \"Loading\"",
+                             "[LoaderScript] LoadLevel...", "Loaded scene \"Game\""})
+    {
+        const size_t found = first.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << first.output;
+        at = found;
+    }
+    EXPECT_NE(first.output.find("errors logged 0"), std::string::npos) << first.output;
+
+    std::ifstream in(folder / "saves" / "preferences.json");
+    const auto saved = nlohmann::json::parse(in);
+    ASSERT_TRUE(saved.contains("Save"));
+    EXPECT_NE(saved["Save"].get<std::string>().find("VersionNumber"), std::string::npos);
+
+    RunResult second = RunDrovik("--headless --seconds 2 " + Saves());
+    EXPECT_NE(second.output.find("[UserData] Loaded: "), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("[UserData] Loading: failed."), std::string::npos) << second.output;
+}
+
 TEST_F(DrovikProgram, HelpListsTheOptions)
 {
     RunResult r = RunDrovik("--help");
