@@ -130,7 +130,8 @@ RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFro
             }
         }
         const double elapsed = first ? 1.0 / 60.0 : std::chrono::duration<double>(now - previous).count();
-        if (!first)
+        // This measures the previous frame; the very first one (shaders, uploads) stays out of the figures.
+        if (counts.frames >= 2)
             frameTimes.push_back(elapsed);
         previous = now;
         first = false;
@@ -138,7 +139,9 @@ RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFro
         anEngine.Frame(static_cast<float>(elapsed));
         ++counts.frames;
         counts.simulated += elapsed;
-        drawing += aFrontEnd.Renderer().LastDrawSeconds();
+        const bool measured = counts.frames >= 2;
+        if (measured)
+            drawing += aFrontEnd.Renderer().LastDrawSeconds();
 
         const bool last = Application::QuitRequested() || LimitReached(counts, aFrameLimit, aSecondsLimit);
         if (last && !aScreenshot.empty())
@@ -155,7 +158,8 @@ RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFro
         }
         const Clock::time_point presentStart = Clock::now();
         aFrontEnd.Present();
-        presenting += std::chrono::duration<double>(Clock::now() - presentStart).count();
+        if (measured)
+            presenting += std::chrono::duration<double>(Clock::now() - presentStart).count();
     }
 
     // Figures of the renderer: the first frame (shader and upload work) is left out of the frame times.
@@ -168,7 +172,7 @@ RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFro
             total += t;
         const double mean = total / static_cast<double>(frameTimes.size());
         const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
-        const double frames = static_cast<double>(counts.frames);
+        const double frames = static_cast<double>(counts.frames - 1);
         const frontend::SceneDrawCounts& drawn = aFrontEnd.Renderer().SceneCounts();
         std::printf(
             "drovik: window %dx%d, %s; frame time mean %.2f ms (%.1f fps), 95th percentile %.2f ms; "

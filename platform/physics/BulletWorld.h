@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <array>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -47,6 +48,20 @@ inline Vector3 FromBullet(const btVector3& aVector)
     return Vector3(static_cast<float>(aVector.x()), static_cast<float>(aVector.y()),
                    static_cast<float>(aVector.z()));
 }
+// Bit-for-bit equal: a transform that was not written since it was last seen.
+inline bool ExactlyEqual(const Vector3& aLeft, const Vector3& aRight)
+{
+    return aLeft.x == aRight.x && aLeft.y == aRight.y && aLeft.z == aRight.z;
+}
+inline bool ExactlyEqual(const Quaternion& aLeft, const Quaternion& aRight)
+{
+    return aLeft.x == aRight.x && aLeft.y == aRight.y && aLeft.z == aRight.z && aLeft.w == aRight.w;
+}
+template <class T> void EraseValue(std::vector<T>& aList, const T& aValue)
+{
+    aList.erase(std::remove(aList.begin(), aList.end(), aValue), aList.end());
+}
+
 inline Quaternion FromBullet(const btQuaternion& aRotation)
 {
     return Quaternion(static_cast<float>(aRotation.x()), static_cast<float>(aRotation.y()),
@@ -99,9 +114,8 @@ struct MeshShape
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
     Bounds localBounds;
-    // The Bullet shape built over them (owned by the collider's state): as they are, or the hull.
+    // The Bullet shape built over them as they are (owned by the collider's state); none for a hull.
     btBvhTriangleMeshShape* triangles = nullptr;
-    btConvexHullShape* hullShape = nullptr;
     // Convex: the hull as outward triangles, three corners each.
     std::vector<Vector3> hull;
 };
@@ -215,7 +229,19 @@ struct SweepHit
     ColliderState* collider = nullptr;
 };
 
-class PhysicsDispatcher;
+// One touching point of two colliders after a step, the collider that joined first as a.
+struct ContactRecord
+{
+    ColliderState* a;
+    ColliderState* b;
+    Vector3 point;
+    Vector3 normal; // from b toward a
+    float separation;
+    uint64_t serialA;
+    uint64_t serialB;
+    uint32_t order; // in the manifolds' order, so equal pairs keep it
+};
+
 class PhysicsPairFilter;
 
 struct PhysicsWorld::Impl
@@ -291,7 +317,7 @@ struct PhysicsWorld::Impl
     PhysicsWorld& owner;
     Engine& engine;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
-    std::unique_ptr<PhysicsDispatcher> dispatcher;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<PhysicsPairFilter> pairFilter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
@@ -307,8 +333,6 @@ struct PhysicsWorld::Impl
     size_t bodyHoles = 0;
     std::vector<ColliderState*> pendingColliders; // to place (or re-place) in Bullet at the next sync
     std::vector<BodyState*> pendingBodies;
-    std::vector<ColliderState*> dirtyShapes;
-    std::vector<BodyState*> changedBodies;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes; // kept until compounds stop using them
     std::vector<std::unique_ptr<MeshShape>> retiredMeshes;
 
@@ -330,6 +354,7 @@ struct PhysicsWorld::Impl
         Ref<Collider> b;
     };
     std::vector<Touch> touching;
+    std::vector<ContactRecord> contactRecords;
 };
 
 // Ray and overlap tests on one collider's world geometry.

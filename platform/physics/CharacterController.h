@@ -19,13 +19,13 @@ enum class CollisionFlags
     Below = 4,
 };
 template <> const EnumInfo& EnumInfoOf<CollisionFlags>();
-constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b)
+constexpr CollisionFlags operator|(CollisionFlags aLeft, CollisionFlags aRight)
 {
-    return static_cast<CollisionFlags>(static_cast<int>(a) | static_cast<int>(b));
+    return static_cast<CollisionFlags>(static_cast<int>(aLeft) | static_cast<int>(aRight));
 }
-constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b)
+constexpr CollisionFlags operator&(CollisionFlags aLeft, CollisionFlags aRight)
 {
-    return static_cast<CollisionFlags>(static_cast<int>(a) & static_cast<int>(b));
+    return static_cast<CollisionFlags>(static_cast<int>(aLeft) & static_cast<int>(aRight));
 }
 constexpr bool HasFlag(CollisionFlags aFlags, CollisionFlags aFlag)
 {

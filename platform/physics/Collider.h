@@ -43,7 +43,8 @@ struct ColliderShape
 
 // Base of the colliders. A collider belongs to the nearest rigid body on its object or above it and
 // moves with it; without one it is static. It takes part in the physics world while it is enabled on
-// an active object, and follows its object's transform (moves, re-parenting) by itself.
+// an active object, and follows its object's transform (moves, re-parenting) by itself, on the
+// schedule Physics::SetAutoSyncTransforms describes.
 class Collider : public Component
 {
     DROVIK_COMPONENT(Collider, Component)

@@ -50,8 +50,11 @@ Vector3 ClosestOnSegment(const Vector3& aPoint, const Vector3& anA, const Vector
 }
 
 // The nearest point of triangle abc to aPoint, by the region of the triangle it falls in.
-Vector3 ClosestOnTriangle(const Vector3& aPoint, const Vector3& a, const Vector3& b, const Vector3& c)
+Vector3 ClosestOnTriangle(const Vector3& aPoint, const Vector3& anA, const Vector3& aB, const Vector3& aC)
 {
+    const Vector3& a = anA;
+    const Vector3& b = aB;
+    const Vector3& c = aC;
     const Vector3 ab = b - a;
     const Vector3 ac = c - a;
     const Vector3 ap = aPoint - a;
@@ -83,9 +86,13 @@ Vector3 ClosestOnTriangle(const Vector3& aPoint, const Vector3& a, const Vector3
 }
 
 // Distance along a unit ray to the front side of triangle abc (clockwise seen from the front).
-bool RayTriangleFront(const Vector3& anOrigin, const Vector3& aDirection, const Vector3& a, const Vector3& b,
-                      const Vector3& c, float aMaxDistance, float& aDistance, Vector3& aNormal)
+bool RayTriangleFront(const Vector3& anOrigin, const Vector3& aDirection, const Vector3& anA,
+                      const Vector3& aB, const Vector3& aC, float aMaxDistance, float& aDistance,
+                      Vector3& aNormal)
 {
+    const Vector3& a = anA;
+    const Vector3& b = aB;
+    const Vector3& c = aC;
     const Vector3 e1 = b - a;
     const Vector3 e2 = c - a;
     const Vector3 n = Vector3::Cross(e1, e2);
@@ -424,7 +431,6 @@ void BuildShape(ColliderState& aCollider, const Vector3& aScale)
                                                             static_cast<int>(mesh->vertices.size() / 3),
                                                             static_cast<int>(3 * sizeof(btScalar)));
             hull->setMargin(0.01f);
-            mesh->hullShape = hull.get();
             aCollider.bulletShape = std::move(hull);
         }
         else

@@ -37,17 +37,17 @@ enum class RigidbodyConstraints
     FreezeAll = 126,
 };
 template <> const EnumInfo& EnumInfoOf<RigidbodyConstraints>();
-constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b)
+constexpr RigidbodyConstraints operator|(RigidbodyConstraints aLeft, RigidbodyConstraints aRight)
 {
-    return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
+    return static_cast<RigidbodyConstraints>(static_cast<int>(aLeft) | static_cast<int>(aRight));
 }
-constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b)
+constexpr RigidbodyConstraints operator&(RigidbodyConstraints aLeft, RigidbodyConstraints aRight)
 {
-    return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
+    return static_cast<RigidbodyConstraints>(static_cast<int>(aLeft) & static_cast<int>(aRight));
 }
-constexpr RigidbodyConstraints operator~(RigidbodyConstraints a)
+constexpr RigidbodyConstraints operator~(RigidbodyConstraints aFlags)
 {
-    return static_cast<RigidbodyConstraints>(~static_cast<int>(a) &
+    return static_cast<RigidbodyConstraints>(~static_cast<int>(aFlags) &
                                              static_cast<int>(RigidbodyConstraints::FreezeAll));
 }
 

@@ -492,3 +492,31 @@ TEST_F(CharacterMotorTest, ACeilingEndsAHeldJump)
     EXPECT_FALSE(w.motor->jumping.holdingJumpButton);
     EXPECT_LE(w.motor->movement.velocity.y, 0.0f);
 }
+
+TEST_F(CharacterMotorTest, AJumpFromMovingGroundKeepsItsMotionAndLandsBackOnIt)
+{
+    MakeGround();
+    SceneObject* deck = MakeBlock("Deck", {0, 0.25f, 0}, {6, 0.5f, 6});
+    deck->AddComponent<Rigidbody>()->SetKinematic(true);
+    auto* mover = deck->AddComponent<PlatformMover>();
+    Walker w = MakeWalker({0, 0.5f, 0});
+    world.Simulate(0.3f);
+    mover->velocity = {3, 0, 0};
+    world.Simulate(0.5f);
+    ASSERT_TRUE(w.motor->IsGrounded());
+    const float offset = w.Position().x - deck->GetTransform()->GetPosition().x;
+
+    w.motor->inputJump = true;
+    for (int i = 0; i < 10 && w.events->jumps == 0; ++i)
+        world.Step();
+    w.motor->inputJump = false;
+    ASSERT_EQ(w.events->jumps, 1);
+    EXPECT_NEAR(w.motor->movement.frameVelocity.x, 3.0f, 0.05f) << "the deck's motion goes along";
+    world.Simulate(1.5f);
+    EXPECT_EQ(w.events->lands, 1);
+    EXPECT_TRUE(w.motor->IsGrounded());
+    EXPECT_EQ(w.motor->movingPlatform.activePlatform.Get(), deck->GetTransform());
+    EXPECT_NEAR(w.Position().x - deck->GetTransform()->GetPosition().x, offset, 0.3f) << "where it jumped from";
+    // Back on it, its own velocity no longer holds the deck's.
+    EXPECT_NEAR(w.motor->movement.velocity.x, 0.0f, 0.05f);
+}

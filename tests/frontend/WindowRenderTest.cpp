@@ -21,6 +21,7 @@
 #include <stb_image.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -29,8 +30,42 @@ using platform::Vector3;
 
 const std::string kDrovik = std::string(DROVIK_BINARY_DIR) + "/app/drovik/drovik";
 const std::string kFixtureContent = std::string(DROVIK_SOURCE_DIR) + "/tests/frontend/fixtures/content";
-// Mesa and the X libraries keep some memory to the end on purpose; the sanitizer build is told so.
 const std::string kLeakSuppressions = std::string(DROVIK_SOURCE_DIR) + "/tests/frontend/lsan.supp";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Environment for a child run of the program. In the sanitizer build the system's graphics libraries
+// need two allowances: what they keep until exit is suppressed by library name, and Mesa's software
+// driver is loaded from the start, because when it is unloaded as the window closes, what it leaves
+// behind has no library name left to match. Ordinary builds need neither.
+std::string ChildEnvironment()
+{
+    if (!kAddressSanitizer)
+        return {};
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string asan = options != nullptr ? options : "";
+    const std::string environment =
+        "env ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") +
+        "verify_asan_link_order=0 LSAN_OPTIONS=suppressions=" + kLeakSuppressions + ":print_suppressions=0 ";
+    std::error_code error;
+    for (const char* lib : {"/usr/lib", "/usr/lib64"})
+        for (const auto& entry : fs::directory_iterator(lib, error))
+            for (const fs::path& driver :
+                 {entry.path() / "dri" / "swrast_dri.so", entry.path() / "swrast_dri.so"})
+                if (fs::exists(driver, error))
+                    return environment + "LD_PRELOAD=" + driver.string() + " ";
+    return environment;
+}
 
 struct RunResult
 {
@@ -58,7 +93,8 @@ RunResult RunCommand(const std::string& aCommand)
 std::string DisplayPrefix()
 {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0)
-        return "xvfb-run -a -s '-screen 0 1280x1024x24' ";
+        // Test programs run side by side: each starts its search for a free display number elsewhere.
+        return "xvfb-run -a -n " + std::to_string(100 + getpid() % 400) + " -s '-screen 0 1280x1024x24' ";
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && display[0] != '\0')
         return " ";
@@ -135,8 +171,7 @@ protected:
 
     RunResult Drovik(const std::string& anArguments) const
     {
-        return RunCommand(prefix + "env LSAN_OPTIONS=suppressions=" + kLeakSuppressions +
-                          ":print_suppressions=0 " + kDrovik + " --window --save-dir " +
+        return RunCommand(prefix + ChildEnvironment() + kDrovik + " --window --save-dir " +
                           (folder / "saves").string() + " " + anArguments);
     }
 
@@ -309,9 +344,9 @@ TEST_F(WindowRender, GameSceneRunsInTheWindowAndWritesItsLastFrame)
 TEST(WindowFallback, NoDisplayFallsBackToHeadlessWithAClearMessage)
 {
     const fs::path saves = fs::temp_directory_path() / "drovik-window-fallback";
-    const RunResult run =
-        RunCommand("env SDL_VIDEODRIVER=x11 DISPLAY=:7357 " + kDrovik + " --window --frames 3 --screenshot " +
-                   (saves / "never.png").string() + " --save-dir " + saves.string());
+    const RunResult run = RunCommand(ChildEnvironment() + "env SDL_VIDEODRIVER=x11 DISPLAY=:7357 " + kDrovik +
+                                     " --window --frames 3 --screenshot " + (saves / "never.png").string() +
+                                     " --save-dir " + saves.string());
     fs::remove_all(saves);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("[drovik] No window ("), std::string::npos) << run.output;

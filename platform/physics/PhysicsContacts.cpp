@@ -1,0 +1,263 @@
+// Trigger and collision callbacks: the touching collider pairs after each step, compared with the
+// pairs of the step before, delivered to the behaviours of both objects.
+#include "platform/core/Behaviour.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace platform
+{
+
+namespace
+{
+// Contact points farther apart than this do not count as touching (Bullet keeps points a little
+// beyond contact to warm-start the solver).
+constexpr btScalar kTouchDistance = 0.01f;
+
+void AddBehaviours(SceneObject* anObject, std::vector<Ref<Behaviour>>& aList)
+{
+    if (anObject == nullptr)
+        return;
+    for (auto& c : anObject->Components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            aList.emplace_back(b);
+}
+
+bool Receives(const Behaviour* aBehaviour)
+{
+    return aBehaviour != nullptr && aBehaviour->IsActiveAndEnabled() && !aBehaviour->IsPendingDestroy();
+}
+} // namespace
+
+// ---- Contacts -----------------------------------------------------------------------------------
+
+ColliderState* PhysicsWorld::Impl::Resolve(const btCollisionObject* anObject, int aChildIndex)
+{
+    const ObjectInfo* info = InfoOf(anObject);
+    if (info == nullptr)
+        return nullptr;
+    if (info->kind != ObjectKind::Body)
+        return info->collider;
+    const auto& children = info->bodyState->children;
+    if (aChildIndex >= 0 && static_cast<size_t>(aChildIndex) < children.size())
+        return children[static_cast<size_t>(aChildIndex)];
+    return children.size() == 1 ? children.front() : nullptr;
+}
+
+bool PhysicsWorld::Impl::IsQueryable(const ColliderState& aCollider) const
+{
+    if (!aCollider.registered || !aCollider.attached || aCollider.empty)
+        return false;
+    const Collider& c = *aCollider.owner;
+    return !c.IsPendingDestroy() && !c.GetSceneObject()->IsPendingDestroy();
+}
+
+namespace
+{
+
+struct PhysicsEvent
+{
+    enum class Kind
+    {
+        Exit,
+        Enter,
+        Stay,
+    };
+    Kind kind = Kind::Enter;
+    bool trigger = false;
+    Ref<Collider> a;
+    Ref<Collider> b;
+    Ref<Rigidbody> bodyA;
+    Ref<Rigidbody> bodyB;
+    Vector3 velocityA;
+    Vector3 velocityB;
+    std::vector<ContactRecord> points;
+};
+
+Vector3 VelocityOf(const ColliderState& aCollider)
+{
+    if (aCollider.kind == ObjectKind::Controller)
+        return static_cast<const CharacterController*>(aCollider.owner)->GetVelocity();
+    if (aCollider.body == nullptr || !aCollider.body->created)
+        return Vector3::zero;
+    const btRigidBody& rb = *aCollider.body->body;
+    return rb.isKinematicObject() ? FromBullet(rb.getLinearVelocity()) : aCollider.body->stepVelocity;
+}
+
+std::vector<Ref<Behaviour>> ReceiversOf(Collider* aCollider, Rigidbody* aBody)
+{
+    std::vector<Ref<Behaviour>> receivers;
+    SceneObject* own = aCollider->GetSceneObject();
+    AddBehaviours(own, receivers);
+    if (aBody != nullptr && aBody->GetSceneObject() != own)
+        AddBehaviours(aBody->GetSceneObject(), receivers);
+    return receivers;
+}
+
+void SendCollision(Collider* aThis, Rigidbody* aThisBody, Collider* anOther, Rigidbody* anOtherBody,
+                   const Vector3& aRelativeVelocity, const std::vector<ContactRecord>& aPoints, bool aFlip)
+{
+    Collision collision;
+    collision.collider = anOther;
+    collision.rigidbody = anOtherBody;
+    SceneObject* other = anOtherBody != nullptr ? anOtherBody->GetSceneObject() : anOther->GetSceneObject();
+    collision.gameObject = other;
+    collision.transform = other->GetTransform();
+    collision.relativeVelocity = aRelativeVelocity;
+    for (const ContactRecord& p : aPoints)
+        collision.contacts.push_back({p.point, aFlip ? -p.normal : p.normal, p.separation, aThis, anOther});
+    for (Ref<Behaviour>& ref : ReceiversOf(aThis, aThisBody))
+        if (Behaviour* b = ref.Get(); Receives(b))
+            CallGuarded(b, [b, &collision] { b->OnCollisionEnter(collision); });
+}
+
+void SendTrigger(PhysicsEvent::Kind aKind, Collider* aThis, Rigidbody* aThisBody,
+                 const Ref<Collider>& anOther)
+{
+    for (Ref<Behaviour>& ref : ReceiversOf(aThis, aThisBody))
+    {
+        Behaviour* b = ref.Get();
+        Collider* other = anOther.Get();
+        if (!Receives(b) || other == nullptr)
+            continue;
+        if (aKind == PhysicsEvent::Kind::Enter)
+            CallGuarded(b, [b, other] { b->OnTriggerEnter(other); });
+        else if (aKind == PhysicsEvent::Kind::Stay)
+            CallGuarded(b, [b, other] { b->OnTriggerStay(other); });
+        else
+            CallGuarded(b, [b, other] { b->OnTriggerExit(other); });
+    }
+}
+} // namespace
+
+void PhysicsWorld::Impl::DeliverContacts()
+{
+    std::vector<ContactRecord>& records = contactRecords; // kept between steps: no allocation
+    records.clear();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j)
+        {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            if (p.getDistance() > kTouchDistance)
+                continue;
+            ColliderState* a = Resolve(m->getBody0(), p.m_index0);
+            ColliderState* b = Resolve(m->getBody1(), p.m_index1);
+            if (a == nullptr || b == nullptr || a == b || !IsQueryable(*a) || !IsQueryable(*b))
+                continue;
+            Vector3 normal = FromBullet(p.m_normalWorldOnB);
+            const Vector3 point =
+                (FromBullet(p.getPositionWorldOnA()) + FromBullet(p.getPositionWorldOnB())) * 0.5f;
+            if (a->serial > b->serial)
+            {
+                std::swap(a, b);
+                normal = -normal;
+            }
+            records.push_back({a, b, point, normal, static_cast<float>(p.getDistance()), a->serial, b->serial,
+                               static_cast<uint32_t>(records.size())});
+        }
+    }
+    std::sort(records.begin(), records.end(),
+              [](const ContactRecord& x, const ContactRecord& y)
+              {
+                  if (x.serialA != y.serialA)
+                      return x.serialA < y.serialA;
+                  return x.serialB != y.serialB ? x.serialB < y.serialB : x.order < y.order;
+              });
+
+    std::vector<Touch> now;
+    std::vector<PhysicsEvent> events;
+    std::vector<PhysicsEvent> exits;
+    size_t old = 0;
+    auto key = [](uint64_t a, uint64_t b) { return std::make_pair(a, b); };
+    auto flushOld = [&](std::pair<uint64_t, uint64_t> aBefore)
+    {
+        while (old < touching.size() && key(touching[old].serialA, touching[old].serialB) < aBefore)
+        {
+            const Touch& t = touching[old++];
+            Collider* a = t.a.Get();
+            Collider* b = t.b.Get();
+            if (t.trigger && a != nullptr && b != nullptr)
+            {
+                PhysicsEvent e;
+                e.kind = PhysicsEvent::Kind::Exit;
+                e.trigger = true;
+                e.a = t.a;
+                e.b = t.b;
+                e.bodyA = a->GetAttachedRigidbody();
+                e.bodyB = b->GetAttachedRigidbody();
+                exits.push_back(std::move(e));
+            }
+        }
+    };
+    for (size_t i = 0; i < records.size();)
+    {
+        size_t end = i;
+        while (end < records.size() && records[end].a == records[i].a && records[end].b == records[i].b)
+            ++end;
+        ColliderState& a = *records[i].a;
+        ColliderState& b = *records[i].b;
+        const auto k = key(a.serial, b.serial);
+        flushOld(k);
+        const bool known = old < touching.size() && key(touching[old].serialA, touching[old].serialB) == k;
+        if (known)
+            ++old;
+        Touch t;
+        t.serialA = a.serial;
+        t.serialB = b.serial;
+        t.trigger = a.info.trigger || b.info.trigger;
+        t.a = a.owner;
+        t.b = b.owner;
+        if (!known || t.trigger)
+        {
+            PhysicsEvent e;
+            e.kind = known ? PhysicsEvent::Kind::Stay : PhysicsEvent::Kind::Enter;
+            e.trigger = t.trigger;
+            e.a = t.a;
+            e.b = t.b;
+            e.bodyA = a.body != nullptr ? a.body->owner : nullptr;
+            e.bodyB = b.body != nullptr ? b.body->owner : nullptr;
+            if (!t.trigger)
+            {
+                e.velocityA = VelocityOf(a);
+                e.velocityB = VelocityOf(b);
+                e.points.assign(records.begin() + static_cast<std::ptrdiff_t>(i),
+                                records.begin() + static_cast<std::ptrdiff_t>(end));
+            }
+            events.push_back(std::move(e));
+        }
+        now.push_back(std::move(t));
+        i = end;
+    }
+    flushOld(key(std::numeric_limits<uint64_t>::max(), std::numeric_limits<uint64_t>::max()));
+    touching = std::move(now);
+
+    // Callbacks may remove colliders and objects: every one is looked up again before its call.
+    for (std::vector<PhysicsEvent>* list : {&exits, &events})
+        for (PhysicsEvent& e : *list)
+        {
+            Collider* a = e.a.Get();
+            Collider* b = e.b.Get();
+            if (a == nullptr || b == nullptr)
+                continue;
+            if (e.trigger)
+            {
+                SendTrigger(e.kind, a, e.bodyA.Get(), e.b);
+                if (e.a.Get() != nullptr && (b = e.b.Get()) != nullptr)
+                    SendTrigger(e.kind, b, e.bodyB.Get(), e.a);
+                continue;
+            }
+            SendCollision(a, e.bodyA.Get(), b, e.bodyB.Get(), e.velocityB - e.velocityA, e.points, false);
+            if ((a = e.a.Get()) != nullptr && (b = e.b.Get()) != nullptr)
+                SendCollision(b, e.bodyB.Get(), a, e.bodyA.Get(), e.velocityA - e.velocityB, e.points, true);
+        }
+}
+
+} // namespace platform
