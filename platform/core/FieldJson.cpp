@@ -149,6 +149,22 @@ void ReadValue(const ValueShape& aShape, const FieldInfo* aListField, void* aVal
             Fail(aWhere, "expected a reference as an object path within the file");
         aReferences.push_back({aShape, aValue, aJson.get<std::string>(), aWhere});
         break;
+    case FieldType::Curve:
+    {
+        // Keys as [time, value] or [time, value, inTangent, outTangent].
+        if (!aJson.is_array())
+            Fail(aWhere, "expected a curve as a list of keys");
+        std::vector<AnimationCurve::Keyframe> keys;
+        for (size_t i = 0; i < aJson.size(); ++i)
+        {
+            auto n = Numbers(aJson[i], 2, 4, fmt::format("{}[{}]", aWhere, i), "a curve key");
+            if (n.size() == 3)
+                Fail(fmt::format("{}[{}]", aWhere, i), "a curve key has two or four numbers");
+            keys.push_back({n[0], n[1], n.size() == 4 ? n[2] : 0.0f, n.size() == 4 ? n[3] : 0.0f});
+        }
+        static_cast<AnimationCurve*>(aValue)->SetKeys(std::move(keys));
+        break;
+    }
     case FieldType::Record:
     {
         if (!aJson.is_object())
@@ -234,6 +250,13 @@ nlohmann::ordered_json WriteValue(const ValueShape& aShape, const FieldInfo* aLi
     {
         auto* c = static_cast<Component*>(aShape.getRef(aValue));
         return c != nullptr ? nlohmann::ordered_json(c->GetSceneObject()->Path()) : nlohmann::ordered_json();
+    }
+    case FieldType::Curve:
+    {
+        nlohmann::ordered_json keys = nlohmann::ordered_json::array();
+        for (const auto& k : static_cast<AnimationCurve*>(aValue)->Keys())
+            keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+        return keys;
     }
     case FieldType::Record:
         return WriteFields(*aShape.refType, aValue);

@@ -33,6 +33,8 @@ const char* FieldTypeName(FieldType aType)
         return "object";
     case FieldType::ComponentRef:
         return "component";
+    case FieldType::Curve:
+        return "curve";
     case FieldType::Record:
         return "record";
     case FieldType::List:

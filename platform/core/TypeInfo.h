@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/AnimationCurve.h"
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
 #include "platform/core/Quaternion.h"
@@ -39,6 +40,7 @@ enum class FieldType
     Enum,
     ObjectRef,    // Ref<SceneObject>
     ComponentRef, // Ref<T> for a registered component T
+    Curve,        // AnimationCurve
     Record,       // a nested record with its own field table
     List,         // std::vector of any of the above
 };
@@ -168,6 +170,8 @@ template <class M> ValueShape ShapeOf()
         s.type = FieldType::Quaternion;
     else if constexpr (std::is_same_v<M, Color>)
         s.type = FieldType::Color;
+    else if constexpr (std::is_same_v<M, AnimationCurve>)
+        s.type = FieldType::Curve;
     else if constexpr (IsRef<M>::value)
     {
         using Target = typename IsRef<M>::Target;

@@ -21,6 +21,7 @@ DROVIK_REGISTER_COMPONENT(Linker, [](auto& t) {
     t.Field("numbers", &Linker::numbers);
     t.Field("offset", &Linker::offset);
     t.Field("tint", &Linker::tint);
+    t.Field("falloff", &Linker::falloff);
 });
 
 } // namespace drovik::test

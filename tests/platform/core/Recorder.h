@@ -47,6 +47,7 @@ class Linker : public platform::Behaviour
     std::vector<int> numbers;
     platform::Vector3 offset;
     platform::Color tint = platform::Color::white;
+    platform::AnimationCurve falloff;
 };
 
 } // namespace drovik::test

@@ -44,6 +44,9 @@ TEST_F(SceneTest, ReadsFieldsReferencesAndTemplates)
     EXPECT_EQ(link->recorder.Get(), FindObject("Keeper")->GetComponent<Recorder>());
     EXPECT_EQ(link->numbers, (std::vector<int>{1, 2, 3}));
     EXPECT_NEAR(link->tint.a, 128.0f / 255.0f, 1e-6);
+    ASSERT_EQ(link->falloff.Keys().size(), 2u);
+    EXPECT_FLOAT_EQ(link->falloff.Evaluate(2.0f), 0.0f);
+    EXPECT_FLOAT_EQ(link->falloff.Keys()[1].inTangent, -0.5f);
 
     SceneObject* a = level->FindChild("CrateA");
     SceneObject* b = level->FindChild("CrateB");
@@ -116,6 +119,8 @@ TEST_F(SceneTest, ReadingErrorsNameTheFileAndObjectPath)
         {R"({"objects": [{"template": "Prefabs/None", "name": "T"}]})", "bad.json: T: template \"Prefabs/None\""},
         {R"({"objects": [)", "bad.json: "},
         {R"([1, 2])", "bad.json: a scene is an object"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "falloff": [[0, 1, 2]]}]}]})",
+         "Linker.falloff[0]: a curve key has two or four numbers"},
     };
     for (const Case& c : cases)
     {
@@ -157,5 +162,6 @@ TEST_F(SceneTest, DumpListsEveryObjectWithItsFields)
     EXPECT_EQ(linker["type"], "Linker");
     EXPECT_EQ(linker["fields"]["target"], "Level/Door");
     EXPECT_EQ(linker["fields"]["numbers"], nlohmann::ordered_json::array({1, 2, 3}));
+    EXPECT_EQ(linker["fields"]["falloff"][1], nlohmann::ordered_json::array({2.0, 0.0, -0.5, -0.5}));
     EXPECT_NE(find("Level/CrateB/Lid"), nullptr);
 }
