@@ -120,14 +120,28 @@ void Window::ApplyRequests()
             else
                 mode = SDL_WINDOW_FULLSCREEN_DESKTOP;
         }
+        if (full && !pAppliedFullScreen)
+        {
+            pWindowedWidth = pDrawableWidth;
+            pWindowedHeight = pDrawableHeight;
+        }
+        // Leaving full screen without a new size goes back to the window's size from before.
+        int windowedWidth = width;
+        int windowedHeight = height;
+        if (!full && pAppliedFullScreen && width == pAppliedWidth && height == pAppliedHeight &&
+            pWindowedWidth > 0)
+        {
+            windowedWidth = pWindowedWidth;
+            windowedHeight = pWindowedHeight;
+        }
         if (SDL_SetWindowFullscreen(pWindow, mode) != 0)
             platform::Log::Warning(
                 fmt::format("[Window] Full screen {} refused: {}", full ? "on" : "off", SDL_GetError()));
         else
             pAppliedFullScreen = full;
         if (!full)
-            SDL_SetWindowSize(pWindow, static_cast<int>(static_cast<float>(width) / PixelScaleX()),
-                              static_cast<int>(static_cast<float>(height) / PixelScaleY()));
+            SDL_SetWindowSize(pWindow, static_cast<int>(static_cast<float>(windowedWidth) / PixelScaleX()),
+                              static_cast<int>(static_cast<float>(windowedHeight) / PixelScaleY()));
         RefreshSize();
         Screen::SetFullScreen(pAppliedFullScreen);
     }

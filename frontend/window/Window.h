@@ -60,6 +60,8 @@ private:
     int pAppliedWidth = 0;
     int pAppliedHeight = 0;
     bool pAppliedFullScreen = false;
+    int pWindowedWidth = 0; // the drawable's size before going full screen
+    int pWindowedHeight = 0;
     bool pAppliedCursorVisible = true;
     int pAppliedCursorLock = 0;
     bool pMinimised = false;

@@ -125,6 +125,12 @@ Picture Load(const fs::path& aFile)
     return picture;
 }
 
+// World position of an object of the loaded scene.
+Vector3 CentreOf(const char* aPath)
+{
+    return platform::FindObject(aPath)->GetTransform()->GetPosition();
+}
+
 std::string Describe(const std::array<int, 3>& aColor)
 {
     return "(" + std::to_string(aColor[0]) + ", " + std::to_string(aColor[1]) + ", " +
@@ -202,8 +208,6 @@ TEST_F(WindowRender, ShapesLandWhereTheCameraMathsPutsThem)
     world.Step(); // lays the interface out
     const platform::Camera* main = platform::FindObject("MainCamera")->GetComponent<platform::Camera>();
     const platform::Camera* map = platform::FindObject("MapCamera")->GetComponent<platform::Camera>();
-    auto centreOf = [](const char* aName)
-    { return platform::FindObject(aName)->GetTransform()->GetPosition(); };
 
     const std::array<int, 3> sky = Bytes(0.4f, 0.6f, 0.9f);
     const std::array<int, 3> mapBackground = Bytes(0.1f, 0.1f, 0.1f);
@@ -217,19 +221,33 @@ TEST_F(WindowRender, ShapesLandWhereTheCameraMathsPutsThem)
         int tolerance;
     };
     const Case cases[] = {
-        {"red box in the middle", main, centreOf("RedBox"), {255, 0, 0}, 2},
+        {"red box in the middle", main, CentreOf("RedBox"), {255, 0, 0}, 2},
         // A mirrored projection would put it on the left.
-        {"green box right of the middle", main, centreOf("GreenBox"), {0, 255, 0}, 2},
-        {"box on a layer outside the culling mask", main, centreOf("HiddenBox"), sky, 3},
-        {"near box on the layer with a 20 m culling distance", main, centreOf("NearEnemy"), {255, 255, 0}, 2},
-        {"far box on that layer", main, centreOf("FarEnemy"), sky, 3},
+        {"green box right of the middle", main, CentreOf("GreenBox"), {0, 255, 0}, 2},
+        {"box on a layer outside the culling mask", main, CentreOf("HiddenBox"), sky, 3},
+        {"near box on the layer with a 20 m culling distance", main, CentreOf("NearEnemy"), {255, 255, 0}, 2},
+        {"far box on that layer", main, CentreOf("FarEnemy"), sky, 3},
         // The sun shines along +z, straight onto the face towards the camera, at intensity 0.5.
-        {"lit box, face to the sun", main, centreOf("LitBox") + Vector3(0, 0, -0.75f),
+        {"lit box, face to the sun", main, CentreOf("LitBox") + Vector3(0, 0, -0.75f),
          Bytes(ambient.r + 0.5f, ambient.g + 0.5f, ambient.b + 0.5f), 4},
-        {"lit box, top in ambient light only", main, centreOf("LitBox") + Vector3(0, 0.75f, 0),
+        {"lit box, top in ambient light only", main, CentreOf("LitBox") + Vector3(0, 0.75f, 0),
          Bytes(ambient.r, ambient.g, ambient.b), 4},
-        {"particle burst", main, centreOf("Sparks"), {255, 128, 0}, 8},
-        {"map camera sees the red box from above", map, centreOf("RedBox"), {255, 0, 0}, 2},
+        {"particle burst", main, CentreOf("Sparks"), {255, 128, 0}, 8},
+        // A 2 x 2 texture (bottom row red, green; top row blue, white) on two quads, the second with its
+        // texture offset by half its width, so the picture repeats around.
+        {"texture, bottom left", main, CentreOf("Checker") + Vector3(-0.5f, -0.5f, 0), {255, 0, 0}, 6},
+        {"texture, top right", main, CentreOf("Checker") + Vector3(0.5f, 0.5f, 0), {255, 255, 255}, 6},
+        {"offset texture, bottom left",
+         main,
+         CentreOf("CheckerShifted") + Vector3(-0.5f, -0.5f, 0),
+         {0, 255, 0},
+         6},
+        {"offset texture, top right",
+         main,
+         CentreOf("CheckerShifted") + Vector3(0.5f, 0.5f, 0),
+         {0, 0, 255},
+         6},
+        {"map camera sees the red box from above", map, CentreOf("RedBox"), {255, 0, 0}, 2},
         {"map camera's own background", map, Vector3(-7.0f, 0.0f, -4.0f), mapBackground, 2},
     };
     for (const Case& c : cases)
@@ -258,6 +276,7 @@ TEST_F(WindowRender, ShapesLandWhereTheCameraMathsPutsThem)
     { return platform::FindObject(aName)->GetComponent<platform::RectTransform>()->GetWorldRect(); };
     const platform::Rect badge = rectOf("Interface/Badge");
     const platform::Rect over = rectOf("Interface/Over");
+    const platform::Rect icon = rectOf("Interface/Icon");
     auto blend = [](const std::array<int, 3>& aBelow, const std::array<int, 3>& anAbove, float anAlpha)
     {
         std::array<int, 3> result{};
@@ -277,6 +296,9 @@ TEST_F(WindowRender, ShapesLandWhereTheCameraMathsPutsThem)
          blend({0, 255, 255}, {255, 0, 0}, 0.5f)},
         {"half-transparent image over the sky", static_cast<int>(over.XMax()) - 5,
          blend(sky, {255, 0, 0}, 0.5f)},
+        {"image with a sprite: the green corner of its sheet",
+         static_cast<int>(icon.Center().x),
+         {0, 255, 0}},
     };
     for (const auto& c : flat)
         EXPECT_TRUE(Near(picture.At(c.x, middleY), c.expected, 3))
@@ -299,6 +321,44 @@ TEST_F(WindowRender, ShapesLandWhereTheCameraMathsPutsThem)
     EXPECT_GT(white[1], 200) << "letters";
     EXPECT_GT(black[1], 50) << "outline";
     EXPECT_EQ(white[0] + black[0], 0) << "text outside its rectangle";
+}
+
+// A camera's distance-fog effect applies the render settings' fog (here their defaults) to what the camera
+// draws, by depth along its view; sky objects stay clear of it.
+TEST_F(WindowRender, DistanceFogThickensWithDepthAndLeavesTheSkyClear)
+{
+    const fs::path shot = shots / "fog.png";
+    const RunResult run =
+        Drovik("--content " + kFixtureContent + " --scene Fog --frames 5 --screenshot " + shot.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Picture picture = Load(shot);
+    ASSERT_NE(picture.pixels, nullptr) << run.output;
+
+    drovik::test::TestWorld world;
+    world.UseContent(kFixtureContent);
+    platform::Screen::SetSize(picture.width, picture.height);
+    ASSERT_TRUE(world.LoadScene("Fog"));
+    const platform::Camera* camera = platform::FindObject("Camera")->GetComponent<platform::Camera>();
+    const platform::Color fog = platform::RenderSettings::fogColor;
+    float previous = 0.0f;
+    for (const char* name : {"Near", "Middle", "Far"})
+    {
+        const platform::Transform* box = platform::FindObject(name)->GetTransform();
+        // The middle of the face towards the camera.
+        const Vector3 screen =
+            camera->WorldToScreenPoint(box->GetPosition() - Vector3(0, 0, box->localScale.z * 0.5f));
+        const float amount = platform::RenderSettings::FogFactor(screen.z);
+        EXPECT_GT(amount, previous + 0.02f) << name << ": the boxes are too close together to tell";
+        previous = amount;
+        const auto expected = Bytes(1.0f + (fog.r - 1.0f) * amount, 1.0f + (fog.g - 1.0f) * amount,
+                                    1.0f + (fog.b - 1.0f) * amount);
+        const auto color = picture.At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        EXPECT_TRUE(Near(color, expected, 3)) << name << " at depth " << screen.z << ": " << Describe(color)
+                                              << ", expected " << Describe(expected);
+    }
+    const Vector3 sky = camera->WorldToScreenPoint(CentreOf("SkyPatch"));
+    const auto color = picture.At(static_cast<int>(sky.x), static_cast<int>(sky.y));
+    EXPECT_TRUE(Near(color, Bytes(0.4f, 0.6f, 0.9f), 2)) << "sky " << Describe(color);
 }
 
 // The game's own scene, as a player would first see it: the run keeps going for its frames, writes the last
