@@ -65,10 +65,26 @@ void ApplyComponents(SceneObject& anObject, const json& aList, ReadContext& aCon
             component = anObject.AttachComponent(type->create());
         }
         void* self = type->fromComponent(component);
+        auto readField = [&](const std::string& aKey, const json& aValue) {
+            const FieldInfo* field = type->FindField(aKey);
+            if (field == nullptr)
+                Fail(aContext, aPath, fmt::format("{} has no field \"{}\"", typeName, aKey));
+            ReadField(*field, self, aValue, fmt::format("{}: {}: {}.{}", aContext.file, aPath, typeName, aKey),
+                      aContext.references);
+        };
         for (auto& [key, value] : entry.items())
         {
             if (key == "type")
                 continue;
+            if (key == "fields")
+            {
+                // The form dumps use; it also reaches fields named "type" or "enabled".
+                if (!value.is_object())
+                    Fail(aContext, aPath, fmt::format("{}.fields must be an object", typeName));
+                for (auto& [fieldKey, fieldValue] : value.items())
+                    readField(fieldKey, fieldValue);
+                continue;
+            }
             if (key == "enabled")
             {
                 if (!value.is_boolean())
@@ -76,11 +92,7 @@ void ApplyComponents(SceneObject& anObject, const json& aList, ReadContext& aCon
                 component->SetEnabled(value.get<bool>());
                 continue;
             }
-            const FieldInfo* field = type->FindField(key);
-            if (field == nullptr)
-                Fail(aContext, aPath, fmt::format("{} has no field \"{}\"", typeName, key));
-            ReadField(*field, self, value, fmt::format("{}: {}: {}.{}", aContext.file, aPath, typeName, key),
-                      aContext.references);
+            readField(key, value);
         }
     }
 }

@@ -76,7 +76,8 @@ TEST_F(SceneTest, SceneLoadIsDeferredAndKeepsSurvivors)
     world.Step();
     EXPECT_FALSE(level);
     EXPECT_TRUE(keeper);
-    EXPECT_NE(FindObject("Other"), nullptr);
+    ASSERT_NE(FindObject("Other"), nullptr);
+    EXPECT_EQ(FindObject("Other")->GetComponent<Recorder>()->label, "other") << "fields may sit in a \"fields\" object";
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
     auto& events = Recorder::Events();
