@@ -30,7 +30,7 @@ struct Collision
     Ref<Collider> collider;   // the other collider
     Ref<Rigidbody> rigidbody; // the body the other collider belongs to, if any
     // The other side's object: its body's object when it has one, else the collider's own.
-    Ref<SceneObject> gameObject;
+    Ref<SceneObject> sceneObject;
     Ref<Transform> transform;
     // Velocity of the other side relative to this one, just before the step that made the contact.
     Vector3 relativeVelocity;
@@ -38,7 +38,7 @@ struct Collision
 
     Collider* GetCollider() const { return collider.Get(); }
     Rigidbody* GetRigidbody() const { return rigidbody.Get(); }
-    SceneObject* GetSceneObject() const { return gameObject.Get(); }
+    SceneObject* GetSceneObject() const { return sceneObject.Get(); }
     Transform* GetTransform() const { return transform.Get(); }
 };
 

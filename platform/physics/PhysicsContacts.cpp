@@ -106,7 +106,7 @@ void SendCollision(Collider* aThis, Rigidbody* aThisBody, Collider* anOther, Rig
     collision.collider = anOther;
     collision.rigidbody = anOtherBody;
     SceneObject* other = anOtherBody != nullptr ? anOtherBody->GetSceneObject() : anOther->GetSceneObject();
-    collision.gameObject = other;
+    collision.sceneObject = other;
     collision.transform = other->GetTransform();
     collision.relativeVelocity = aRelativeVelocity;
     for (const ContactRecord& p : aPoints)
