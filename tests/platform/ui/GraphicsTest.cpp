@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <stb/stb_image_write.h>
 
 namespace
@@ -226,7 +228,10 @@ class SpriteSheets : public ::testing::Test
 protected:
     SpriteSheets()
     {
-        folder = std::filesystem::temp_directory_path() / "drovik-ui-sprites";
+        // One folder per test and process: ctest runs the tests of this fixture side by side.
+        folder = std::filesystem::temp_directory_path() /
+                 ("drovik-ui-sprites-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "Sprites");
         std::vector<unsigned char> pixels(64 * 32 * 4);
