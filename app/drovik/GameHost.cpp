@@ -228,7 +228,7 @@ int RunGame(const HostOptions& anOptions)
     Preferences::SetStore(std::make_shared<FilePreferenceStore>(saveFolder / kPreferenceFileName));
     Random::Seed(anOptions.seed);
 
-    // Scripted input (issue 5): the timeline is checked before anything runs; a malformed one ends the
+    // Scripted input: the timeline is checked before anything runs; a malformed one ends the
     // run here with the line that is wrong.
     std::shared_ptr<InputTimeline> timeline;
     if (!anOptions.inputFile.empty())
@@ -258,7 +258,7 @@ int RunGame(const HostOptions& anOptions)
 
     auto engine = std::make_unique<Engine>();
     if (timeline)
-        InstallInputTimeline(timeline); // issue 5: plays from the first frame
+        InstallInputTimeline(timeline); // plays from the first frame
     if (frontEnd)
         frontEnd->Attach(*engine);
     // Real sound goes with the window; headless runs stay silent (and deterministic).
