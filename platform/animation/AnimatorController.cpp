@@ -62,7 +62,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
     {
         doc = json::parse(aText);
     }
-    catch (const json::parse_error& e)
+    catch (const json::exception& e)
     {
         throw ContentError(fmt::format("{}: {}", aName, e.what()));
     }

@@ -134,7 +134,7 @@ void ProjectSettings::LoadFromText(const std::string& aText, const std::string& 
     {
         throw ContentError(fmt::format("{}: {}", aFile, e.what()));
     }
-    catch (const std::invalid_argument&)
+    catch (const std::logic_error&) // std::stoi: not a number, or out of range
     {
         throw ContentError(fmt::format("{}: layers: keys must be layer numbers", aFile));
     }

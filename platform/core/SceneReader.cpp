@@ -243,7 +243,7 @@ json Parse(const std::string& aText, const std::string& aFileName)
     {
         return json::parse(aText);
     }
-    catch (const json::parse_error& e)
+    catch (const json::exception& e)
     {
         throw ContentError(fmt::format("{}: {}", aFileName, e.what()));
     }

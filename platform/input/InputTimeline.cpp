@@ -447,13 +447,16 @@ std::shared_ptr<InputTimeline> InputTimeline::Parse(const std::string& aText, co
     {
         document = json::parse(aText);
     }
-    catch (const json::parse_error& e)
+    catch (const json::exception& e)
     {
+        // Syntax errors know their byte; a number too large for any type does not.
+        size_t byte = 0;
+        if (const auto* syntax = dynamic_cast<const json::parse_error*>(&e))
+            byte = syntax->byte > 0 ? syntax->byte - 1 : 0;
         std::string what = e.what();
         if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
             what = what.substr(close + 2);
-        error = fmt::format("{}:{}: not valid JSON: {}", aFileName,
-                            LineAt(aText, e.byte > 0 ? e.byte - 1 : 0), what);
+        error = fmt::format("{}:{}: not valid JSON: {}", aFileName, LineAt(aText, byte), what);
         return nullptr;
     }
 

@@ -109,6 +109,11 @@ void FilePreferenceStore::Load()
         ignore("not valid JSON (error at byte " + std::to_string(anError.byte) + ")");
         return;
     }
+    catch (const nlohmann::json::exception& anError) // a number too large for any type
+    {
+        ignore(std::string("not valid JSON (") + anError.what() + ")");
+        return;
+    }
     if (!document.is_object())
     {
         ignore(std::string("the top level is ") + document.type_name() + ", not an object");

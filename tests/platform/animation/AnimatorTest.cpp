@@ -115,6 +115,7 @@ TEST(AnimatorControllerData, ErrorsNameTheFileAndPlace)
         {R"({"parameters": [{"name": "P", "type": "int"}]})", "unknown type \"int\""},
         {R"({"layers": [{"states": [{"name": "A", "loop": "yes"}]}]})", "\"loop\" has the wrong type"},
         {R"([)", "c: "},
+        {R"({"layers": [{"weight": 1e999999}]})", "c: "},
     };
     for (const Case& c : cases)
     {

@@ -120,6 +120,7 @@ TEST_F(SceneTest, ReadingErrorsNameTheFileAndObjectPath)
         {R"({"objects": [{"template": "Prefabs/None", "name": "T"}]})", "bad.json: T: template \"Prefabs/None\""},
         {R"({"objects": [)", "bad.json: "},
         {R"([1, 2])", "bad.json: a scene is an object"},
+        {R"({"objects": [{"name": "A", "position": [1e999999, 0, 0]}]})", "bad.json: "},
         {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "falloff": [[0, 1, 2]]}]}]})",
          "Linker.falloff[0]: a curve key has two or four numbers"},
     };

@@ -112,6 +112,7 @@ TEST(InputTimelineReadTest, AMalformedTimelineIsRefusedWithTheLineThatIsWrong)
     const Case cases[] = {
         {"{\"events\": [\n  {\"frame\": 1, \"tapKey\": \"M\"},\n  {\"frame\": 2 \"tapKey\": \"M\"}\n]}",
          "t.json:3: not valid JSON"},
+        {"{\"events\": [{\"frame\": 1e999999, \"tapKey\": \"M\"}]}", "t.json:1: not valid JSON"},
         {"{\"events\": [\n  {\"frame\": 1, \"tapKey\": \"M\"},\n\n  {\"frame\": 2, \"tapKey\": \"Mu\"}\n]}",
          "t.json:4: unknown key name \"Mu\""},
         {"{\"events\": [\n{\"tapKey\": \"M\"}]}",

@@ -133,6 +133,7 @@ TEST_F(FilePreferenceStoreTest, CorruptFileIsReportedOnceTreatedAsEmptyAndKeptUn
     const CorruptCase cases[] = {
         {"bad JSON", "{\"Volume\": \"0.5\",", "not valid JSON"},
         {"empty file", "", "not valid JSON"},
+        {"number too large", "{\"Volume\": 1e999999}", "not valid JSON"},
         {"invalid UTF-8", "{\"Name\": \"\xFF\xFE\"}", "not valid JSON"},
         {"array at top", "[\"Volume\", \"0.5\"]", "the top level is array"},
         {"string at top", "\"Volume\"", "the top level is string"},

@@ -1,0 +1,19 @@
+// Arbitrary text as an animation controller: data or a ContentError, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/core/Errors.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
+{
+    try
+    {
+        platform::AnimatorController::Parse(std::string(reinterpret_cast<const char*>(aData), aSize), "fuzz");
+    }
+    catch (const platform::ContentError&)
+    {
+    }
+    return 0;
+}
