@@ -2,7 +2,11 @@
 add_library(drovik_options INTERFACE)
 target_compile_options(drovik_options INTERFACE -Wall -Wextra -Werror -Wno-unused-parameter)
 target_include_directories(drovik_options INTERFACE ${PROJECT_SOURCE_DIR})
-if(DROVIK_SANITIZE)
+if(DROVIK_BUILD_FUZZERS)
+  # Every library carries coverage for the fuzzers to steer by, and the sanitizers they run under.
+  target_compile_options(drovik_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(drovik_options INTERFACE -fsanitize=address,undefined)
+elseif(DROVIK_SANITIZE)
   target_compile_options(drovik_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(drovik_options INTERFACE -fsanitize=address,undefined)
 endif()
