@@ -31,6 +31,21 @@ template <class T> T Get(const json& anObject, const char* aKey, T aDefault, con
     }
 }
 
+// The list under aKey, empty when absent; anything but a list of objects is an error.
+const json& ObjectList(const json& anObject, const char* aKey, const std::string& aWhere)
+{
+    static const json none = json::array();
+    auto it = anObject.find(aKey);
+    if (it == anObject.end())
+        return none;
+    if (!it->is_array())
+        throw ContentError(fmt::format("{}: \"{}\" must be a list", aWhere, aKey));
+    for (const json& entry : *it)
+        if (!entry.is_object())
+            throw ContentError(fmt::format("{}: each entry of \"{}\" is an object", aWhere, aKey));
+    return *it;
+}
+
 std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>& Cache()
 {
     static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache;
@@ -71,11 +86,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
 
     auto controller = std::make_shared<AnimatorController>();
     controller->name = aName;
-    for (const json& p : doc.value("parameters", json::array()))
+    for (const json& p : ObjectList(doc, "parameters", aName))
     {
         const std::string where = fmt::format("{}: parameters", aName);
-        if (!p.is_object())
-            throw ContentError(where + ": each parameter is an object");
         AnimatorParameter parameter;
         parameter.name = Get<std::string>(p, "name", "", where);
         const std::string type = Get<std::string>(p, "type", "bool", where);
@@ -90,16 +103,14 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
             throw ContentError(where + ": a parameter needs a name");
         controller->parameters.push_back(std::move(parameter));
     }
-    for (const json& l : doc.value("layers", json::array()))
+    for (const json& l : ObjectList(doc, "layers", aName))
     {
         AnimatorLayer layer;
         const std::string layerWhere = fmt::format("{}: layer {}", aName, controller->layers.size());
-        if (!l.is_object())
-            throw ContentError(layerWhere + ": each layer is an object");
         layer.name = Get<std::string>(l, "name", "", layerWhere);
         layer.weight = Get<float>(l, "weight", 1.0f, layerWhere);
         layer.defaultState = Get<std::string>(l, "defaultState", "", layerWhere);
-        for (const json& s : l.value("states", json::array()))
+        for (const json& s : ObjectList(l, "states", layerWhere))
         {
             AnimatorState state;
             state.name = Get<std::string>(s, "name", "", layerWhere);
@@ -111,7 +122,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
             state.enterOn = Get<std::string>(s, "enterOn", "", where);
             state.next = Get<std::string>(s, "next", "", where);
             state.rootSpeed = Get<float>(s, "rootSpeed", 0.0f, where);
-            for (const json& e : s.value("events", json::array()))
+            for (const json& e : ObjectList(s, "events", where))
             {
                 AnimationEvent event;
                 event.time = Get<float>(e, "time", 0.0f, where);

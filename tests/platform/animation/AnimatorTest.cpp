@@ -116,6 +116,8 @@ TEST(AnimatorControllerData, ErrorsNameTheFileAndPlace)
         {R"({"layers": [{"states": [{"name": "A", "loop": "yes"}]}]})", "\"loop\" has the wrong type"},
         {R"([)", "c: "},
         {R"({"layers": [{"weight": 1e999999}]})", "c: "},
+        {R"({"layers": [{"states": [3]}]})", "c: layer 0: each entry of \"states\" is an object"},
+        {R"({"layers": [{"states": [{"name": "A", "events": {"time": 1}}]}]})", "\"events\" must be a list"},
     };
     for (const Case& c : cases)
     {
