@@ -59,3 +59,38 @@ void BM_ResolveHandles(benchmark::State& aState)
 }
 BENCHMARK(BM_ResolveHandles);
 } // namespace
+
+namespace
+{
+// Behaviours that each keep a routine waiting a frame at a time, as interface sequences do.
+class Ticker : public Behaviour
+{
+    DROVIK_COMPONENT(Ticker, Behaviour)
+    int ticks = 0;
+    Routine Tick()
+    {
+        for (;;)
+        {
+            co_await NextFrame{};
+            ++ticks;
+        }
+    }
+
+protected:
+    void Start() override { StartRoutine(Tick()); }
+};
+DROVIK_REGISTER_COMPONENT(Ticker, DROVIK_NO_FIELDS);
+
+void BM_FrameWithRoutines(benchmark::State& aState)
+{
+    Engine engine;
+    const int count = static_cast<int>(aState.range(0));
+    for (int i = 0; i < count; ++i)
+        SceneObject::Create("Ticker")->AddComponent<Ticker>();
+    engine.Frame(1.0f / 60.0f);
+    for (auto _ : aState)
+        engine.Frame(1.0f / 60.0f);
+    aState.SetItemsProcessed(aState.iterations() * count);
+}
+BENCHMARK(BM_FrameWithRoutines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+} // namespace

@@ -87,6 +87,7 @@ Engine::~Engine()
         if (r->handle)
             r->handle.destroy();
     pRoutines.clear();
+    pRoutineIndex.clear();
     while (!pShutdownActions.empty())
     {
         auto action = std::move(pShutdownActions.back());
@@ -338,6 +339,9 @@ void Engine::Frame(float aRealDeltaTime)
         for (auto& action : actions)
             CallGuarded(nullptr, action);
     }
+    for (auto& r : pRoutines)
+        if (r->finished)
+            pRoutineIndex.erase(r->id);
     pRoutines.erase(std::remove_if(pRoutines.begin(), pRoutines.end(), [](auto& r) { return r->finished; }),
                     pRoutines.end());
 }
@@ -392,10 +396,8 @@ void Engine::RunStartQueue()
 
 Engine::RoutineState* Engine::FindRoutine(RoutineId anId)
 {
-    for (auto& r : pRoutines)
-        if (r->id == anId && !r->finished)
-            return r.get();
-    return nullptr;
+    auto it = pRoutineIndex.find(anId);
+    return it != pRoutineIndex.end() && !it->second->finished ? it->second : nullptr;
 }
 
 RoutineId Engine::StartRoutine(Behaviour* anOwner, Routine aRoutine, std::string aName)
@@ -416,6 +418,7 @@ RoutineId Engine::StartRoutine(Behaviour* anOwner, Routine aRoutine, std::string
     state->handle = aRoutine.Release();
     RoutineState* raw = state.get();
     const RoutineId id = raw->id;
+    pRoutineIndex[id] = raw;
     pRoutines.push_back(std::move(state));
     Resume(*raw);
     return id;
@@ -481,6 +484,7 @@ void Engine::Resume(RoutineState& aState)
         child->parent = id;
         state->child = child->id;
         RoutineState* childRaw = child.get();
+        pRoutineIndex[childRaw->id] = childRaw;
         pRoutines.push_back(std::move(child));
         Resume(*childRaw);
         break;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -140,6 +141,7 @@ private:
     std::vector<Ref<Behaviour>> pStartQueue;
     std::vector<EngineSystem*> pSystems;
     std::vector<std::unique_ptr<RoutineState>> pRoutines;
+    std::unordered_map<RoutineId, RoutineState*> pRoutineIndex;
     RoutineId pNextRoutineId = 1;
     std::vector<PendingInvoke> pInvokes;
     std::vector<PendingDestroy> pDestroys;
