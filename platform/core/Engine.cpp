@@ -197,25 +197,27 @@ void Engine::Clear()
     pStartQueue.clear();
 }
 
-void Engine::NotifyPause(bool aPaused)
+template <class F> void Engine::ForEachActiveBehaviour(F&& aCall)
 {
+    // By index: a notification may add behaviours.
     for (size_t i = 0; i < pBehaviours.size(); ++i)
         if (Behaviour* b = pBehaviours[i]; b != nullptr && b->IsActiveAndEnabled() && !b->pPendingDestroy)
-            CallGuarded(b, [b, aPaused] { b->OnApplicationPause(aPaused); });
+            CallGuarded(b, [&aCall, b] { aCall(*b); });
+}
+
+void Engine::NotifyPause(bool aPaused)
+{
+    ForEachActiveBehaviour([aPaused](Behaviour& b) { b.OnApplicationPause(aPaused); });
 }
 
 void Engine::NotifyFocus(bool aFocused)
 {
-    for (size_t i = 0; i < pBehaviours.size(); ++i)
-        if (Behaviour* b = pBehaviours[i]; b != nullptr && b->IsActiveAndEnabled() && !b->pPendingDestroy)
-            CallGuarded(b, [b, aFocused] { b->OnApplicationFocus(aFocused); });
+    ForEachActiveBehaviour([aFocused](Behaviour& b) { b.OnApplicationFocus(aFocused); });
 }
 
 void Engine::NotifyQuit()
 {
-    for (size_t i = 0; i < pBehaviours.size(); ++i)
-        if (Behaviour* b = pBehaviours[i]; b != nullptr && b->IsActiveAndEnabled() && !b->pPendingDestroy)
-            CallGuarded(b, [b] { b->OnApplicationQuit(); });
+    ForEachActiveBehaviour([](Behaviour& b) { b.OnApplicationQuit(); });
 }
 
 size_t Engine::BehaviourCount() const

@@ -121,6 +121,7 @@ private:
     struct PendingInvoke;
     struct PendingDestroy;
 
+    template <class F> void ForEachActiveBehaviour(F&& aCall);
     void RunStartQueue();
     void RunPhysicsSteps();
     void ResumeRoutines(bool aPhysicsStep);

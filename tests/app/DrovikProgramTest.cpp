@@ -1,8 +1,6 @@
 // Runs the real drovik program headless, as a player or a CI job would.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,31 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/RunProgram.h"
+
 namespace
 {
 namespace fs = std::filesystem;
 
-struct RunResult
-{
-    int status = -1;
-    std::string output; // stdout and stderr together
-};
-
-RunResult RunDrovik(const std::string& anArguments)
-{
-    const std::string command = std::string(DROVIK_BINARY_DIR) + "/app/drovik/drovik " + anArguments + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
+using drovik::test::RunDrovik;
+using RunResult = drovik::test::ProgramRun;
 
 class DrovikProgram : public ::testing::Test
 {

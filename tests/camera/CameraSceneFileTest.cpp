@@ -6,14 +6,14 @@
 #include "platform/core/Vector3.h"
 #include "platform/storage/Resources.h"
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "tests/support/RunProgram.h"
 
 namespace
 {
@@ -40,18 +40,11 @@ TEST(CameraSceneFile, FollowsATargetMovingInAStraightLine)
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path dump = folder / "dump.json";
-    const std::string command = std::string(DROVIK_BINARY_DIR) + "/app/drovik/drovik --headless --scene " +
-                                DROVIK_SOURCE_DIR +
-                                "/tests/camera/fixtures/FollowDefault.json --frames 90 --dump " +
-                                dump.string() + " --save-dir " + (folder / "saves").string() + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), n);
-    ASSERT_EQ(pclose(pipe), 0) << output;
+    const auto run = drovik::test::RunDrovik("--headless --scene " + std::string(DROVIK_SOURCE_DIR) +
+                                             "/tests/camera/fixtures/FollowDefault.json --frames 90 --dump " +
+                                             dump.string() + " --save-dir " + (folder / "saves").string());
+    const std::string& output = run.output;
+    ASSERT_EQ(run.status, 0) << output;
     EXPECT_NE(output.find("errors logged 0"), std::string::npos) << output;
 
     std::ifstream in(dump);

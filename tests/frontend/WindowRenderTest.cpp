@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/RunProgram.h"
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -67,26 +69,8 @@ std::string ChildEnvironment()
     return environment;
 }
 
-struct RunResult
-{
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunCommand(const std::string& aCommand)
-{
-    RunResult result;
-    FILE* pipe = popen((aCommand + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
+using RunResult = drovik::test::ProgramRun;
+using drovik::test::RunProgram;
 
 // How to get a display: a private virtual one when xvfb-run exists (as in CI), else the desktop's.
 // Empty when there is neither.
@@ -177,7 +161,7 @@ protected:
 
     RunResult Drovik(const std::string& anArguments) const
     {
-        return RunCommand(prefix + ChildEnvironment() + kDrovik + " --window --save-dir " +
+        return RunProgram(prefix + ChildEnvironment() + kDrovik + " --window --save-dir " +
                           (folder / "saves").string() + " " + anArguments);
     }
 
@@ -404,7 +388,7 @@ TEST_F(WindowRender, GameSceneRunsInTheWindowAndWritesItsLastFrame)
 TEST(WindowFallback, NoDisplayFallsBackToHeadlessWithAClearMessage)
 {
     const fs::path saves = fs::temp_directory_path() / "drovik-window-fallback";
-    const RunResult run = RunCommand(ChildEnvironment() + "env SDL_VIDEODRIVER=x11 DISPLAY=:7357 " + kDrovik +
+    const RunResult run = RunProgram(ChildEnvironment() + "env SDL_VIDEODRIVER=x11 DISPLAY=:7357 " + kDrovik +
                                      " --window --frames 3 --screenshot " + (saves / "never.png").string() +
                                      " --save-dir " + saves.string());
     fs::remove_all(saves);
