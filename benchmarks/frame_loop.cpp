@@ -1,14 +1,13 @@
 // Frame-loop cost with many behaviours, and the cost of resolving weak handles.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <vector>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
 
 using namespace platform;
 

@@ -1,10 +1,10 @@
 // Arbitrary text as an animation controller: data or a ContentError, never a crash.
+#include "platform/animation/AnimatorController.h"
+#include "platform/core/Errors.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "platform/animation/AnimatorController.h"
-#include "platform/core/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {

@@ -1,13 +1,14 @@
 // Arbitrary text as a scripted-input timeline: a timeline or "FILE:LINE: reason", never a crash.
+#include "platform/input/InputTimeline.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "platform/input/InputTimeline.h"
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {
     std::string error;
-    platform::InputTimeline::Parse(std::string(reinterpret_cast<const char*>(aData), aSize), "fuzz.json", &error);
+    platform::InputTimeline::Parse(std::string(reinterpret_cast<const char*>(aData), aSize), "fuzz.json",
+                                   &error);
     return 0;
 }

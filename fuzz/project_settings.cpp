@@ -1,10 +1,10 @@
 // Arbitrary project settings text: settings or a ContentError, never a crash.
+#include "platform/core/Errors.h"
+#include "platform/core/ProjectSettings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "platform/core/Errors.h"
-#include "platform/core/ProjectSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {

@@ -1,14 +1,14 @@
 // Feeds arbitrary text to the scene and template readers: any input must give objects or a
 // ContentError, never a crash.
-#include <cstddef>
-#include <cstdint>
-#include <string>
-
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SceneReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {

@@ -1,16 +1,15 @@
 // drovik: the game. Headless runs (tests, soak runs, the autopilot) use a virtual clock with a fixed
 // frame time, so a run is a pure function of its options, inputs and seed.
+#include "app/drovik/GameHost.h"
+
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <memory>
 #include <string>
-
-#include <CLI/CLI.hpp>
-#include <fmt/format.h>
-
-#include "app/drovik/GameHost.h"
 
 int main(int argc, char** argv)
 {
@@ -21,11 +20,13 @@ int main(int argc, char** argv)
     app.add_option("--content", options.contentDir, "Content folder (default: the game's content/)");
     app.add_option("--save-dir", options.saveDir, "Folder for saved preferences");
     app.add_option("--seed", options.seed, "Seed of the random generator");
-    app.add_option("--fps", options.fps, "Virtual frame rate of headless runs")->check(CLI::Range(1.0, 1000.0));
+    app.add_option("--fps", options.fps, "Virtual frame rate of headless runs")
+        ->check(CLI::Range(1.0, 1000.0));
     app.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", options.seconds, "Stop after this many simulated seconds")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--scene", options.scene, "Start from this scene name or scene file instead of build index 0");
+    app.add_option("--scene", options.scene,
+                   "Start from this scene name or scene file instead of build index 0");
     app.add_option("--input", options.inputFile, "Scripted input timeline (JSON)");
     app.add_flag("--autoplay", options.autoplay, "Let the autopilot play");
     app.add_option("--dump", options.dumpFile, "Write the final state of every object as JSON");

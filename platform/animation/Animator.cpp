@@ -1,24 +1,25 @@
 #include "platform/animation/Animator.h"
 
-#include <algorithm>
-#include <unordered_map>
-
-#include <fmt/format.h>
-
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
+#include <algorithm>
+#include <fmt/format.h>
+#include <unordered_map>
+
 namespace platform
 {
 
-DROVIK_REGISTER_COMPONENT(Animator, [](auto& t) {
-    t.Field("controller", &Animator::controller);
-    t.Field("applyRootMotion", &Animator::applyRootMotion);
-    t.Field("speed", &Animator::speed);
-});
+DROVIK_REGISTER_COMPONENT(Animator,
+                          [](auto& t)
+                          {
+                              t.Field("controller", &Animator::controller);
+                              t.Field("applyRootMotion", &Animator::applyRootMotion);
+                              t.Field("speed", &Animator::speed);
+                          });
 
 namespace
 {
@@ -37,10 +38,12 @@ public:
         systems.emplace(&anEngine, std::move(system));
         anEngine.AddSystem(&raw);
         Engine* key = &anEngine;
-        anEngine.AddShutdownAction([key] {
-            key->RemoveSystem(Systems()[key].get());
-            Systems().erase(key);
-        });
+        anEngine.AddShutdownAction(
+            [key]
+            {
+                key->RemoveSystem(Systems()[key].get());
+                Systems().erase(key);
+            });
         return raw;
     }
 
@@ -240,7 +243,8 @@ void Animator::Advance(float aDeltaTime)
                         break;
                     }
             }
-            else if (pLayers[i].state != nullptr && pLayers[i].state->enterOn == name && pLayers[i].state->loop)
+            else if (pLayers[i].state != nullptr && pLayers[i].state->enterOn == name &&
+                     pLayers[i].state->loop)
             {
                 const AnimatorState* s = pLayers[i].state;
                 Enter(i, layer.FindState(s->next.empty() ? layer.defaultState : s->next), 0.0f);
@@ -276,8 +280,8 @@ void Animator::Advance(float aDeltaTime)
             if (from < state.length)
                 FireEvents(state, from, state.length + 1e-6f);
             const AnimatorLayer& data = pController->layers[i];
-            const AnimatorState* following = !state.next.empty() ? data.FindState(state.next)
-                                                                 : data.FindState(data.defaultState);
+            const AnimatorState* following =
+                !state.next.empty() ? data.FindState(state.next) : data.FindState(data.defaultState);
             if (following != nullptr && following != &state)
                 Enter(i, following, 0.0f);
             else
@@ -290,7 +294,8 @@ void Animator::Advance(float aDeltaTime)
         }
     }
 
-    if (applyRootMotion && !pLayers.empty() && pLayers[0].state != nullptr && pLayers[0].state->rootSpeed != 0.0f)
+    if (applyRootMotion && !pLayers.empty() && pLayers[0].state != nullptr &&
+        pLayers[0].state->rootSpeed != 0.0f)
     {
         Transform* t = GetTransform();
         t->SetPosition(t->GetPosition() + t->Forward() * (pLayers[0].state->rootSpeed * dt));

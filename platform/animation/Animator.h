@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/animation/AnimatorController.h"
+#include "platform/core/Component.h"
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/animation/AnimatorController.h"
-#include "platform/core/Component.h"
 
 namespace platform
 {

@@ -1,13 +1,12 @@
 #include "platform/animation/AnimatorController.h"
 
-#include <map>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Resources.h"
+
+#include <fmt/format.h>
+#include <map>
+#include <nlohmann/json.hpp>
 
 namespace platform
 {
@@ -97,7 +96,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
         else if (type == "float")
             parameter.type = AnimatorParameterType::Float;
         else
-            throw ContentError(fmt::format("{}: parameter \"{}\" has unknown type \"{}\"", aName, parameter.name, type));
+            throw ContentError(
+                fmt::format("{}: parameter \"{}\" has unknown type \"{}\"", aName, parameter.name, type));
         parameter.defaultValue = Get<float>(p, "default", 0.0f, where);
         if (parameter.name.empty())
             throw ContentError(where + ": a parameter needs a name");
@@ -133,7 +133,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
                 state.events.push_back(std::move(event));
             }
             if (!state.enterOn.empty() && controller->FindParameter(state.enterOn) == nullptr)
-                throw ContentError(fmt::format("{}: enterOn names no parameter \"{}\"", where, state.enterOn));
+                throw ContentError(
+                    fmt::format("{}: enterOn names no parameter \"{}\"", where, state.enterOn));
             layer.states.push_back(std::move(state));
         }
         if (layer.defaultState.empty() && !layer.states.empty())
@@ -142,8 +143,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
             throw ContentError(fmt::format("{}: no default state \"{}\"", layerWhere, layer.defaultState));
         for (const AnimatorState& s : layer.states)
             if (!s.next.empty() && layer.FindState(s.next) == nullptr)
-                throw ContentError(fmt::format("{}: state \"{}\" goes to a missing state \"{}\"", layerWhere, s.name,
-                                               s.next));
+                throw ContentError(fmt::format("{}: state \"{}\" goes to a missing state \"{}\"", layerWhere,
+                                               s.name, s.next));
         controller->layers.push_back(std::move(layer));
     }
     return controller;

@@ -69,7 +69,8 @@ struct AnimatorController
     const AnimatorParameter* FindParameter(std::string_view aName) const;
 
     // Throws ContentError naming the file and the place of the error.
-    static std::shared_ptr<const AnimatorController> Parse(const std::string& aText, const std::string& aName);
+    static std::shared_ptr<const AnimatorController> Parse(const std::string& aText,
+                                                           const std::string& aName);
     // By resource name, parsed once; nullptr (and an error logged) when missing or unreadable.
     static std::shared_ptr<const AnimatorController> Load(std::string_view aName);
     static void ClearCache();

@@ -1,9 +1,9 @@
 #include "platform/core/Application.h"
 
-#include <fmt/format.h>
-
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
+
+#include <fmt/format.h>
 
 namespace platform
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <any>
-#include <string>
-
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
+
+#include <any>
+#include <string>
 
 namespace platform
 {

@@ -8,7 +8,8 @@ namespace platform
 
 const TypeInfo& Component::StaticType()
 {
-    static const TypeInfo info = [] {
+    static const TypeInfo info = []
+    {
         TypeInfo t;
         t.name = "Component";
         t.isComponent = true;
@@ -17,7 +18,8 @@ const TypeInfo& Component::StaticType()
     }();
     return info;
 }
-[[maybe_unused]] static const bool drovikRegistered_Component = TypeRegistry::Register(Component::StaticType());
+[[maybe_unused]] static const bool drovikRegistered_Component =
+    TypeRegistry::Register(Component::StaticType());
 
 Transform* Component::GetTransform() const
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "platform/core/Object.h"
 #include "platform/core/TypeInfo.h"
+
+#include <string>
 
 namespace platform
 {

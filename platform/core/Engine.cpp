@@ -1,14 +1,13 @@
 #include "platform/core/Engine.h"
 
-#include <algorithm>
-#include <cassert>
-
-#include <fmt/format.h>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+
+#include <algorithm>
+#include <cassert>
+#include <fmt/format.h>
 
 namespace platform
 {
@@ -28,7 +27,8 @@ void LogCallbackException(const Component* aComponent, std::exception_ptr anErro
     }
     catch (const std::exception& e)
     {
-        Log::Error(fmt::format("[{}] {}", aComponent != nullptr ? aComponent->ClassName() : "Engine", e.what()));
+        Log::Error(
+            fmt::format("[{}] {}", aComponent != nullptr ? aComponent->ClassName() : "Engine", e.what()));
     }
     catch (...)
     {
@@ -451,7 +451,8 @@ void Engine::Resume(RoutineState& aState)
         }
         catch (...)
         {
-            Log::Error(fmt::format("[{}] unknown exception", owner != nullptr ? owner->ClassName() : "Routine"));
+            Log::Error(
+                fmt::format("[{}] unknown exception", owner != nullptr ? owner->ClassName() : "Routine"));
         }
         FinishRoutine(id, false);
         return;
@@ -537,7 +538,8 @@ void Engine::StopRoutines(const Behaviour* anOwner, const std::string* aName)
 {
     std::vector<RoutineId> ids;
     for (auto& r : pRoutines)
-        if (!r->finished && r->ownerKey == anOwner && r->parent == 0 && (aName == nullptr || r->name == *aName))
+        if (!r->finished && r->ownerKey == anOwner && r->parent == 0 &&
+            (aName == nullptr || r->name == *aName))
             ids.push_back(r->id);
     for (RoutineId id : ids)
         FinishRoutine(id, false);

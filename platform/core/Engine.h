@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Time.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -7,10 +11,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "platform/core/Object.h"
-#include "platform/core/Routine.h"
-#include "platform/core/Time.h"
 
 namespace platform
 {

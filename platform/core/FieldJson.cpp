@@ -1,12 +1,11 @@
 #include "platform/core/FieldJson.h"
 
-#include <cmath>
-
-#include <fmt/format.h>
-
 #include "platform/core/Component.h"
 #include "platform/core/Errors.h"
 #include "platform/core/SceneObject.h"
+
+#include <cmath>
+#include <fmt/format.h>
 
 namespace platform
 {
@@ -68,8 +67,9 @@ Color ReadColor(const nlohmann::json& aJson, const std::string& aWhere)
 }
 } // namespace
 
-void ReadValue(const ValueShape& aShape, const FieldInfo* aListField, void* aValue, const nlohmann::json& aJson,
-               const std::string& aWhere, std::vector<PendingReference>& aReferences)
+void ReadValue(const ValueShape& aShape, const FieldInfo* aListField, void* aValue,
+               const nlohmann::json& aJson, const std::string& aWhere,
+               std::vector<PendingReference>& aReferences)
 {
     switch (aShape.type)
     {
@@ -191,8 +191,8 @@ void ReadValue(const ValueShape& aShape, const FieldInfo* aListField, void* aVal
     }
 }
 
-void ReadField(const FieldInfo& aField, void* anObject, const nlohmann::json& aJson, const std::string& aWhere,
-               std::vector<PendingReference>& aReferences)
+void ReadField(const FieldInfo& aField, void* anObject, const nlohmann::json& aJson,
+               const std::string& aWhere, std::vector<PendingReference>& aReferences)
 {
     ReadValue(aField.shape, &aField, aField.address(anObject), aJson, aWhere, aReferences);
 }

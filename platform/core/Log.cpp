@@ -41,7 +41,8 @@ const char* LogLevelName(LogLevel aLevel)
 bool ParseLogLevel(std::string_view aText, LogLevel& aLevel)
 {
     std::string lower(aText);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower == "info")
         aLevel = LogLevel::Info;
     else if (lower == "warning")
@@ -89,9 +90,9 @@ bool CaptureLogSink::Contains(std::string_view aText) const
 
 int CaptureLogSink::Count(std::string_view aText) const
 {
-    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) {
-        return e.line.find(aText) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                          [&](const Entry& e)
+                                          { return e.line.find(aText) != std::string::npos; }));
 }
 
 int CaptureLogSink::CountAtLevel(LogLevel aLevel) const

@@ -41,10 +41,7 @@ public:
             pLife = static_cast<const Object*>(aTarget)->GetLife();
     }
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& anOther) : Ref(anOther.Get())
-    {
-    }
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& anOther) : Ref(anOther.Get()) {}
 
     T* Get() const
     {

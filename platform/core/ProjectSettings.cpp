@@ -1,9 +1,9 @@
 #include "platform/core/ProjectSettings.h"
 
-#include <fmt/format.h>
-
 #include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
+
+#include <fmt/format.h>
 
 namespace platform
 {
@@ -103,7 +103,8 @@ void ProjectSettings::LoadFromText(const std::string& aText, const std::string& 
             for (auto& pair : doc["collisionMatrix"])
             {
                 if (!pair.is_array() || pair.size() != 2)
-                    throw ContentError(fmt::format("{}: collisionMatrix: each entry is a pair of layers", aFile));
+                    throw ContentError(
+                        fmt::format("{}: collisionMatrix: each entry is a pair of layers", aFile));
                 const int a = LayerFromJson(pair[0], s, aFile);
                 const int b = LayerFromJson(pair[1], s, aFile);
                 s.collide[static_cast<size_t>(a)] &= ~(1u << b);

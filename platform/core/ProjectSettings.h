@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/core/Vector3.h"
+
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "platform/core/Vector3.h"
 
 namespace platform
 {

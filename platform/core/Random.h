@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
+
+#include <cstdint>
 
 namespace platform
 {

@@ -1,7 +1,5 @@
 #include "platform/core/SceneManager.h"
 
-#include <fmt/format.h>
-
 #include "platform/core/ContentFiles.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Errors.h"
@@ -9,6 +7,8 @@
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SceneReader.h"
+
+#include <fmt/format.h>
 
 namespace platform
 {
@@ -41,7 +41,8 @@ bool Load(const std::string& aNameOrFile, std::string* anError)
         file = ResolveContent("Scenes", aNameOrFile);
         info.name = aNameOrFile;
     }
-    auto fail = [&](const std::string& aReason) {
+    auto fail = [&](const std::string& aReason)
+    {
         Log::Error(fmt::format("[SceneManager] {}", aReason));
         if (anError != nullptr)
             *anError = aReason;
@@ -98,7 +99,8 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_vie
     std::string name(aName);
     // Checked at the end of each frame until activation is allowed.
     auto step = std::make_shared<std::function<void()>>();
-    *step = [operation, name, step] {
+    *step = [operation, name, step]
+    {
         if (!operation->allowSceneActivation)
         {
             Engine::Get().RequestAtEndOfFrame(*step);

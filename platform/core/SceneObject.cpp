@@ -1,15 +1,14 @@
 #include "platform/core/SceneObject.h"
 
-#include <algorithm>
-#include <unordered_map>
-
-#include <fmt/format.h>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <unordered_map>
 
 namespace platform
 {
@@ -347,7 +346,8 @@ void SceneObject::SetParent(SceneObject* aParent, bool aWorldPositionStays)
         self = Engine::Get().ReleaseRoot(this);
     else
     {
-        Log::Error(fmt::format("[SceneObject] \"{}\" is a detached root; move it into the world first", name));
+        Log::Error(
+            fmt::format("[SceneObject] \"{}\" is a detached root; move it into the world first", name));
         return;
     }
 
@@ -363,8 +363,9 @@ void SceneObject::SetParent(SceneObject* aParent, bool aWorldPositionStays)
         pTransform->SetRotation(worldRotation);
         const Vector3 parentScale = aParent != nullptr ? aParent->pTransform->GetLossyScale() : Vector3::one;
         auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        pTransform->localScale = Vector3(divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
-                                         divide(worldScale.z, parentScale.z));
+        pTransform->localScale =
+            Vector3(divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                    divide(worldScale.z, parentScale.z));
     }
 
     const bool was = pActiveInHierarchy;
@@ -392,7 +393,8 @@ SceneObject* SceneObject::FindChild(const std::string& aPath) const
     while (current != nullptr && start <= aPath.size())
     {
         size_t slash = aPath.find('/', start);
-        std::string part = aPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            aPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const SceneObject* next = nullptr;
         for (auto& child : current->pChildren)
             if (child->name == part)
@@ -452,7 +454,8 @@ Component* SceneObject::GetComponent(std::string_view aTypeName) const
     return type != nullptr ? GetComponent(*type) : nullptr;
 }
 
-void SceneObject::SendMessage(const std::string& aMethod, const std::any& aValue, SendMessageOptions anOptions)
+void SceneObject::SendMessage(const std::string& aMethod, const std::any& aValue,
+                              SendMessageOptions anOptions)
 {
     bool received = false;
     std::vector<Ref<Component>> targets;
@@ -503,7 +506,8 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& aSource, CloneMap& aMa
         const TypeInfo& type = c->GetTypeInfo();
         if (!type.create)
         {
-            Log::Error(fmt::format("[SceneObject] Cannot clone component {} of \"{}\"", type.name, aSource.name));
+            Log::Error(
+                fmt::format("[SceneObject] Cannot clone component {} of \"{}\"", type.name, aSource.name));
             continue;
         }
         Component* cc = copy->AttachComponent(type.create());

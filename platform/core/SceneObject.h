@@ -1,14 +1,14 @@
 #pragma once
 
-#include <any>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
+
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace platform
 {
@@ -153,8 +153,10 @@ private:
 
 // Engine-wide operations on objects, as free functions so game code reads naturally.
 SceneObject* Instantiate(const SceneObject& anOriginal);
-SceneObject* Instantiate(const SceneObject& anOriginal, const Vector3& aPosition, const Quaternion& aRotation);
-SceneObject* Instantiate(const SceneObject& anOriginal, SceneObject* aParent, bool aWorldPositionStays = false);
+SceneObject* Instantiate(const SceneObject& anOriginal, const Vector3& aPosition,
+                         const Quaternion& aRotation);
+SceneObject* Instantiate(const SceneObject& anOriginal, SceneObject* aParent,
+                         bool aWorldPositionStays = false);
 // Deferred to the end of the frame (or after aDelay scaled seconds).
 void Destroy(SceneObject* anObject, float aDelay = 0.0f);
 void Destroy(Component* aComponent, float aDelay = 0.0f);

@@ -1,9 +1,5 @@
 #include "platform/core/SceneReader.h"
 
-#include <map>
-
-#include <fmt/format.h>
-
 #include "platform/core/Component.h"
 #include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
@@ -12,6 +8,9 @@
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+
+#include <fmt/format.h>
+#include <map>
 
 namespace platform
 {
@@ -40,8 +39,8 @@ Vector3 ReadVector(const json& aJson, const ReadContext& aContext, const std::st
     return Vector3(aJson[0].get<float>(), aJson[1].get<float>(), aJson[2].get<float>());
 }
 
-void ApplyComponents(SceneObject& anObject, const json& aList, ReadContext& aContext, const std::string& aPath,
-                     bool aMergeIntoExisting)
+void ApplyComponents(SceneObject& anObject, const json& aList, ReadContext& aContext,
+                     const std::string& aPath, bool aMergeIntoExisting)
 {
     if (!aList.is_array())
         Fail(aContext, aPath, "\"components\" must be an array");
@@ -65,11 +64,13 @@ void ApplyComponents(SceneObject& anObject, const json& aList, ReadContext& aCon
             component = anObject.AttachComponent(type->create());
         }
         void* self = type->fromComponent(component);
-        auto readField = [&](const std::string& aKey, const json& aValue) {
+        auto readField = [&](const std::string& aKey, const json& aValue)
+        {
             const FieldInfo* field = type->FindField(aKey);
             if (field == nullptr)
                 Fail(aContext, aPath, fmt::format("{} has no field \"{}\"", typeName, aKey));
-            ReadField(*field, self, aValue, fmt::format("{}: {}: {}.{}", aContext.file, aPath, typeName, aKey),
+            ReadField(*field, self, aValue,
+                      fmt::format("{}: {}: {}.{}", aContext.file, aPath, typeName, aKey),
                       aContext.references);
         };
         for (auto& [key, value] : entry.items())
@@ -140,13 +141,15 @@ void ApplyPlacement(SceneObject& anObject, const json& aNode, ReadContext& aCont
         Lifecycle::MarkSurvives(anObject);
 }
 
-std::unique_ptr<SceneObject> ReadObject(const json& aNode, const std::string& aParentPath, ReadContext& aContext)
+std::unique_ptr<SceneObject> ReadObject(const json& aNode, const std::string& aParentPath,
+                                        ReadContext& aContext)
 {
     if (!aNode.is_object())
         Fail(aContext, aParentPath, "each object must be a JSON object");
-    static const char* known[] = {"name",   "tag",        "layer",    "position", "rotation", "scale",
-                                  "active", "survive",    "template", "components", "children", "overrides"};
-    std::string name = aNode.contains("name") && aNode["name"].is_string() ? aNode["name"].get<std::string>() : "";
+    static const char* known[] = {"name",   "tag",     "layer",    "position",   "rotation", "scale",
+                                  "active", "survive", "template", "components", "children", "overrides"};
+    std::string name =
+        aNode.contains("name") && aNode["name"].is_string() ? aNode["name"].get<std::string>() : "";
     std::unique_ptr<SceneObject> object;
     const bool fromTemplate = aNode.contains("template");
     if (fromTemplate)
@@ -230,8 +233,8 @@ void ResolveReferences(ReadContext& aContext)
         {
             Component* component = target->GetComponent(*ref.shape.refType);
             if (component == nullptr)
-                throw ContentError(
-                    fmt::format("{}: \"{}\" has no {} component", ref.where, ref.path, ref.shape.refType->name));
+                throw ContentError(fmt::format("{}: \"{}\" has no {} component", ref.where, ref.path,
+                                               ref.shape.refType->name));
             ref.shape.setRef(ref.address, component);
         }
     }

@@ -142,7 +142,8 @@ void Transform::LookAt(const Vector3& aTarget, const Vector3& anUp)
 
 void Transform::SetParent(Transform* aParent, bool aWorldPositionStays)
 {
-    GetSceneObject()->SetParent(aParent != nullptr ? aParent->GetSceneObject() : nullptr, aWorldPositionStays);
+    GetSceneObject()->SetParent(aParent != nullptr ? aParent->GetSceneObject() : nullptr,
+                                aWorldPositionStays);
 }
 
 int Transform::ChildCount() const

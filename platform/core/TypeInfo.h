@@ -1,5 +1,13 @@
 #pragma once
 
+#include "platform/core/AnimationCurve.h"
+#include "platform/core/Color.h"
+#include "platform/core/Object.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector2.h"
+#include "platform/core/Vector3.h"
+#include "platform/core/Vector4.h"
+
 #include <any>
 #include <cstdint>
 #include <cstring>
@@ -10,14 +18,6 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
-
-#include "platform/core/AnimationCurve.h"
-#include "platform/core/Color.h"
-#include "platform/core/Object.h"
-#include "platform/core/Quaternion.h"
-#include "platform/core/Vector2.h"
-#include "platform/core/Vector3.h"
-#include "platform/core/Vector4.h"
 
 namespace platform
 {
@@ -78,7 +78,7 @@ struct ValueShape
     int64_t (*getEnum)(const void*) = nullptr;
     void (*setEnum)(void*, int64_t) = nullptr;
     Object* (*getRef)(const void*) = nullptr; // ObjectRef, ComponentRef
-    void (*setRef)(void*, Object*) = nullptr;  // the target must be of the reference's type
+    void (*setRef)(void*, Object*) = nullptr; // the target must be of the reference's type
 };
 
 // One entry of a field table: a public member by its code name.
@@ -108,7 +108,7 @@ struct TypeInfo
     std::vector<FieldInfo> fields; // base class fields first, then the class's own in declaration order
     std::unordered_map<std::string, MethodHandler> methods;
     std::function<std::unique_ptr<Component>()> create; // components that can be added by name
-    void* (*fromComponent)(Component*) = nullptr;         // Component* to the class's own address
+    void* (*fromComponent)(Component*) = nullptr;       // Component* to the class's own address
 
     bool IsA(const TypeInfo& anOther) const;
     const FieldInfo* FindField(std::string_view aName) const;
@@ -140,7 +140,10 @@ template <class T> struct IsRef<Ref<T>> : std::true_type
     using Target = T;
 };
 
-template <class T> constexpr bool HasStaticType = requires { T::StaticType(); };
+template <class T> constexpr bool HasStaticType = requires
+{
+    T::StaticType();
+};
 
 template <class M> ValueShape ShapeOf()
 {
@@ -231,7 +234,8 @@ public:
     template <class R, class A> TypeBuilder& Method(const char* aName, R (T::*aMethod)(A))
     {
         using Arg = std::decay_t<A>;
-        pInfo.methods[aName] = [aMethod](Component& c, const std::any& aValue) {
+        pInfo.methods[aName] = [aMethod](Component& c, const std::any& aValue)
+        {
             if (const Arg* v = std::any_cast<Arg>(&aValue))
                 (Cast(c).*aMethod)(*v);
             else
@@ -255,9 +259,8 @@ template <class T, class Base> void InheritFields(TypeInfo& anInfo, const TypeIn
     {
         FieldInfo copy = f;
         auto baseAddress = f.address;
-        copy.address = [baseAddress](void* anObject) -> void* {
-            return baseAddress(static_cast<Base*>(static_cast<T*>(anObject)));
-        };
+        copy.address = [baseAddress](void* anObject) -> void*
+        { return baseAddress(static_cast<Base*>(static_cast<T*>(anObject))); };
         anInfo.fields.push_back(std::move(copy));
     }
 }
@@ -292,36 +295,39 @@ template <class T, class Base, class Fn> TypeInfo MakeRecordType(const char* aNa
 } // namespace platform
 
 // Inside a component class: its run-time type. Leaves the class at public access.
-#define DROVIK_COMPONENT(ClassName, BaseName)                                                                    \
-public:                                                                                                          \
-    using Super = BaseName;                                                                                      \
-    static const ::platform::TypeInfo& StaticType();                                                             \
-    const ::platform::TypeInfo& GetTypeInfo() const override { return StaticType(); }
+#define DROVIK_COMPONENT(ClassName, BaseName)                                                                \
+public:                                                                                                      \
+    using Super = BaseName;                                                                                  \
+    static const ::platform::TypeInfo& StaticType();                                                         \
+    const ::platform::TypeInfo& GetTypeInfo() const override                                                 \
+    {                                                                                                        \
+        return StaticType();                                                                                 \
+    }
 
 // Inside a plain settings record: its field table.
-#define DROVIK_RECORD(ClassName)                                                                                 \
-public:                                                                                                          \
+#define DROVIK_RECORD(ClassName)                                                                             \
+public:                                                                                                      \
     static const ::platform::TypeInfo& StaticType();
 
 // In the class's source file. DESCRIBE is a lambda taking a TypeBuilder<ClassName>&.
-#define DROVIK_REGISTER_COMPONENT(ClassName, ...)                                                                \
-    const ::platform::TypeInfo& ClassName::StaticType()                                                          \
-    {                                                                                                            \
-        static const ::platform::TypeInfo info =                                                                 \
-            ::platform::detail::MakeComponentType<ClassName, ClassName::Super>(#ClassName, __VA_ARGS__);         \
-        return info;                                                                                             \
-    }                                                                                                            \
-    [[maybe_unused]] static const bool drovikRegistered_##ClassName =                                            \
+#define DROVIK_REGISTER_COMPONENT(ClassName, ...)                                                            \
+    const ::platform::TypeInfo& ClassName::StaticType()                                                      \
+    {                                                                                                        \
+        static const ::platform::TypeInfo info =                                                             \
+            ::platform::detail::MakeComponentType<ClassName, ClassName::Super>(#ClassName, __VA_ARGS__);     \
+        return info;                                                                                         \
+    }                                                                                                        \
+    [[maybe_unused]] static const bool drovikRegistered_##ClassName =                                        \
         ::platform::TypeRegistry::Register(ClassName::StaticType())
 
-#define DROVIK_REGISTER_RECORD(ClassName, BaseName, ...)                                                         \
-    const ::platform::TypeInfo& ClassName::StaticType()                                                          \
-    {                                                                                                            \
-        static const ::platform::TypeInfo info =                                                                 \
-            ::platform::detail::MakeRecordType<ClassName, BaseName>(#ClassName, __VA_ARGS__);                    \
-        return info;                                                                                             \
-    }                                                                                                            \
-    [[maybe_unused]] static const bool drovikRegistered_##ClassName =                                            \
+#define DROVIK_REGISTER_RECORD(ClassName, BaseName, ...)                                                     \
+    const ::platform::TypeInfo& ClassName::StaticType()                                                      \
+    {                                                                                                        \
+        static const ::platform::TypeInfo info =                                                             \
+            ::platform::detail::MakeRecordType<ClassName, BaseName>(#ClassName, __VA_ARGS__);                \
+        return info;                                                                                         \
+    }                                                                                                        \
+    [[maybe_unused]] static const bool drovikRegistered_##ClassName =                                        \
         ::platform::TypeRegistry::Register(ClassName::StaticType())
 
 #define DROVIK_NO_FIELDS [](auto&) {}

@@ -1,14 +1,12 @@
 // Runs the real drovik program headless, as a player or a CI job would.
-#include <gtest/gtest.h>
+#include "tests/support/RunProgram.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
-
-#include "tests/support/RunProgram.h"
+#include <string>
 
 namespace
 {
@@ -23,7 +21,8 @@ protected:
     void SetUp() override
     {
         folder = fs::temp_directory_path() /
-                 ("drovik-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("drovik-program-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -38,8 +37,8 @@ const std::string kFixtures = std::string(DROVIK_SOURCE_DIR) + "/tests/app/fixtu
 TEST_F(DrovikProgram, RunsASceneFileAndDumpsIt)
 {
     const fs::path dump = folder / "dump.json";
-    RunResult r = RunDrovik("--headless --scene " + kFixtures + "/placed.json --frames 5 --dump " + dump.string() + " " +
-                      Saves());
+    RunResult r = RunDrovik("--headless --scene " + kFixtures + "/placed.json --frames 5 --dump " +
+                            dump.string() + " " + Saves());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("drovik: frames 5, simulated 0.08 s"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("errors logged 0"), std::string::npos) << r.output;
@@ -114,8 +113,8 @@ TEST_F(DrovikProgram, ScriptedClickReachesAButtonAndATweenEnds)
 {
     const std::string fixtures = std::string(DROVIK_SOURCE_DIR) + "/tests/interface/fixtures";
     const fs::path dump = folder / "ui.json";
-    RunResult r = RunDrovik("--headless --frames 60 --scene " + fixtures + "/ClickAndTween.json --input " + fixtures +
-                            "/ClickAndTween.input.json --dump " + dump.string() + " " + Saves());
+    RunResult r = RunDrovik("--headless --frames 60 --scene " + fixtures + "/ClickAndTween.json --input " +
+                            fixtures + "/ClickAndTween.input.json --dump " + dump.string() + " " + Saves());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("[UIEventLog] PlayButton clicked"), std::string::npos) << r.output;
     std::ifstream in(dump);
@@ -138,9 +137,11 @@ TEST_F(DrovikProgram, StartsThroughStartUpWhicheverSceneOpensFirst)
         RunResult r = RunDrovik(std::string("--headless --seconds 8 --scene ") + first + " " + Saves());
         ASSERT_EQ(r.status, 0) << r.output;
         const size_t startUp = r.output.find("[StartUpCode] Awake() called.");
-        const size_t game = r.output.find("Loaded scene \"Game\"", startUp == std::string::npos ? 0 : startUp);
+        const size_t game =
+            r.output.find("Loaded scene \"Game\"", startUp == std::string::npos ? 0 : startUp);
         EXPECT_NE(startUp, std::string::npos) << first << "\n" << r.output;
-        EXPECT_NE(game, std::string::npos) << "reaches the game after start-up: " << first << "\n" << r.output;
+        EXPECT_NE(game, std::string::npos) << "reaches the game after start-up: " << first << "\n"
+                                           << r.output;
         EXPECT_NE(r.output.find("errors logged 0"), std::string::npos) << r.output;
     }
 }
@@ -150,9 +151,10 @@ TEST_F(DrovikProgram, FirstLaunchBootsToTheGameAndSavesThenASecondLoads)
     RunResult first = RunDrovik("--headless --seconds 10 " + Saves());
     ASSERT_EQ(first.status, 0) << first.output;
     size_t at = 0;
-    for (const char* line : {"[StartUpCode] Awake() called.", "[UserData] Loading: failed.", "[Scripts] Initialize()",
-                             "[Languages] Language set to: English (US)", "Loaded scene \"Loading\"",
-                             "[LoaderScript] LoadLevel...", "Loaded scene \"Game\""})
+    for (const char* line :
+         {"[StartUpCode] Awake() called.", "[UserData] Loading: failed.", "[Scripts] Initialize()",
+          "[Languages] Language set to: English (US)", "Loaded scene \"Loading\"",
+          "[LoaderScript] LoadLevel...", "Loaded scene \"Game\""})
     {
         const size_t found = first.output.find(line, at);
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << first.output;
@@ -174,7 +176,7 @@ TEST_F(DrovikProgram, HelpListsTheOptions)
 {
     RunResult r = RunDrovik("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--headless", "--content", "--save-dir", "--seed", "--fps", "--frames", "--seconds",
-                               "--scene", "--dump", "--log", "--log-level"})
+    for (const char* option : {"--headless", "--content", "--save-dir", "--seed", "--fps", "--frames",
+                               "--seconds", "--scene", "--dump", "--log", "--log-level"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
 }

@@ -5,6 +5,7 @@
 #include "core/TextLoader.h"
 #include "platform/core/Vector3.h"
 #include "platform/storage/Resources.h"
+#include "tests/support/RunProgram.h"
 
 #include <cmath>
 #include <filesystem>
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
-
-#include "tests/support/RunProgram.h"
 
 namespace
 {

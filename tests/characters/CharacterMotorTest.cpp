@@ -516,7 +516,8 @@ TEST_F(CharacterMotorTest, AJumpFromMovingGroundKeepsItsMotionAndLandsBackOnIt)
     EXPECT_EQ(w.events->lands, 1);
     EXPECT_TRUE(w.motor->IsGrounded());
     EXPECT_EQ(w.motor->movingPlatform.activePlatform.Get(), deck->GetTransform());
-    EXPECT_NEAR(w.Position().x - deck->GetTransform()->GetPosition().x, offset, 0.3f) << "where it jumped from";
+    EXPECT_NEAR(w.Position().x - deck->GetTransform()->GetPosition().x, offset, 0.3f)
+        << "where it jumped from";
     // Back on it, its own velocity no longer holds the deck's.
     EXPECT_NEAR(w.motor->movement.velocity.x, 0.0f, 0.05f);
 }

@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestWorld.h"
 
 #include <algorithm>
@@ -22,8 +23,6 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "tests/support/RunProgram.h"
 
 namespace
 {

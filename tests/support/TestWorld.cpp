@@ -1,7 +1,5 @@
 #include "tests/support/TestWorld.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/core/Application.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Random.h"
@@ -10,6 +8,8 @@
 #include "platform/storage/ContentLookup.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/Resources.h"
+
+#include <gtest/gtest.h>
 
 namespace drovik::test
 {

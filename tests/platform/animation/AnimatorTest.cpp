@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "platform/animation/Animator.h"
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Transform.h"
 #include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 using drovik::test::TestWorld;
@@ -19,10 +20,12 @@ class EventCatcher : public Behaviour
     void PlaySFX(std::string aName) { heard.push_back("PlaySFX:" + aName); }
     void ResetAnimation(std::string aName) { heard.push_back("Reset:" + aName); }
 };
-DROVIK_REGISTER_COMPONENT(EventCatcher, [](auto& t) {
-    t.Method("PlaySFX", &EventCatcher::PlaySFX);
-    t.Method("ResetAnimation", &EventCatcher::ResetAnimation);
-});
+DROVIK_REGISTER_COMPONENT(EventCatcher,
+                          [](auto& t)
+                          {
+                              t.Method("PlaySFX", &EventCatcher::PlaySFX);
+                              t.Method("ResetAnimation", &EventCatcher::ResetAnimation);
+                          });
 
 class AnimatorTest : public ::testing::Test
 {
@@ -52,7 +55,8 @@ TEST_F(AnimatorTest, LoopingStateFiresEventsEachCycle)
     world.Step(10);
     EXPECT_EQ(catcher->heard.size(), 4u);
     EXPECT_EQ(animator->GetCurrentStateInfo(0).name, "Idle");
-    EXPECT_EQ(animator->GetCurrentStateInfo(1).name, "Hold") << "a finished state with no next holds its pose";
+    EXPECT_EQ(animator->GetCurrentStateInfo(1).name, "Hold")
+        << "a finished state with no next holds its pose";
 }
 
 TEST_F(AnimatorTest, BoolEntersAndLeavesStatesAndRootMotionMoves)
@@ -108,7 +112,8 @@ TEST(AnimatorControllerData, ErrorsNameTheFileAndPlace)
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"layers": [{"states": [{"name": "A", "length": 0}]}]})", "c: layer 0: state \"A\": length must be above 0"},
+        {R"({"layers": [{"states": [{"name": "A", "length": 0}]}]})",
+         "c: layer 0: state \"A\": length must be above 0"},
         {R"({"layers": [{"defaultState": "B", "states": [{"name": "A"}]}]})", "no default state \"B\""},
         {R"({"layers": [{"states": [{"name": "A", "next": "Z"}]}]})", "goes to a missing state \"Z\""},
         {R"({"layers": [{"states": [{"name": "A", "enterOn": "Jump"}]}]})", "enterOn names no parameter"},

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/Time.h"
 #include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 using drovik::test::TestWorld;
@@ -111,11 +111,11 @@ TEST(FrameLoop, PhysicsStepsPerFrameFollowScaledTime)
         int framesRun, expectedSteps;
     };
     const Case cases[] = {
-        {0.02f, 1.0f, 0.02f, 50, 50},  // one per frame
-        {0.1f, 1.0f, 0.02f, 10, 50},   // five per frame
-        {0.1f, 0.1f, 0.002f, 10, 50},  // bullet time keeps about fifty per real second
-        {0.1f, 0.0f, 0.02f, 10, 0},    // paused: none
-        {1.0f, 1.0f, 0.02f, 1, 16},    // a long frame is capped at 0.333 s
+        {0.02f, 1.0f, 0.02f, 50, 50}, // one per frame
+        {0.1f, 1.0f, 0.02f, 10, 50},  // five per frame
+        {0.1f, 0.1f, 0.002f, 10, 50}, // bullet time keeps about fifty per real second
+        {0.1f, 0.0f, 0.02f, 10, 0},   // paused: none
+        {1.0f, 1.0f, 0.02f, 1, 16},   // a long frame is capped at 0.333 s
     };
     for (const Case& c : cases)
     {

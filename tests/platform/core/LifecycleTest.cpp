@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "platform/core/Transform.h"
 #include "tests/platform/core/Recorder.h"
 #include "tests/support/TestWorld.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace platform;
 using drovik::test::Recorder;

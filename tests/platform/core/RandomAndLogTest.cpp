@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+
+#include <gtest/gtest.h>
+#include <set>
 
 using namespace platform;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
+
+#include <string>
+#include <vector>
 
 namespace drovik::test
 {

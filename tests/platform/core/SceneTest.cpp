@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/Errors.h"
 #include "platform/core/ObjectDump.h"
 #include "platform/core/ProjectSettings.h"
@@ -8,6 +6,8 @@
 #include "platform/core/Transform.h"
 #include "tests/platform/core/Recorder.h"
 #include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 using drovik::test::Linker;
@@ -77,7 +77,8 @@ TEST_F(SceneTest, SceneLoadIsDeferredAndKeepsSurvivors)
     EXPECT_FALSE(level);
     EXPECT_TRUE(keeper);
     ASSERT_NE(FindObject("Other"), nullptr);
-    EXPECT_EQ(FindObject("Other")->GetComponent<Recorder>()->label, "other") << "fields may sit in a \"fields\" object";
+    EXPECT_EQ(FindObject("Other")->GetComponent<Recorder>()->label, "other")
+        << "fields may sit in a \"fields\" object";
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
     auto& events = Recorder::Events();
@@ -117,7 +118,8 @@ TEST_F(SceneTest, ReadingErrorsNameTheFileAndObjectPath)
         {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "bad.json: A: \"position\" must be"},
         {R"({"objects": [{"name": "A", "layer": "Nowhere"}]})", "bad.json: A: unknown layer"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "bad.json: A: unknown key \"colour\""},
-        {R"({"objects": [{"template": "Prefabs/None", "name": "T"}]})", "bad.json: T: template \"Prefabs/None\""},
+        {R"({"objects": [{"template": "Prefabs/None", "name": "T"}]})",
+         "bad.json: T: template \"Prefabs/None\""},
         {R"({"objects": [)", "bad.json: "},
         {R"([1, 2])", "bad.json: a scene is an object"},
         {R"({"objects": [{"name": "A", "position": [1e999999, 0, 0]}]})", "bad.json: "},
@@ -146,7 +148,8 @@ TEST_F(SceneTest, DumpListsEveryObjectWithItsFields)
     auto dump = DumpWorld();
     EXPECT_EQ(dump["scene"], "First");
     const auto& objects = dump["objects"];
-    auto find = [&](const std::string& aPath) -> const nlohmann::ordered_json* {
+    auto find = [&](const std::string& aPath) -> const nlohmann::ordered_json*
+    {
         for (auto& o : objects)
             if (o["path"] == aPath)
                 return &o;

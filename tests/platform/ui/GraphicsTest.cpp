@@ -11,9 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 #include <stb/stb_image_write.h>
+#include <unistd.h>
 
 namespace
 {
