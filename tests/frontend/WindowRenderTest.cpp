@@ -114,11 +114,20 @@ Vector3 CentreOf(const char* aPath)
     return platform::FindObject(aPath)->GetTransform()->GetPosition();
 }
 
+// g++ 12 at -O3 reports a -Wrestrict overlap inside std::string's operator+ here that cannot happen (a known
+// false positive of its inlined char_traits::copy); silenced for this function only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string Describe(const std::array<int, 3>& aColor)
 {
     return "(" + std::to_string(aColor[0]) + ", " + std::to_string(aColor[1]) + ", " +
            std::to_string(aColor[2]) + ")";
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 bool Near(const std::array<int, 3>& aColor, const std::array<int, 3>& anExpected, int aTolerance)
 {
