@@ -5,13 +5,12 @@
 #include "platform/core/Transform.h"
 #include "platform/core/Vector3.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <vector>
 
 namespace platform
 {
-
-class Rigidbody;
 
 // One point where two colliders touch, seen from the receiving side: the normal points from the other
 // collider toward this one.

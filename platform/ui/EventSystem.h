@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Vector2.h"
 #include "platform/ui/EventData.h"
 
