@@ -86,7 +86,12 @@ TEST(SharedDataContentTest, EverySoundTheSettingsNameHasItsClip)
     // Keys holding a sound: "sound", "Sound", "sound2" ("soundSet" names a settings entry instead).
     const std::regex soundKey("[Ss]ound[0-9]*");
     std::map<std::string, int> perSection;
-    for (const auto& [sectionName, section] : Shared().items())
+    const ordered_json globals = ReadDocument("Globals.txt");
+    ordered_json sections = ordered_json::object();
+    for (const ordered_json* document : {&globals, &Shared()})
+        for (const auto& [name, value] : document->items())
+            sections[name] = value;
+    for (const auto& [sectionName, section] : sections.items())
     {
         if (section.at("type") != "DICT")
             continue;
