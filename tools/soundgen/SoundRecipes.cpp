@@ -547,7 +547,14 @@ std::vector<int16_t> MakeSound(const std::string& aRecipe, const std::string& aN
     auto it = Recipes().find(aRecipe);
     if (it == Recipes().end())
         return {};
-    const std::string seed = aRecipe + "|" + aName + (aDraw > 0 ? "|" + std::to_string(aDraw) : "");
+    std::string seed = aRecipe;
+    seed += '|';
+    seed += aName;
+    if (aDraw > 0)
+    {
+        seed += '|';
+        seed += std::to_string(aDraw);
+    }
     Synth synth{aRate, Dice(seed)};
     Buffer b = it->second(synth);
     double peak = 0.0;
