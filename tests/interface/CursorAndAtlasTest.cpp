@@ -1,12 +1,15 @@
 // The cursor rules and the interface's sprite sheets.
 #include "core/GameData.h"
+#include "core/TextLoader.h"
 #include "interface/AtlasManager.h"
 #include "interface/CursorManager.h"
 #include "platform/core/Application.h"
 #include "platform/ui/Sprite.h"
 #include "tests/support/TestWorld.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,20 @@ TEST(CursorManager, FreesAndShowsOrLocksAndHidesOnDesktopAndLeavesTouchBuildsAlo
     EXPECT_EQ(Cursor::LockState(), CursorLockMode::None);
     EXPECT_TRUE(Cursor::Visible());
     GameData::mobile = false;
+}
+
+// "MinimapIcon" + kind for every map icon kind the shared settings give a minimap pointer.
+std::vector<std::string> MinimapSpritesTheSettingsAskFor()
+{
+    std::ifstream in(std::string(DROVIK_CONTENT_DIR) + "/Settings/SharedData.txt");
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    Dictionary shared;
+    TextLoader::LoadText(text, shared);
+    std::vector<std::string> names;
+    for (const auto& [kind, entry] : *shared.At("MapIcons").d())
+        if (entry.d()->At("minimapIcon").b())
+            names.push_back("MinimapIcon" + kind);
+    return names;
 }
 
 class Atlases : public ::testing::Test
@@ -74,8 +91,7 @@ TEST_F(Atlases, EverySheetHoldsEverySpriteNameTheInterfaceAsksFor)
           "RocketLauncherOn", "RocketLauncherOff", "MiniGunOn", "MiniGunOff"}},
         {&AtlasManager::drovik2AchievementsAtlas, numbered("Achievement", 10)},
         {&AtlasManager::drovik2ShopItemsAtlas, numbered("ShopItem", 15)},
-        {&AtlasManager::drovik2MinimapIconsAtlas,
-         {"MinimapIconTarget", "MinimapIconSafe", "MinimapIconOutfitSign", "MinimapIconParkingSign"}},
+        {&AtlasManager::drovik2MinimapIconsAtlas, MinimapSpritesTheSettingsAskFor()},
     };
     for (const auto& [atlas, names] : required)
     {

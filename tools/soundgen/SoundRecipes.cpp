@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace soundgen
 {
@@ -340,6 +341,64 @@ const std::map<std::string, std::function<Buffer(Synth&)>>& Recipes()
                  s.Tone(b, 0.0, 0.7, f * partial, 0.35 / partial, 0, 0.002, 0.25 / std::sqrt(partial));
              return b;
          }},
+        // A quick run of bell notes up an octave with a shimmer on top: luck coming your way.
+        {"sparkle",
+         [](Synth& s)
+         {
+             Buffer b = s.Silence(0.6);
+             const double f = s.dice.Range(800.0, 1100.0);
+             const int steps[] = {0, 4, 7, 12, 16};
+             for (int i = 0; i < 5; ++i)
+             {
+                 const double at = i * 0.055;
+                 const double note = f * std::pow(2.0, steps[i] / 12.0);
+                 s.Tone(b, at, 0.6 - at, note, 0.3, 0, 0.002, 0.12);
+                 s.Tone(b, at, 0.6 - at, note * 2.76, 0.08, 0, 0.002, 0.05);
+             }
+             s.Noise(b, 0.05, 0.5, 0.08, 9000.0, 0.05, 0.12);
+             return b;
+         }},
+        // Wings: a handful of soft, quick flaps, then a coo.
+        {"flutter",
+         [](Synth& s)
+         {
+             Buffer b = s.Silence(0.65);
+             const double rate = s.dice.Range(14.0, 18.0);
+             for (int i = 0; i < 6; ++i)
+                 s.Noise(b, i / rate, 0.05, 0.9 - i * 0.1, s.dice.Range(1500.0, 2500.0), 0.008, 0.015);
+             const double coo = s.dice.Range(380.0, 460.0);
+             s.Tone(b, 0.4, 0.25, coo, 0.35, 0, 0.03, 0.1, -0.3);
+             return b;
+         }},
+        // Pills shaken in a plastic bottle: short bright ticks at uneven times.
+        {"rattle",
+         [](Synth& s)
+         {
+             Buffer b = s.Silence(0.5);
+             double at = 0.0;
+             for (int i = 0; i < 14 && at < 0.45; ++i)
+             {
+                 s.Noise(b, at, 0.02, s.dice.Range(0.4, 0.9), 7000.0, 0.0005, 0.004);
+                 s.Tone(b, at, 0.02, s.dice.Range(2500.0, 4000.0), 0.2, 0, 0.0005, 0.005);
+                 at += s.dice.Range(0.015, 0.045);
+             }
+             return b;
+         }},
+        // Two cars meeting: a low thud, crunching metal and a ringing panel, then glass.
+        {"crash",
+         [](Synth& s)
+         {
+             Buffer b = s.Silence(0.9);
+             s.Tone(b, 0.0, 0.3, s.dice.Range(45.0, 65.0), 0.9, 0, 0.002, 0.08, -0.7);
+             s.Noise(b, 0.0, 0.5, 0.9, s.dice.Range(1200.0, 2000.0), 0.002, 0.12);
+             const double ring = s.dice.Range(300.0, 420.0);
+             for (double partial : {1.0, 1.59, 2.31, 3.7})
+                 s.Tone(b, 0.01, 0.7, ring * partial, 0.18 / partial, 2, 0.002, 0.18);
+             for (int i = 0; i < 6; ++i)
+                 s.Tone(b, 0.12 + i * s.dice.Range(0.03, 0.07), 0.08, s.dice.Range(3000.0, 6000.0), 0.12, 0,
+                        0.001, 0.02);
+             return b;
+         }},
         {"jingleUp", [](Synth& s) { return Jingle(s, true); }},
         {"jingleDown", [](Synth& s) { return Jingle(s, false); }},
         {"sweepUp",
@@ -483,12 +542,20 @@ bool IsLoopRecipe(const std::string& aRecipe)
     return aRecipe.rfind("loop", 0) == 0 || aRecipe == "music" || aRecipe == "heartbeat";
 }
 
-std::vector<int16_t> MakeSound(const std::string& aRecipe, const std::string& aName, int aRate)
+std::vector<int16_t> MakeSound(const std::string& aRecipe, const std::string& aName, int aRate, int aDraw)
 {
     auto it = Recipes().find(aRecipe);
     if (it == Recipes().end())
         return {};
-    Synth synth{aRate, Dice(aRecipe + "|" + aName)};
+    std::string seed = aRecipe;
+    seed += '|';
+    seed += aName;
+    if (aDraw > 0)
+    {
+        seed += '|';
+        seed += std::to_string(aDraw);
+    }
+    Synth synth{aRate, Dice(seed)};
     Buffer b = it->second(synth);
     double peak = 0.0;
     for (double v : b)

@@ -777,7 +777,7 @@ std::vector<SpriteDef> TargetsSheet()
              c.Fill(Box(22, 18, 42, 21), kDarkRed);
              c.Fill(Box(22, 31, 42, 34), kDarkRed);
          }},
-        {"Safe", "SAFE", kGold,
+        {"BankSafe", "SAFE", kGold,
          [](Cell& c)
          {
              c.Fill(Box(16, 10, 48, 44, 3), kGrey);

@@ -1,9 +1,12 @@
 #include "platform/audio/AudioClip.h"
 #include "tests/support/TestWorld.h"
+#include "tools/soundgen/SoundLikeness.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <vector>
 
 using platform::AudioClip;
 
@@ -12,7 +15,7 @@ namespace
 
 // Every sound the game plays by a fixed name: the music, the interface and 2D effects, the player
 // character, enemies, jetpack and vehicles. Names that come from the settings documents (weapon,
-// explosion and car sounds) are checked by the settings tests against the same folder.
+// explosion, pick-up and car sounds) are checked by the shared-data content tests.
 const char* const kMusic[] = {"MainTheme", "GameMusic", "Results", "EndGame"};
 const char* const kEffects[] = {
     "Interface/Achievement",
@@ -107,6 +110,35 @@ TEST(SoundContentTest, EverySoundTheGamePlaysExistsAndIsAShortDistinctClip)
         check(std::string("Audio/Music/") + name + "_MSC", 2.0f, 10.0f);
     for (const char* name : kEffects)
         check(std::string("Audio/SFX/") + name + "_SFX", 0.02f, 1.0f);
+    AudioClip::ClearCache();
+}
+
+// Sounds of one recipe can come out as near twins (same length and loudness shape, pitch a few
+// percent apart): two names would then be heard as one. Every shipped clip, not only the fixed names.
+TEST(SoundContentTest, NoTwoShippedSoundsPassForEachOther)
+{
+    drovik::test::TestWorld world;
+    world.UseRealContent();
+    AudioClip::ClearCache();
+    namespace fs = std::filesystem;
+    const fs::path content = DROVIK_CONTENT_DIR;
+    std::vector<std::pair<std::string, soundgen::SoundPrint>> prints;
+    for (const auto& entry : fs::recursive_directory_iterator(content / "Audio"))
+    {
+        if (!entry.is_regular_file() || entry.path().extension() != ".wav")
+            continue;
+        const std::string path = fs::relative(entry.path(), content).replace_extension().generic_string();
+        std::string reason;
+        auto clip = AudioClip::Load(path, &reason);
+        ASSERT_TRUE(clip) << path << ": " << reason;
+        prints.emplace_back(path, soundgen::PrintOf(clip->Samples(), clip->Frequency()));
+    }
+    ASSERT_FALSE(prints.empty());
+    for (size_t a = 0; a < prints.size(); ++a)
+        for (size_t b = a + 1; b < prints.size(); ++b)
+            EXPECT_FALSE(soundgen::NearDuplicates(prints[a].second, prints[b].second))
+                << prints[a].first << " ~ " << prints[b].first << ": "
+                << soundgen::DescribeLikeness(prints[a].second, prints[b].second);
     AudioClip::ClearCache();
 }
 
