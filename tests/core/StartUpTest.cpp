@@ -2,6 +2,7 @@
 #include "core/Data.h"
 #include "core/GameData.h"
 #include "core/Scripts.h"
+#include "core/StartUpCode.h"
 #include "core/TextLoader.h"
 #include "platform/core/Application.h"
 #include "platform/core/ProjectSettings.h"
@@ -231,6 +232,25 @@ TEST_F(StartUpTest, ReenteringTheFirstSceneLeavesTheRunningStartUpAlone)
     EXPECT_EQ(Scripts::audioManager.get(), audio);
     EXPECT_EQ(Data::quality, "Fantastic");
     EXPECT_EQ(Preferences::GetString("Save"), saved);
+}
+
+TEST_F(StartUpTest, TheHostsFirstPauseNotificationIsSwallowed)
+{
+    world.UseRealContent();
+    ASSERT_TRUE(world.LoadScene("StartUp"));
+    platform::SceneObject* object = platform::FindObject("StartUp");
+    ASSERT_NE(object, nullptr);
+    auto* startUp = object->GetComponent<StartUpCode>();
+    ASSERT_NE(startUp, nullptr);
+    ASSERT_TRUE(startUp->avoidStartUpPause);
+    // The host sends one "not paused" right after the first scene starts: that one is only taken, so the
+    // launch itself never counts as coming back to the game.
+    world.Step();
+    EXPECT_FALSE(startUp->avoidStartUpPause);
+    // Later notifications are the real ones.
+    world.GetEngine().NotifyPause(true);
+    world.GetEngine().NotifyPause(false);
+    EXPECT_FALSE(startUp->avoidStartUpPause);
 }
 
 TEST_F(StartUpTest, GlobalsDecideWhatTheStartUpDoes)
