@@ -1,5 +1,6 @@
 #include "camera/CameraScript.h"
 
+#include "camera/SkyboxCameraScript.h"
 #include "core/AudioManager.h"
 #include "core/Data.h"
 #include "core/GameData.h"
@@ -94,11 +95,20 @@ SceneObject* CameraScript::pGuide(const std::string& aSuffix)
 
 void CameraScript::InitializeFollow(bool aReRead)
 {
+    pBindFollow(aReRead);
+    pPlaceGuides();
+}
+
+void CameraScript::pBindFollow(bool aReRead)
+{
     const Dictionary& set = Entry("Cameras", cameraData.settings);
     if (!aReRead)
         follow = CameraSettingsFollow();
     GenericFunctionsScript::ParseDictionaryToClass(set, follow);
+}
 
+void CameraScript::pPlaceGuides()
+{
     SceneObject* pivot = pGuide("Target");
     SceneObject* lookAt = pGuide("LookAt");
     SceneObject* spot = pGuide("Position");
@@ -171,6 +181,8 @@ void CameraScript::LateUpdate()
     }
     if (SceneObject* listener = audioObject.Get())
         listener->GetTransform()->SetPosition(GetTransform()->GetPosition());
+    // The sky must show this frame's view, not the last one, or it slides against the world in a turn.
+    SkyboxCameraScript::CameraMoved(cameraObject.Get());
 }
 
 void CameraScript::UpdateMouseInput()
@@ -248,6 +260,23 @@ void CameraScript::UpdateFollow()
         pivotTransform->SetLocalEulerAngles(
             {-mouseSettings.y, pivotTransform->GetLocalEulerAngles().y, 0.0f});
 
+    const uint32_t blockingLayers = static_cast<uint32_t>(follow.rayCastLayers);
+    if (follow.rayCasting)
+    {
+        // A look-at point off to the side (a shoulder view) sits inside a wall the target hugs, and a ray
+        // that starts inside a wall does not see it. So the look-at point is first kept on the target's
+        // side: cast along the pivot's axis at the look-at height out to it, and stop short of a hit.
+        const Vector3 axisPoint = pivotTransform->TransformPoint({0.0f, follow.lookAtOffset.y, 0.0f});
+        Vector3 side = lookAtTransform->GetPosition() - axisPoint;
+        const float sideLength = side.Magnitude();
+        side.Normalize();
+        platform::RaycastHit sideHit;
+        if (sideLength > 0.0f &&
+            platform::Physics::Raycast(axisPoint, side, sideHit, sideLength, blockingLayers))
+            lookAtTransform->SetPosition(axisPoint +
+                                         side * platform::Mathf::Max(0.0f, sideHit.distance - kWallGap));
+    }
+
     Vector3 desired = spotTransform->GetPosition();
     const Vector3 from = lookAtTransform->GetPosition();
     Vector3 direction = desired - from;
@@ -257,15 +286,16 @@ void CameraScript::UpdateFollow()
     platform::Camera* camera = cameraObject.Get();
     if (follow.rayCasting)
     {
-        follow.ray = platform::Ray(from, direction);
+        follow.ray = CameraRay{from, direction};
         platform::RaycastHit hit;
-        follow.rayCastHitFound =
-            distance > 0.0f && platform::Physics::Raycast(from, direction, hit, distance,
-                                                          static_cast<uint32_t>(follow.rayCastLayers));
-        if (follow.rayCastHitFound)
+        follow.rayCastHit = CameraRayCastHit();
+        follow.rayCastHit.found =
+            distance > 0.0f && platform::Physics::Raycast(from, direction, hit, distance, blockingLayers);
+        if (follow.rayCastHit.found)
         {
-            follow.rayCastHitPoint = hit.point;
-            follow.rayCastHitDistance = hit.distance;
+            follow.rayCastHit.point = hit.point;
+            follow.rayCastHit.normal = hit.normal;
+            follow.rayCastHit.distance = hit.distance;
             desired = hit.point - direction * kWallGap;
             // The look-at point backs away from the camera by as much as the camera was pulled in.
             lookAtTransform->SetPosition(lookAtTransform->GetPosition() -
@@ -326,5 +356,15 @@ void CameraScript::Reset()
     if (cameraData.state != CameraManager::STATES::Follow)
         return;
     ResetFollow();
-    InitializeFollow(false);
+    // A reset levels the look but must not lose what the camera follows: switching input on (the mission
+    // start, the end of a cinematic shot) would otherwise freeze the view where it stands.
+    const platform::Ref<Transform> target = follow.target;
+    const std::string targetName = follow.targetName;
+    pBindFollow(false);
+    if (target)
+    {
+        follow.target = target;
+        follow.targetName = targetName;
+    }
+    pPlaceGuides();
 }

@@ -61,6 +61,9 @@ protected:
 
 private:
     platform::SceneObject* pGuide(const std::string& aSuffix);
+    // The two halves of InitializeFollow: the record from the set, then the guides, look input and view.
+    void pBindFollow(bool aReRead);
+    void pPlaceGuides();
 
     bool pInitialized = false;
     // The shake turn applied to the pivot last frame, taken off again before the next one so that shaking

@@ -3,6 +3,22 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
+DROVIK_REGISTER_RECORD(CameraRay, void,
+                       [](auto& t)
+                       {
+                           t.Field("origin", &CameraRay::origin);
+                           t.Field("direction", &CameraRay::direction);
+                       });
+
+DROVIK_REGISTER_RECORD(CameraRayCastHit, void,
+                       [](auto& t)
+                       {
+                           t.Field("found", &CameraRayCastHit::found);
+                           t.Field("point", &CameraRayCastHit::point);
+                           t.Field("normal", &CameraRayCastHit::normal);
+                           t.Field("distance", &CameraRayCastHit::distance);
+                       });
+
 DROVIK_REGISTER_RECORD(CameraSettingsFollow, void,
                        [](auto& t)
                        {
@@ -24,6 +40,9 @@ DROVIK_REGISTER_RECORD(CameraSettingsFollow, void,
                            t.Field("fov", &CameraSettingsFollow::fov);
                            t.Field("mouseSettings", &CameraSettingsFollow::mouseSettings);
                            t.Field("rayCasting", &CameraSettingsFollow::rayCasting);
+                           t.Field("rayCastLayers", &CameraSettingsFollow::rayCastLayers);
+                           t.Field("ray", &CameraSettingsFollow::ray);
+                           t.Field("rayCastHit", &CameraSettingsFollow::rayCastHit);
                            t.Field("cameraTarget", &CameraSettingsFollow::cameraTarget);
                            t.Field("cameraLookAt", &CameraSettingsFollow::cameraLookAt);
                            t.Field("cameraPosition", &CameraSettingsFollow::cameraPosition);

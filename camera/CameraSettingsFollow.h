@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/Object.h"
-#include "platform/core/Ray.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/Vector3.h"
 
@@ -12,6 +11,25 @@ namespace platform
 class SceneObject;
 class Transform;
 } // namespace platform
+
+// The last view-blocking test: the ray from the look-at point towards the camera spot, and what it met.
+class CameraRay
+{
+    DROVIK_RECORD(CameraRay)
+
+    platform::Vector3 origin;
+    platform::Vector3 direction = platform::Vector3::forward;
+};
+
+class CameraRayCastHit
+{
+    DROVIK_RECORD(CameraRayCastHit)
+
+    bool found = false;
+    platform::Vector3 point;
+    platform::Vector3 normal;
+    float distance = 0.0f;
+};
 
 // Follow-mode settings of a camera, rebuilt from its set each time a set is applied. The camera follows
 // through three guide objects: the pivot (placed at the target), the look-at point and the camera spot
@@ -36,18 +54,14 @@ class CameraSettingsFollow
     platform::Vector3 lerpMultiplier{15.0f, 15.0f, 15.0f}; // per-axis position smoothing gains
     bool lerp = false;
     float fov = 60.0f;
-    std::string mouseSettings = "Default";               // entry of "CameraMouseSettings"
-    bool rayCasting = true;                              // view-blocking test
+    std::string mouseSettings = "Default"; // entry of "CameraMouseSettings"
+    bool rayCasting = true;                // view-blocking test
+    int rayCastLayers = 0x6001;            // what blocks the view: Default, Buildings, Destructibles
+    CameraRay ray;                         // last blocking test
+    CameraRayCastHit rayCastHit;
     platform::Ref<platform::SceneObject> cameraTarget;   // the pivot guide
     platform::Ref<platform::SceneObject> cameraLookAt;   // the look-at guide
     platform::Ref<platform::SceneObject> cameraPosition; // the camera-spot guide
-
-    // Not settings values (masks are not bound from the documents).
-    int rayCastLayers = 0x6001; // Default, Buildings, Destructibles
-    platform::Ray ray;          // last blocking test
-    bool rayCastHitFound = false;
-    float rayCastHitDistance = 0.0f;
-    platform::Vector3 rayCastHitPoint;
 };
 
 // The mimic and free modes have no settings and no behaviour.

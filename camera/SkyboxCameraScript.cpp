@@ -5,6 +5,9 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 
+#include <algorithm>
+#include <vector>
+
 DROVIK_REGISTER_COMPONENT(SkyboxCameraScript,
                           [](auto& t)
                           {
@@ -13,9 +16,27 @@ DROVIK_REGISTER_COMPONENT(SkyboxCameraScript,
                               t.Field("parentCamera", &SkyboxCameraScript::parentCamera);
                           });
 
+namespace
+{
+// The sky cameras that have been enabled; dead handles are dropped as they are met.
+std::vector<platform::Ref<SkyboxCameraScript>>& SkyCameras()
+{
+    static std::vector<platform::Ref<SkyboxCameraScript>> list;
+    return list;
+}
+} // namespace
+
 void SkyboxCameraScript::Start()
 {
     GetCamera();
+}
+
+void SkyboxCameraScript::OnEnable()
+{
+    auto& list = SkyCameras();
+    std::erase_if(list, [](const platform::Ref<SkyboxCameraScript>& s) { return !s; });
+    if (std::find(list.begin(), list.end(), platform::Ref<SkyboxCameraScript>(this)) == list.end())
+        list.emplace_back(this);
 }
 
 void SkyboxCameraScript::GetCamera()
@@ -31,6 +52,11 @@ void SkyboxCameraScript::LateUpdate()
 {
     if (!parentCamera)
         GetCamera();
+    Follow();
+}
+
+void SkyboxCameraScript::Follow()
+{
     platform::Camera* parent = parentCamera.Get();
     platform::Camera* own = skyboxCamera.Get();
     if (parent == nullptr || own == nullptr)
@@ -39,4 +65,16 @@ void SkyboxCameraScript::LateUpdate()
     GetTransform()->SetRotation(parent->GetTransform()->GetRotation());
     GetTransform()->SetPosition({0.0f, verticalOffset, 0.0f});
     own->fieldOfView = parent->fieldOfView;
+}
+
+void SkyboxCameraScript::CameraMoved(const platform::Camera* aCamera)
+{
+    if (aCamera == nullptr)
+        return;
+    auto& list = SkyCameras();
+    std::erase_if(list, [](const platform::Ref<SkyboxCameraScript>& s) { return !s; });
+    for (const platform::Ref<SkyboxCameraScript>& sky : std::vector<platform::Ref<SkyboxCameraScript>>(list))
+        if (SkyboxCameraScript* script = sky.Get();
+            script != nullptr && script->IsActiveAndEnabled() && script->parentCamera.Get() == aCamera)
+            script->Follow();
 }

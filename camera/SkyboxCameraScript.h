@@ -19,8 +19,15 @@ class SkyboxCameraScript : public platform::Behaviour
 
     // Its own camera, and the active game camera to follow (whose rendering path it takes).
     void GetCamera();
+    // Copies the followed camera's view; run again whenever that camera has moved.
+    void Follow();
+
+    // Called by a game camera once it has moved in its late update, so that every sky camera following
+    // it shows the same frame's view whatever order the late updates run in.
+    static void CameraMoved(const platform::Camera* aCamera);
 
 protected:
     void Start() override;
+    void OnEnable() override;
     void LateUpdate() override;
 };

@@ -146,3 +146,20 @@ TEST_F(SkyCamera, FindsTheActiveCameraAgainWhenItsOwnIsDestroyed)
     EXPECT_EQ(skyCamera->GetTransform()->GetRotation(), Quaternion::Euler(0, 120, 0));
     EXPECT_FLOAT_EQ(skyCamera->fieldOfView, 50.0f);
 }
+
+TEST_F(SkyCamera, ShowsTheSameFramesViewAsTheGameCameraWhileItTurns)
+{
+    // The sky camera is older than the game camera here, so its own late update comes first each frame.
+    SceneObject* hero = world.Spawn("Hero");
+    SceneObject* main = CameraManager::AddCamera();
+    CameraManager::UpdateSettings("Riding", hero);
+    for (int frame = 1; frame <= 10; ++frame)
+    {
+        hero->GetTransform()->SetRotation(Quaternion::Euler(0, 9.0f * frame, 0));
+        world.Step();
+        EXPECT_NEAR(
+            Quaternion::Angle(skyCamera->GetTransform()->GetRotation(), main->GetTransform()->GetRotation()),
+            0.0f, 1e-3f)
+            << "frame " << frame;
+    }
+}

@@ -8,10 +8,13 @@
 #include "platform/core/Transform.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "tests/camera/CameraTestSupport.h"
 
+#include <any>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace platform;
 
@@ -94,6 +97,89 @@ TEST_F(FollowCamera, PullsInFrontOfAWallWithTheNearClipRule)
     world.Step();
     EXPECT_EQ(CameraPosition(), Vector3(0, 2, -6));
     EXPECT_FLOAT_EQ(view->nearClipPlane, 0.5f);
+
+    // What blocks the view comes from the set: one that only minds buildings looks through this wall.
+    wall->layer = 0;
+    world.Step();
+    ASSERT_NE(CameraPosition(), Vector3(0, 2, -6));
+    CameraManager::UpdateSettings("BuildingsOnly", hero);
+    EXPECT_EQ(std::any_cast<int>(CameraManager::GetSetting("rayCastLayers")), 8192);
+    world.Step();
+    EXPECT_EQ(CameraPosition(), Vector3(0, 2, -6));
+}
+
+TEST_F(FollowCamera, AShoulderViewStaysOutOfAWallTheTargetHugs)
+{
+    CameraManager::UpdateSettings("Shoulder", hero);
+    // A wall to the target's right (it faces +z), its face at x = 0.4; the shoulder look-at point is 0.6 to
+    // the right of the target.
+    constexpr float kFace = 0.4f;
+    SceneObject* wall = world.Spawn("Wall");
+    wall->GetTransform()->SetPosition({kFace + 0.5f, 2.0f, 0.0f});
+    wall->GetTransform()->localScale = {1, 6, 20};
+    wall->AddComponent<BoxCollider>()->SetSize(Vector3::one);
+    struct Case
+    {
+        float heroX;
+        bool hugs;
+    };
+    for (const Case& c : {Case{0.0f, true}, Case{-1.6f, false}})
+    {
+        SCOPED_TRACE(c.heroX);
+        hero->GetTransform()->SetPosition({c.heroX, 0, 0});
+        world.Step(2);
+        const Vector3 lookAt = script->follow.cameraLookAt->GetTransform()->GetPosition();
+        if (c.hugs)
+        {
+            // Both the camera and the point it looks at stay on the target's side of the wall, with a clear
+            // line between them.
+            EXPECT_LT(CameraPosition().x, kFace);
+            EXPECT_LT(lookAt.x, kFace);
+            RaycastHit hit;
+            const Vector3 line = lookAt - CameraPosition();
+            EXPECT_FALSE(Physics::Raycast(CameraPosition(), line.Normalized(), hit, line.Magnitude()));
+            EXPECT_LE(view->nearClipPlane, 0.25f);
+        }
+        else
+        {
+            // With room to the side the shoulder view is untouched.
+            EXPECT_EQ(CameraPosition(), Vector3(c.heroX + 0.6f, 2.2f, -4.5f));
+            EXPECT_EQ(lookAt, Vector3(c.heroX + 0.6f, 1.6f, 0.0f));
+        }
+    }
+}
+
+TEST_F(FollowCamera, KeepsFollowingWhenInputIsSwitchedOnAndAfterACinematicShot)
+{
+    for (const char* set : {"Orbit", "Riding"})
+    {
+        SCOPED_TRACE(set);
+        // The mission set-up applies the on-foot set with the player, then lets input in.
+        CameraManager::UpdateSettings(set, hero);
+        CameraManager::AllowInput(true);
+        hero->GetTransform()->SetPosition({3, 0, 4});
+        world.Step();
+        EXPECT_EQ(CameraPosition(), Vector3(3, 2, -2));
+
+        // A cinematic shot: the camera rides a dummy with input off, then goes back to the saved set by name
+        // and input comes back on.
+        const std::string previous = CameraManager::ActiveCameraData()->settings;
+        SceneObject* dummy = world.Spawn("ShotCamera_Dummy");
+        dummy->GetTransform()->SetPosition({50, 10, 50});
+        CameraManager::UpdateSettings("Cinematic", dummy);
+        CameraManager::AllowInput(false);
+        world.Step();
+        EXPECT_EQ(CameraPosition(), Vector3(50, 10, 50));
+        CameraManager::UpdateSettings(previous);
+        CameraManager::AllowInput(true);
+        DestroyImmediate(dummy);
+
+        hero->GetTransform()->SetPosition({-7, 0, 2});
+        world.Step();
+        EXPECT_EQ(CameraPosition(), Vector3(-7, 2, -4));
+        EXPECT_EQ(script->follow.target.Get(), hero->GetTransform());
+        hero->GetTransform()->SetPosition(Vector3::zero);
+    }
 }
 
 TEST_F(FollowCamera, SmoothingClosesInOnTheSpot)

@@ -54,6 +54,9 @@ Cameras_Begin
     Riding [#targetName:Hero, #positionOffset:[0.0, 2.0, -6.0], #lookAtOffset:[0.0, 1.0, 0.0], #mouseSettings:Fixed, #parentToTarget:true]
     Smooth [#targetName:Hero, #positionOffset:[0.0, 2.0, -6.0], #lookAtOffset:[0.0, 1.0, 0.0], #mouseSettings:Fixed, #lerp:true, #lerpMultiplier:[6.0, 6.0, 6.0]]
     Calm [#targetName:Hero, #positionOffset:[0.0, 2.0, -6.0], #mouseSettings:Fixed, #shake:false]
+    Shoulder [#targetName:Hero, #positionOffset:[0.6, 2.2, -4.5], #lookAtOffset:[0.6, 1.6, 0.0], #mouseSettings:Fixed, #parentToTarget:true]
+    Cinematic [#targetName:None, #positionOffset:[0.0, 0.0, 0.0], #lookAtOffset:[0.0, 0.0, 1.0], #mouseSettings:Fixed, #parentToTarget:true]
+    BuildingsOnly [#targetName:Hero, #positionOffset:[0.0, 2.0, -6.0], #lookAtOffset:[0.0, 1.0, 0.0], #mouseSettings:Fixed, #rayCastLayers:8192]
 Cameras_End
 CameraMouseSettings_Begin
     Fixed [#mouseLookX:false, #mouseLookY:false]

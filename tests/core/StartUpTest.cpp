@@ -2,12 +2,15 @@
 #include "core/Data.h"
 #include "core/GameData.h"
 #include "core/Scripts.h"
+#include "core/StartUpCode.h"
 #include "core/TextLoader.h"
 #include "platform/core/Application.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvent.h"
 #include "platform/storage/Preferences.h"
 #include "tests/core/CoreTestSupport.h"
 
@@ -231,6 +234,40 @@ TEST_F(StartUpTest, ReenteringTheFirstSceneLeavesTheRunningStartUpAlone)
     EXPECT_EQ(Scripts::audioManager.get(), audio);
     EXPECT_EQ(Data::quality, "Fantastic");
     EXPECT_EQ(Preferences::GetString("Save"), saved);
+}
+
+TEST_F(StartUpTest, TheLoadingScreensBrandingButtonAnswersAClick)
+{
+    world.UseRealContent();
+    ASSERT_TRUE(world.LoadScene("StartUp"));
+    ASSERT_GE(RunUntilScene("Loading"), 0.0f);
+    world.Simulate(1.5f); // past the fade-in, which covers the screen
+    // Bottom right, 20 from the edges, 160 x 60 on the 1280 x 720 reference screen.
+    platform::Input::Queue(platform::InputEvent::PointerMove({1180.0f, 50.0f}));
+    platform::Input::Queue(platform::InputEvent::PointerButton(0, true));
+    platform::Input::Queue(platform::InputEvent::PointerButton(0, false));
+    world.Step();
+    EXPECT_TRUE(world.Log().Contains("[LoaderScript] OnButton received: BrandingButton"));
+    platform::Input::Reset();
+}
+
+TEST_F(StartUpTest, TheHostsFirstPauseNotificationIsSwallowed)
+{
+    world.UseRealContent();
+    ASSERT_TRUE(world.LoadScene("StartUp"));
+    platform::SceneObject* object = platform::FindObject("StartUp");
+    ASSERT_NE(object, nullptr);
+    auto* startUp = object->GetComponent<StartUpCode>();
+    ASSERT_NE(startUp, nullptr);
+    ASSERT_TRUE(startUp->avoidStartUpPause);
+    // The host sends one "not paused" right after the first scene starts: that one is only taken, so the
+    // launch itself never counts as coming back to the game.
+    world.Step();
+    EXPECT_FALSE(startUp->avoidStartUpPause);
+    // Later notifications are the real ones.
+    world.GetEngine().NotifyPause(true);
+    world.GetEngine().NotifyPause(false);
+    EXPECT_FALSE(startUp->avoidStartUpPause);
 }
 
 TEST_F(StartUpTest, GlobalsDecideWhatTheStartUpDoes)

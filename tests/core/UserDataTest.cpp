@@ -123,3 +123,36 @@ TEST_F(UserDataTest, ANewSavedKeyMakesOlderSavesFailAndRemovingOneIsHarmless)
     // The reset keeps the globals document's values, not the half-loaded ones.
     EXPECT_EQ(Preferences::GetString("Save"), "VersionNumber 1.0.0\r\nCash 0\r\nHighscore 0\r\n");
 }
+
+TEST_F(UserDataTest, ARejectedLoadPutsBackTheEntriesItHadAlreadyTaken)
+{
+    // The medal progress is held by nothing but the globals, so a half-done load would stay in them and
+    // be saved; the value of the wrong type comes after it in the save list.
+    const std::string wrongInside = "VersionNumber 1.0.0\r\nMedalProgression [#Medal1:7,#Medal2:9]\r\n"
+                                    "BoughtShopItems [1,2]\r\n";
+    struct Case
+    {
+        std::string list;
+        std::string stored;
+        std::string fresh;
+    };
+    const Case table[] = {
+        // The top-level type differs.
+        {"[VersionNumber, MedalProgression, Cash]",
+         "VersionNumber 1.0.0\r\nMedalProgression [#Medal1:7,#Medal2:9]\r\nCash lots\r\n",
+         "VersionNumber 1.0.0\r\nMedalProgression [#Medal1:0,#Medal2:0]\r\nCash 0\r\n"},
+        // The same type at the top, a wrong one inside.
+        {"[VersionNumber, MedalProgression, BoughtShopItems]", wrongInside,
+         "VersionNumber 1.0.0\r\nMedalProgression [#Medal1:0,#Medal2:0]\r\nBoughtShopItems []\r\n"},
+    };
+    for (const Case& c : table)
+    {
+        SCOPED_TRACE(c.list);
+        core_test::ResetGameState();
+        Preferences::SetString("Save", c.stored);
+        Start({{"SaveList", c.list}});
+        UserData::Load();
+        EXPECT_EQ(Data::Globals->At("MedalProgression").d()->At("Medal1").i(), 0);
+        EXPECT_EQ(Preferences::GetString("Save"), c.fresh);
+    }
+}

@@ -1,11 +1,15 @@
 // Pointer events from the mouse and from touches, dispatched at the start of the frame.
+#include "platform/core/Application.h"
 #include "platform/core/Behaviour.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/platform/ui/UiTestScene.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -214,6 +218,79 @@ TEST_F(PointerEvents, PressingTheButtonSelectsItAndPressingNothingClearsTheSelec
     scene.Step();
     EXPECT_EQ(scene.eventSystem->GetCurrentSelectedGameObject(), nullptr);
     EXPECT_FALSE(scene.eventSystem->IsPointerOverGameObject());
+}
+
+// On a screen other than the reference resolution, canvas units are not pixels: a click must be judged in
+// the element's own units, or buttons answer at the wrong places.
+TEST(ScaledCanvasClicks, ButtonsAnswerExactlyWithinTheirScaledRectangles)
+{
+    struct Screen
+    {
+        int width, height;
+    };
+    for (const Screen& screen : {Screen{1920, 1080}, Screen{800, 600}})
+    {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        UiTestScene scene;
+        platform::Screen::SetSize(screen.width, screen.height);
+        scene.canvas->referenceResolution = {1280.0f, 720.0f};
+        scene.canvas->matchWidthOrHeight = 0.5f;
+        const float w = static_cast<float>(screen.width);
+        const float h = static_cast<float>(screen.height);
+        // An even blend of the width and height ratios, in logarithms.
+        const float scale = std::sqrt((w / 1280.0f) * (h / 720.0f));
+
+        // One button from the bottom left corner, one in the middle of the screen.
+        int cornerClicks = 0;
+        int middleClicks = 0;
+        scene.AddImage("Corner", 100, 100, 200, 100)
+            ->AddComponent<platform::Button>()
+            ->onClick.AddListener([&] { ++cornerClicks; });
+        platform::SceneObject* middle = scene.AddImage("Middle", 0, 0, 160, 80);
+        auto* middleRect = middle->GetComponent<platform::RectTransform>();
+        middleRect->anchorMin = middleRect->anchorMax = middleRect->pivot = {0.5f, 0.5f};
+        middle->AddComponent<platform::Button>()->onClick.AddListener([&] { ++middleClicks; });
+        scene.Step();
+        ASSERT_NEAR(scene.canvas->GetScaleFactor(), scale, 1e-4f);
+
+        struct Box
+        {
+            float left, bottom, right, top;
+            int* clicks;
+        };
+        const Box boxes[] = {
+            {100 * scale, 100 * scale, 300 * scale, 200 * scale, &cornerClicks},
+            {w / 2 - 80 * scale, h / 2 - 40 * scale, w / 2 + 80 * scale, h / 2 + 40 * scale, &middleClicks},
+        };
+        for (const Box& box : boxes)
+        {
+            const float midX = (box.left + box.right) / 2;
+            const float midY = (box.bottom + box.top) / 2;
+            // Two pixels within each edge, then two pixels beyond it.
+            const platform::Vector2 inside[] = {
+                {box.left + 2, midY}, {box.right - 2, midY}, {midX, box.bottom + 2}, {midX, box.top - 2}};
+            const platform::Vector2 outside[] = {
+                {box.left - 2, midY}, {box.right + 2, midY}, {midX, box.bottom - 2}, {midX, box.top + 2}};
+            for (const auto& point : inside)
+            {
+                const int before = *box.clicks;
+                scene.MoveMouse(point.x, point.y);
+                scene.Mouse(true);
+                scene.Mouse(false);
+                scene.Step();
+                EXPECT_EQ(*box.clicks, before + 1) << "inside at " << point.x << ", " << point.y;
+            }
+            for (const auto& point : outside)
+            {
+                const int before = *box.clicks;
+                scene.MoveMouse(point.x, point.y);
+                scene.Mouse(true);
+                scene.Mouse(false);
+                scene.Step();
+                EXPECT_EQ(*box.clicks, before) << "outside at " << point.x << ", " << point.y;
+            }
+        }
+    }
 }
 
 } // namespace
