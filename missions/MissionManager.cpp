@@ -204,7 +204,10 @@ void MissionManager::SetupMission(int aMission)
     if (holder == nullptr)
         holder = SceneObject::Create("Mission");
     missionHolder = holder;
-    Mission* script = holder->AddComponent<Mission>();
+    // One timer per holder: a second set-up in the same scene must not leave an old timer running.
+    Mission* script = holder->GetComponent<Mission>();
+    if (script == nullptr)
+        script = holder->AddComponent<Mission>();
     script->missionData = missionData;
     script->missionProgress = &missionProgress;
     missionScript = script;
