@@ -526,6 +526,8 @@ bool MissionManager::LoadMissionProgress(const std::string& aText)
         return false;
     }
     missionProgress = std::move(records);
+    Log::Info("[MissionManager] LoadMissionProgress() missions stored: " +
+              std::to_string(missionProgress.size()));
     return true;
 }
 
