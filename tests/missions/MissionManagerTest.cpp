@@ -2,6 +2,7 @@
 
 #include "core/Data.h"
 #include "core/GameData.h"
+#include "core/StartUpCode.h"
 #include "missions/MedalsManager.h"
 #include "platform/core/Time.h"
 #include "tests/missions/MissionTestSupport.h"
@@ -216,4 +217,21 @@ TEST_F(MissionTest, OpenedWithoutStartUpTheLevelGoesThere)
     EXPECT_FALSE(other->ActiveSelf());
     EXPECT_EQ(Scripts::levelScript.Get(), level) << "the running level keeps its slot";
     (void)second;
+}
+
+TEST_F(MissionTest, FocusChangesPauseARunningMissionOnce)
+{
+    auto startUpObject = platform::SceneObject::CreateDetached("StartUpNotifications");
+    StartUpCode* startUp = startUpObject->AddComponent<StartUpCode>();
+    startUp->OnApplicationFocus(false);
+    EXPECT_FALSE(Data::pause) << "the menus do not pause";
+
+    Data::scene = "Level";
+    Play(1);
+    startUp->OnApplicationFocus(false);
+    startUp->OnApplicationFocus(true);
+    EXPECT_TRUE(Data::pause);
+    EXPECT_EQ(Count("[LevelScript] Game paused"), 1);
+    level->UnPauseGame();
+    EXPECT_FLOAT_EQ(platform::Time::TimeScale(), 1.0f);
 }
