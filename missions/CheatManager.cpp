@@ -50,7 +50,8 @@ void CheatManager::TypeCheatText()
                 EnableCheats();
             pCheatText.clear();
         }
-        else
+        // An entry longer than the cheat text can no longer match, so it stops growing there.
+        else if (pCheatText.size() <= GameData::cheatText.size())
             pCheatText += c;
     }
     if (typed.size() >= kMaxTypedPerFrame)
