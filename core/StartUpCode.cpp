@@ -5,6 +5,8 @@
 #include "core/GameErrors.h"
 #include "core/Scripts.h"
 #include "core/UserData.h"
+#include "missions/LevelScript.h"
+#include "missions/MissionManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -69,7 +71,7 @@ void StartUpCode::Initialize()
     if (Data::loadUserData)
     {
         UserData::Load();
-        // The mission progress (GameData::missionProgress) is loaded here once the missions code exists.
+        MissionManager::LoadMissionProgress(GameData::missionProgress);
     }
     Scripts::Initialize();
     GameData::Start();
@@ -82,11 +84,16 @@ void StartUpCode::OnApplicationPause(bool aPaused)
         avoidStartUpPause = false;
         return;
     }
+    // Sent to the background during a running mission: paused as a lost focus would.
+    if (aPaused && !Data::pause && Data::scene == "Level" && MissionManager::missionInProgress &&
+        Scripts::levelScript)
+        Scripts::levelScript->PauseGame();
     // A resume shows an interstitial advert through the advertising component, once it exists.
 }
 
-void StartUpCode::OnApplicationFocus(bool aFocused)
+void StartUpCode::OnApplicationFocus(bool)
 {
-    // Losing or regaining focus during a running mission pauses it through the level script, once the
-    // level code exists; in the menus, or when already paused, nothing happens.
+    // Gained or lost alike: a running mission pauses; in the menus, or when already paused, nothing happens.
+    if (!Data::pause && Data::scene == "Level" && MissionManager::missionInProgress && Scripts::levelScript)
+        Scripts::levelScript->PauseGame();
 }

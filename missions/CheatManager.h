@@ -1,11 +1,26 @@
 #pragma once
 
-// Development shortcuts, active while cheats are on. A plain object made at start-up; the level script
-// calls Update every frame after the input manager.
+#include <string>
+
+// Development shortcuts, active while cheats are on (Data::cheats): switched on by the globals document or
+// by typing the cheat text in the menus and pressing Enter. A plain object made at start-up; the level
+// script calls Update every frame after the input manager.
 class CheatManager
 {
 public:
-    CheatManager() = default;
+    void Update();
 
-    void Update() {}
+    // Puts cheats on, as the typed cheat text does.
+    static void EnableCheats();
+
+private:
+    void TypeCheatText();
+    void MenuKeys();
+    void GameKeys();
+    // The heads-up display is shown: the game keys act, the menu keys do not.
+    static bool GamePanelShown();
+    // Drops a pick-up of that kind, falling, 5 units in front of the player character.
+    static void DropPickUp(const std::string& aKind);
+
+    std::string pCheatText; // typed in the menus since the last Enter
 };
