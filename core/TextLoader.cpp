@@ -297,6 +297,9 @@ std::string TextLoader::pGetIdentifier(int aStop)
         const char c = pText[pPosition];
         if (IsWhiteSpace(c) || c == ',' || (aStop >= 0 && c == static_cast<char>(aStop)))
             break;
+        // A name runs across line breaks, but a CR is only ever part of one.
+        if (c == '\r' && (pPosition + 1 >= pLength || pText[pPosition + 1] != '\n'))
+            pFail("No Line Feed (/n) after a Carriage Return (/r)");
         ++pPosition;
     }
     if (pPosition == start)

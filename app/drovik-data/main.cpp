@@ -92,7 +92,9 @@ int main(int argc, char** argv)
     }
     if (dump->parsed())
     {
-        std::cout << SettingsDocument::ToJson(document).dump(2) << "\n";
+        std::cout << SettingsDocument::ToJson(document).dump(2, ' ', false,
+                                                             nlohmann::ordered_json::error_handler_t::replace)
+                  << "\n";
         return 0;
     }
     try

@@ -51,7 +51,8 @@ int LayerFromJson(const nlohmann::json& aValue, const Settings& aSettings, const
             if (aSettings.layers[static_cast<size_t>(i)] == aValue.get<std::string>())
                 return i;
     }
-    throw ContentError(fmt::format("{}: collisionMatrix: unknown layer {}", aFile, aValue.dump()));
+    throw ContentError(fmt::format("{}: collisionMatrix: unknown layer {}", aFile,
+                                   aValue.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
 }
 } // namespace
 

@@ -180,3 +180,30 @@ TEST_F(DrovikProgram, HelpListsTheOptions)
                                "--seconds", "--scene", "--dump", "--log", "--log-level"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
 }
+
+TEST_F(DrovikProgram, ASavedQualityThisBuildLacksIsReplacedAndTheGameStarts)
+{
+    RunResult first = RunDrovik("--headless --seconds 1 " + Saves());
+    ASSERT_EQ(first.status, 0) << first.output;
+    const fs::path file = folder / "saves" / "preferences.json";
+    nlohmann::json saved;
+    {
+        std::ifstream in(file);
+        saved = nlohmann::json::parse(in);
+    }
+    std::string text = saved["Save"].get<std::string>();
+    const size_t at = text.find("Quality Simple");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 14, "Quality Ultra");
+    saved["Save"] = text;
+    std::ofstream(file, std::ios::trunc) << saved.dump();
+
+    RunResult second = RunDrovik("--headless --seconds 3 " + Saves());
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(
+        second.output.find("Property Quality holds an unknown quality level \"Ultra\"; using \"Simple\""),
+        std::string::npos)
+        << second.output;
+    EXPECT_EQ(second.output.find("Unknown quality setting!"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("Loaded scene \"Loading\""), std::string::npos) << second.output;
+}

@@ -111,6 +111,10 @@ TEST(TextLoaderTest, SyntaxErrorsCarryTheirTextsAndWhereTheReaderStopped)
         {"A 1\rB 2", "No Line Feed (/n) after a Carriage Return (/r)"},
         {"A 1\r", "No Line Feed (/n) after a Carriage Return (/r)"},
         {"// note\rmore\n", "No Line Feed (/n) after a Carriage Return (/r)"},
+        // Inside a name, where the reader does not look for line breaks.
+        {"Na\rme 1\n", "No Line Feed (/n) after a Carriage Return (/r)"},
+        {"D [#k\rey:1]\n", "No Line Feed (/n) after a Carriage Return (/r)"},
+        {"S_Begin\nIn\rner 1\nS_End\n", "No Line Feed (/n) after a Carriage Return (/r)"},
         {",x 1", "Failed to read identifier at character 0"},
         {"S_Begin\n, 1\nS_End", "Failed to read identifier at character 8"},
         {"_Begin", "Failed to read identifier at character 0"},
