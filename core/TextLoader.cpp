@@ -145,6 +145,12 @@ TextLoader::TextLoader()
 
 void TextLoader::LoadText(std::string_view aText, Dictionary& aDictionary)
 {
+    if (aText.size() > kMaximumLength)
+        throw SettingsSyntaxError(
+            fmt::format("The document has {} bytes, more than the {} a settings document "
+                        "may have",
+                        aText.size(), kMaximumLength),
+            0);
     pDictionary = &aDictionary;
     pSetDictionary.reset();
     pSetName.clear();

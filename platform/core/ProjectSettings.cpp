@@ -63,9 +63,10 @@ void ProjectSettings::Reset()
 
 void ProjectSettings::Load(const std::string& aFile)
 {
-    auto text = ReadWholeFile(aFile);
+    std::string reason;
+    auto text = ReadWholeFile(aFile, &reason);
     if (!text)
-        throw ContentError(fmt::format("{}: cannot read the project settings", aFile));
+        throw ContentError(fmt::format("{}: cannot read the project settings: {}", aFile, reason));
     LoadFromText(*text, aFile);
 }
 

@@ -310,9 +310,10 @@ const SceneObject* Templates::Get(std::string_view aPath)
     const std::string key = file->lexically_normal().string();
     if (auto it = cache.find(key); it != cache.end())
         return it->second.get();
-    auto text = ReadWholeFile(*file);
+    std::string reason;
+    auto text = ReadWholeFile(*file, &reason);
     if (!text)
-        throw ContentError(fmt::format("{}: cannot read the template", std::string(aPath)));
+        throw ContentError(fmt::format("{}: cannot read the template: {}", std::string(aPath), reason));
     // Insert a placeholder first so a template that contains itself is refused instead of recursing.
     cache.emplace(key, nullptr);
     std::unique_ptr<SceneObject> prototype;
