@@ -55,9 +55,7 @@ TEST_F(DrovikDataProgram, DumpWritesBytesThatAreNotUtf8AsReplacementCharacters)
 TEST_F(DrovikDataProgram, WhatIsNotAReadableDocumentIsNamedAndRefused)
 {
     fs::create_directories(folder / "folder.txt");
-    std::string big(16u * 1024 * 1024 + 1, ' ');
-    big.replace(0, 4, "A 1\n");
-    const std::string large = Write("large.txt", big);
+    const std::string large = Write("large.txt", "A 1\n" + std::string(16u * 1024 * 1024 - 3, ' '));
     struct Case
     {
         std::string file;

@@ -202,7 +202,7 @@ TEST_F(DrovikProgram, DumpWritesTextThatIsNotUtf8AsReplacementCharacters)
     }
     const size_t ready = table.find("Ready!");
     ASSERT_NE(ready, std::string::npos);
-    table.replace(ready, 6, "Pr\xeat");
+    table = table.substr(0, ready) + "Pr\xeat" + table.substr(ready + 6);
     std::ofstream(language, std::ios::binary | std::ios::trunc) << table;
     const fs::path dump = folder / "dump.json";
     RunResult r = RunDrovik("--headless --seconds 3 --content " + content.string() + " --dump " +
@@ -229,7 +229,7 @@ TEST_F(DrovikProgram, ASavedQualityThisBuildLacksIsReplacedAndTheGameStarts)
     std::string text = saved["Save"].get<std::string>();
     const size_t at = text.find("Quality Simple");
     ASSERT_NE(at, std::string::npos) << text;
-    text.replace(at, 14, "Quality Ultra");
+    text = text.substr(0, at) + "Quality Ultra" + text.substr(at + 14);
     saved["Save"] = text;
     std::ofstream(file, std::ios::trunc) << saved.dump();
 

@@ -372,16 +372,22 @@ TEST(DicEntryTest, AWriteOfAnotherKindLeavesTheEntrysOwnValue)
 
 TEST(OrderedMapTest, LargeDictionariesFindReplaceAndEraseInOrder)
 {
+    const auto Key = [](int anIndex)
+    {
+        std::string key = "k";
+        key += std::to_string(anIndex);
+        return key;
+    };
     Dictionary dictionary;
     for (int i = 0; i < 500; ++i)
-        dictionary.Set("k" + std::to_string(i), DicEntry(i));
+        dictionary.Set(Key(i), DicEntry(i));
     dictionary.Set("k5", DicEntry(-5));
     EXPECT_TRUE(dictionary.Erase("k3"));
     EXPECT_FALSE(dictionary.Erase("k3"));
     ASSERT_EQ(dictionary.Size(), 499u);
     for (int i = 0; i < 500; ++i)
     {
-        const DicEntry* entry = dictionary.Find("k" + std::to_string(i));
+        const DicEntry* entry = dictionary.Find(Key(i));
         if (i == 3)
             EXPECT_EQ(entry, nullptr);
         else
@@ -394,10 +400,10 @@ TEST(OrderedMapTest, LargeDictionariesFindReplaceAndEraseInOrder)
     // Insertion order, with the replaced key in its old place.
     auto it = dictionary.begin();
     for (int i : {0, 1, 2, 4, 5, 6})
-        EXPECT_EQ((it++)->first, "k" + std::to_string(i));
+        EXPECT_EQ((it++)->first, Key(i));
     // Shrinking below the indexed size keeps every key reachable.
     for (int i = 10; i < 500; ++i)
-        dictionary.Erase("k" + std::to_string(i));
+        dictionary.Erase(Key(i));
     EXPECT_EQ(dictionary.Size(), 9u);
     EXPECT_EQ(dictionary.Find("k9")->i(), 9);
     dictionary.Set("late", DicEntry(1));
@@ -407,8 +413,7 @@ TEST(OrderedMapTest, LargeDictionariesFindReplaceAndEraseInOrder)
 TEST(TextLoaderTest, DocumentsPastTheSizeLimitAreRefusedBeforeReading)
 {
     Dictionary dictionary;
-    std::string text(TextLoader::kMaximumLength + 1, ' ');
-    text.replace(0, 4, "A 1\n");
+    std::string text = "A 1\n" + std::string(TextLoader::kMaximumLength - 3, ' ');
     try
     {
         TextLoader::LoadText(text, dictionary);
