@@ -76,6 +76,9 @@ public:
         pSlots.clear();
     }
 
+    // Gives back the room kept for growth, for maps that are complete once read.
+    void ShrinkToFit() { pEntries.shrink_to_fit(); }
+
     std::size_t Size() const { return pEntries.size(); }
     bool Empty() const { return pEntries.empty(); }
     iterator begin() { return pEntries.begin(); }

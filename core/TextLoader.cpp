@@ -195,6 +195,7 @@ void TextLoader::pParseLine()
         if (pTestForString(end))
         {
             pReadString(end);
+            pSetDictionary->ShrinkToFit();
             pSetName.clear();
             pSetDictionary.reset();
         }
@@ -368,6 +369,8 @@ void TextLoader::pParseValue(const Sink& aSink, int aDepth)
         }
         pSkipWhiteSpace();
         pReadString("]");
+        // A read document holds millions of small containers; the growth room would be a fifth of it.
+        dictionary->ShrinkToFit();
         return;
     }
     if (bracket)
@@ -394,6 +397,7 @@ void TextLoader::pParseValue(const Sink& aSink, int aDepth)
             pSkipWhiteSpace();
         }
         pReadString("]");
+        list->shrink_to_fit();
         aSink.Store(DicEntry(std::move(list)));
         return;
     }
