@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -19,9 +20,11 @@ class DrovikDataProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder =
-            fs::temp_directory_path() /
-            ("drovik-data-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::string name = "drovik-data-";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = fs::temp_directory_path() / name;
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -21,9 +22,12 @@ class DrovikProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() /
-                 ("drovik-program-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // The process id keeps runs of several build folders on one machine apart.
+        std::string name = "drovik-program-";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = fs::temp_directory_path() / name;
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
