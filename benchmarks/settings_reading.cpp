@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 #include <fstream>
+#include <malloc.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -106,4 +108,74 @@ void BM_NlohmannOrderedJsonReadsSharedData(benchmark::State& aState)
     aState.SetBytesProcessed(static_cast<int64_t>(aState.iterations() * json.size()));
 }
 BENCHMARK(BM_NlohmannOrderedJsonReadsSharedData);
+
+// Memory: the shared document repeated (sets renamed so none replaces another) to about 8 MB, read once per
+// iteration. "heapPerTextByte" is the heap the read document holds per byte of its text, the figure that
+// decides how large a document the game can afford; the nlohmann case reads the same entries as JSON.
+std::size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+const std::string& LargeSettings()
+{
+    static const std::string text = []
+    {
+        std::string out;
+        for (int copy = 0; out.size() < (8u << 20); ++copy)
+        {
+            std::istringstream lines(Settings());
+            for (std::string line; std::getline(lines, line);)
+            {
+                const std::size_t begin = line.find("_Begin");
+                const std::size_t end = line.find("_End");
+                const std::size_t at = begin != std::string::npos ? begin : end;
+                if (at != std::string::npos && line.find("//") == std::string::npos)
+                    line.insert(at, std::to_string(copy));
+                out += line;
+                out += '\n';
+            }
+        }
+        return out;
+    }();
+    return text;
+}
+
+void BM_TextLoaderHeapForALargeDocument(benchmark::State& aState)
+{
+    const std::string& text = LargeSettings();
+    double perByte = 0.0;
+    for (auto _ : aState)
+    {
+        const std::size_t before = HeapInUse();
+        auto document = std::make_unique<Dictionary>();
+        TextLoader::LoadText(text, *document);
+        perByte = static_cast<double>(HeapInUse() - before) / static_cast<double>(text.size());
+        benchmark::DoNotOptimize(document);
+    }
+    aState.counters["heapPerTextByte"] = perByte;
+    aState.SetBytesProcessed(static_cast<int64_t>(aState.iterations() * text.size()));
+}
+BENCHMARK(BM_TextLoaderHeapForALargeDocument)->Unit(benchmark::kMillisecond);
+
+void BM_NlohmannOrderedJsonHeapForALargeDocument(benchmark::State& aState)
+{
+    static const std::string json = []
+    {
+        Dictionary document;
+        TextLoader::LoadText(LargeSettings(), document);
+        return AsJson(DicEntry(std::make_shared<Dictionary>(document))).dump();
+    }();
+    double perByte = 0.0;
+    for (auto _ : aState)
+    {
+        const std::size_t before = HeapInUse();
+        auto document = std::make_unique<nlohmann::ordered_json>(nlohmann::ordered_json::parse(json));
+        // Per byte of the settings text, so the two figures compare the same entries.
+        perByte = static_cast<double>(HeapInUse() - before) / static_cast<double>(LargeSettings().size());
+        benchmark::DoNotOptimize(document);
+    }
+    aState.counters["heapPerTextByte"] = perByte;
+}
+BENCHMARK(BM_NlohmannOrderedJsonHeapForALargeDocument)->Unit(benchmark::kMillisecond);
 } // namespace

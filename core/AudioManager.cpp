@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/storage/Resources.h"
 
 #include <algorithm>
 
@@ -31,14 +32,21 @@ bool Live(const Source& aSource)
 }
 
 // A named sound: "Audio/SFX/" + name + suffix, or from a bundle "Audio/" + name + suffix.
+// The clip, or null with aWhy set to what follows the "not found" line: nothing for a missing file, the
+// reader's reason for one that is there but is no usable WAV (a damaged install is not a missing sound).
 std::shared_ptr<const AudioClip> LoadClip(const std::string& aBundle, const std::string& aName,
-                                          const char* aFolder, const std::string& aSuffix)
+                                          const char* aFolder, const std::string& aSuffix, std::string& aWhy)
 {
     // Adaptor: the bundle forms load through the loader's audio lookup, which reads "Audio/" + name;
     // the loader has no audio call yet, so the clip is read here from the same place.
-    if (!aBundle.empty())
-        return AudioClip::Load("Audio/" + aName + aSuffix);
-    return AudioClip::Load(std::string("Audio/") + aFolder + "/" + aName + aSuffix);
+    const std::string path = aBundle.empty() ? std::string("Audio/") + aFolder + "/" + aName + aSuffix
+                                             : "Audio/" + aName + aSuffix;
+    std::string reason;
+    std::shared_ptr<const AudioClip> clip = AudioClip::Load(path, &reason);
+    aWhy.clear();
+    if (!clip && platform::Resources::Exists(platform::ResourceKind::Audio(), path))
+        aWhy = " (the file cannot be used: " + reason + ")";
+    return clip;
 }
 } // namespace
 
@@ -133,14 +141,15 @@ Source AudioManager::PlaySFX(const std::string& aBundle, const std::string& aSFX
 Source AudioManager::PlaySFX(const std::string& aBundle, const std::string& aSFXName, float aVolume,
                              int aLoop)
 {
-    auto clip = LoadClip(aBundle, aSFXName, "SFX", kSfxSuffix);
+    std::string why;
+    auto clip = LoadClip(aBundle, aSFXName, "SFX", kSfxSuffix, why);
     if (!clip)
     {
         if (aBundle.empty())
-            Log::Error("[AudioManager] SFX sound not found: Audio/SFX/" + aSFXName + kSfxSuffix);
+            Log::Error("[AudioManager] SFX sound not found: Audio/SFX/" + aSFXName + kSfxSuffix + why);
         else
             Log::Error("[AudioManager] SFX sound not found in bundle " + aBundle + ": Audio/" + aSFXName +
-                       kSfxSuffix);
+                       kSfxSuffix + why);
         return {};
     }
     AudioSource* source = GameAudio()->AddComponent<AudioSource>();
@@ -177,12 +186,15 @@ Source AudioManager::PlaySFX3D(const std::string& aBundle, const std::string& aS
     const Dictionary& sets = *Data::Shared->At("SoundSet").d();
     const Dictionary& set = *(sets.Contains(aSet) ? sets.At(aSet) : sets.At("Default")).d();
 
-    auto clip = LoadClip(aBundle, aSFXName, "SFX", kSfxSuffix);
+    std::string why;
+    auto clip = LoadClip(aBundle, aSFXName, "SFX", kSfxSuffix, why);
     if (!clip)
     {
         if (!aBundle.empty())
             Log::Error("[AudioManager] SFX sound not found in bundle " + aBundle + ": Audio/" + aSFXName +
-                       kSfxSuffix);
+                       kSfxSuffix + why);
+        else if (!why.empty())
+            Log::Error("[AudioManager] SFX sound not found: Audio/SFX/" + aSFXName + kSfxSuffix + why);
         return {};
     }
     AudioSource* source = anObjectToBindTo->AddComponent<AudioSource>();
@@ -287,14 +299,15 @@ Source AudioManager::PlayMusic(const std::string& aBundle, const std::string& aM
                                int aLoop, SceneObject* anObjectToBindTo)
 {
     SceneObject* carrier = anObjectToBindTo != nullptr ? anObjectToBindTo : GameAudio();
-    auto clip = LoadClip(aBundle, aMusicName, "Music", kMusicSuffix);
+    std::string why;
+    auto clip = LoadClip(aBundle, aMusicName, "Music", kMusicSuffix, why);
     if (!clip)
     {
         if (aBundle.empty())
-            Log::Error("[AudioManager] Music not found: Audio/Music/" + aMusicName + kMusicSuffix);
+            Log::Error("[AudioManager] Music not found: Audio/Music/" + aMusicName + kMusicSuffix + why);
         else
             Log::Error("[AudioManager] Music not found in bundle " + aBundle + ": Audio/" + aMusicName +
-                       kMusicSuffix);
+                       kMusicSuffix + why);
         return {};
     }
     AudioSource* source = carrier->AddComponent<AudioSource>();

@@ -2,6 +2,7 @@
 
 #include "core/OrderedMap.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 class DicEntry
 {
 public:
-    enum class EntryType
+    enum class EntryType : std::uint8_t
     {
         BOOL = 1,
         INT = 2,
@@ -35,8 +36,9 @@ public:
     // Copies the type and the value; a dictionary or list is shared, not duplicated.
     DicEntry(const DicEntry& anOther);
     DicEntry& operator=(const DicEntry& anOther);
-    DicEntry(DicEntry&& anOther) noexcept = default;
-    DicEntry& operator=(DicEntry&& anOther) noexcept = default;
+    DicEntry(DicEntry&& anOther) noexcept;
+    DicEntry& operator=(DicEntry&& anOther) noexcept;
+    ~DicEntry();
 
     static DicEntry NewDictionary() { return DicEntry(std::make_shared<Dictionary>()); }
     static DicEntry NewList() { return DicEntry(std::make_shared<List>()); }
@@ -51,10 +53,10 @@ public:
     const std::string& s() const;
     const std::shared_ptr<Dictionary>& d() const;
     const std::shared_ptr<List>& l() const;
-    void b(bool aValue) { _b = aValue; }
-    void i(int aValue) { _i = aValue; }
-    void f(float aValue) { _f = aValue; }
-    void s(std::string aValue) { _s = std::move(aValue); }
+    void b(bool aValue);
+    void i(int aValue);
+    void f(float aValue);
+    void s(std::string aValue);
     void d(std::shared_ptr<Dictionary> aValue);
     void l(std::shared_ptr<List> aValue);
 
@@ -64,12 +66,34 @@ public:
     static const char* TypeName(EntryType aType);
 
 private:
-    bool _b = false;
-    int _i = 0;
-    float _f = 0.0f;
-    std::string _s;
-    std::shared_ptr<Dictionary> _d;
-    std::shared_ptr<List> _l;
+    // A document holds millions of these, so an entry keeps one value, not one of each kind: the numbers
+    // share a slot and so do the string and the containers. A write of another kind than the entry's type
+    // could never be read back (the readers check the type), so it is dropped when it would overwrite the
+    // entry's own value.
+    enum class Held : std::uint8_t
+    {
+        Nothing,
+        String,
+        Dict,
+        List,
+    };
+
+    void pDropHeld() noexcept;
+    void pTakeHeld(DicEntry& anOther) noexcept;
+    bool pMayWrite(EntryType aKind) const;
+    void pHoldString(std::string aValue);
+    void pHoldDict(std::shared_ptr<Dictionary> aValue);
+    void pHoldList(std::shared_ptr<List> aValue);
+
+    Held pHeld = Held::Nothing;
+    // The bool, int or float, by its bits (as 0 or 1 for a bool).
+    std::uint32_t pNumber = 0;
+    union
+    {
+        std::string _s;
+        std::shared_ptr<Dictionary> _d;
+        std::shared_ptr<List> _l;
+    };
 };
 
 using Dictionary = DicEntry::Dictionary;

@@ -47,3 +47,31 @@ std::shared_ptr<const platform::PhysicMaterial> Loader::LoadPhysicMaterial(const
 {
     return platform::PhysicMaterial::Load(aPath);
 }
+
+namespace
+{
+// The asset, or none when the kind's loader found nothing.
+template <class T> Loader::Asset Found(T anAsset)
+{
+    if (!anAsset)
+        return std::monostate{};
+    return Loader::Asset(std::move(anAsset));
+}
+} // namespace
+
+Loader::Asset Loader::LoadObject(const std::string& aPath)
+{
+    const std::string folder = aPath.substr(0, aPath.find('/'));
+    if (folder == "Prefabs")
+        return Found(platform::Templates::Get(aPath));
+    if (folder == "Materials")
+        return Found(LoadMaterial(aPath));
+    if (folder == "Textures")
+        return Found(LoadTexture(aPath));
+    if (folder == "Audio")
+        return Found(LoadAudio(aPath));
+    if (folder == "PhysicMaterials")
+        return Found(LoadPhysicMaterial(aPath));
+    std::optional<std::string> text = LoadTextFile(aPath);
+    return text ? Asset(std::move(*text)) : Asset();
+}

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace platform
 {
@@ -26,4 +27,13 @@ public:
     static std::optional<std::string> LoadTextFile(const std::string& aPath);              // the path itself
     static std::shared_ptr<const platform::AudioClip> LoadAudio(const std::string& aPath); // "Audio/"
     static std::shared_ptr<const platform::PhysicMaterial> LoadPhysicMaterial(const std::string& aPath);
+
+    // Whatever asset aPath names, the kind taken from its top folder ("Prefabs/", "Materials/", "Textures/",
+    // "Audio/", "PhysicMaterials/"; anything else is a text). A template comes back as its stored prototype,
+    // not a clone: Instantiate it, or use LoadTemplateObject, to get an object in the scene.
+    using Asset =
+        std::variant<std::monostate, const platform::SceneObject*, std::shared_ptr<platform::Material>,
+                     std::shared_ptr<platform::Texture2D>, std::shared_ptr<const platform::AudioClip>,
+                     std::shared_ptr<const platform::PhysicMaterial>, std::string>;
+    static Asset LoadObject(const std::string& aPath);
 };

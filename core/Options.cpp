@@ -6,12 +6,24 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
+namespace
+{
+int QualityLevel(const std::string& aQuality)
+{
+    const std::string wanted = platform::Application::PlatformName() == "web" ? "WebGL" + aQuality : aQuality;
+    return platform::QualitySettings::IndexOf(wanted);
+}
+} // namespace
+
+bool Options::IsKnownQuality(const std::string& aQuality)
+{
+    return QualityLevel(aQuality) >= 0;
+}
+
 void Options::SetVisuals()
 {
-    const std::string wanted =
-        platform::Application::PlatformName() == "web" ? "WebGL" + Data::quality : Data::quality;
     platform::Log::Info("[Options] SetVisuals quality: " + Data::quality);
-    const int level = platform::QualitySettings::IndexOf(wanted);
+    const int level = QualityLevel(Data::quality);
     if (level < 0)
         throw GameError("Unknown quality setting!");
     platform::QualitySettings::SetQualityLevel(level, true);

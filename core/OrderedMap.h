@@ -3,8 +3,9 @@
 #include "core/GameErrors.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,8 @@ public:
             return *existing;
         }
         pEntries.emplace_back(aKey, std::move(aValue));
-        if (!pIndex.empty())
-            pIndex.emplace(aKey, pEntries.size() - 1);
+        if (!pSlots.empty() && pEntries.size() * 2 <= pSlots.size())
+            Place(pEntries.size() - 1);
         else if (pEntries.size() > kLinearLimit)
             Reindex();
         return pEntries.back().second;
@@ -65,15 +66,18 @@ public:
         if (slot == npos)
             return false;
         pEntries.erase(pEntries.begin() + static_cast<std::ptrdiff_t>(slot));
-        if (!pIndex.empty())
+        if (!pSlots.empty())
             Reindex();
         return true;
     }
     void Clear()
     {
         pEntries.clear();
-        pIndex.clear();
+        pSlots.clear();
     }
+
+    // Gives back the room kept for growth, for maps that are complete once read.
+    void ShrinkToFit() { pEntries.shrink_to_fit(); }
 
     std::size_t Size() const { return pEntries.size(); }
     bool Empty() const { return pEntries.empty(); }
@@ -94,25 +98,47 @@ private:
 
     std::size_t Slot(const std::string& aKey) const
     {
-        if (pIndex.empty())
+        if (pSlots.empty())
         {
             for (std::size_t i = 0; i < pEntries.size(); ++i)
                 if (pEntries[i].first == aKey)
                     return i;
             return npos;
         }
-        auto it = pIndex.find(aKey);
-        return it == pIndex.end() ? npos : it->second;
+        const std::size_t mask = pSlots.size() - 1;
+        for (std::size_t at = Hash(aKey) & mask;; at = (at + 1) & mask)
+        {
+            const std::uint32_t slot = pSlots[at];
+            if (slot == 0)
+                return npos;
+            if (pEntries[slot - 1].first == aKey)
+                return slot - 1;
+        }
+    }
+    static std::size_t Hash(const std::string& aKey) { return std::hash<std::string>{}(aKey); }
+    // Open addressing over entry numbers (plus one; 0 is a free slot), at most half full: the keys live in
+    // the entries only, so an index costs a few bytes per entry instead of a second copy of every key.
+    void Place(std::size_t anEntry)
+    {
+        const std::size_t mask = pSlots.size() - 1;
+        std::size_t at = Hash(pEntries[anEntry].first) & mask;
+        while (pSlots[at] != 0)
+            at = (at + 1) & mask;
+        pSlots[at] = static_cast<std::uint32_t>(anEntry + 1);
     }
     void Reindex()
     {
-        pIndex.clear();
+        pSlots.clear();
         if (pEntries.size() <= kLinearLimit)
             return;
+        std::size_t size = 32;
+        while (size < pEntries.size() * 4)
+            size *= 2;
+        pSlots.assign(size, 0);
         for (std::size_t i = 0; i < pEntries.size(); ++i)
-            pIndex.emplace(pEntries[i].first, i);
+            Place(i);
     }
 
     std::vector<Entry> pEntries;
-    std::unordered_map<std::string, std::size_t> pIndex;
+    std::vector<std::uint32_t> pSlots;
 };

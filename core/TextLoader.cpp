@@ -145,6 +145,12 @@ TextLoader::TextLoader()
 
 void TextLoader::LoadText(std::string_view aText, Dictionary& aDictionary)
 {
+    if (aText.size() > kMaximumLength)
+        throw SettingsSyntaxError(
+            fmt::format("The document has {} bytes, more than the {} a settings document "
+                        "may have",
+                        aText.size(), kMaximumLength),
+            0);
     pDictionary = &aDictionary;
     pSetDictionary.reset();
     pSetName.clear();
@@ -189,6 +195,7 @@ void TextLoader::pParseLine()
         if (pTestForString(end))
         {
             pReadString(end);
+            pSetDictionary->ShrinkToFit();
             pSetName.clear();
             pSetDictionary.reset();
         }
@@ -297,6 +304,9 @@ std::string TextLoader::pGetIdentifier(int aStop)
         const char c = pText[pPosition];
         if (IsWhiteSpace(c) || c == ',' || (aStop >= 0 && c == static_cast<char>(aStop)))
             break;
+        // A name runs across line breaks, but a CR is only ever part of one.
+        if (c == '\r' && (pPosition + 1 >= pLength || pText[pPosition + 1] != '\n'))
+            pFail("No Line Feed (/n) after a Carriage Return (/r)");
         ++pPosition;
     }
     if (pPosition == start)
@@ -359,6 +369,8 @@ void TextLoader::pParseValue(const Sink& aSink, int aDepth)
         }
         pSkipWhiteSpace();
         pReadString("]");
+        // A read document holds millions of small containers; the growth room would be a fifth of it.
+        dictionary->ShrinkToFit();
         return;
     }
     if (bracket)
@@ -385,6 +397,7 @@ void TextLoader::pParseValue(const Sink& aSink, int aDepth)
             pSkipWhiteSpace();
         }
         pReadString("]");
+        list->shrink_to_fit();
         aSink.Store(DicEntry(std::move(list)));
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DicEntry.h"
+#include "platform/core/Limits.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,7 +20,8 @@ public:
     TextLoader();
 
     // Parses the whole text and adds its entries to aDictionary, replacing entries of the same name.
-    // A syntax error raises SettingsSyntaxError; entries read before it stay in aDictionary.
+    // A syntax error, or a text longer than kMaximumLength, raises SettingsSyntaxError; entries read
+    // before it stay in aDictionary.
     static void LoadText(std::string_view aText, Dictionary& aDictionary);
     // The text of the entries named by the dictionary's own "SaveList" (a LIST of STRINGs).
     static std::string SaveText(const Dictionary& aDictionary);
@@ -27,7 +29,9 @@ public:
     static std::string SaveText(const Dictionary& aDictionary, const std::vector<std::string>& aSaveList);
 
     // Deeper nesting than this is refused, so a hostile text cannot exhaust the stack.
-    static constexpr int kMaximumDepth = 64;
+    static constexpr int kMaximumDepth = platform::limits::kMaxSettingsDepth;
+    // Longer texts are refused before reading: a document costs several times its size in memory.
+    static constexpr std::size_t kMaximumLength = platform::limits::kMaxSettingsFileBytes;
 
 private:
     struct Sink;

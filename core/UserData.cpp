@@ -2,6 +2,7 @@
 
 #include "core/Data.h"
 #include "core/GameErrors.h"
+#include "core/Options.h"
 #include "core/TextLoader.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Preferences.h"
@@ -67,6 +68,11 @@ void UserData::Load()
         return;
     }
 
+    const DicEntry* documentQuality = Data::Globals->Find("Quality");
+    const std::string documentQualityName =
+        documentQuality != nullptr && documentQuality->type == DicEntry::EntryType::STRING
+            ? documentQuality->s()
+            : Data::quality;
     Taken taken;
     for (const std::string& name : Data::saveList)
     {
@@ -102,6 +108,16 @@ void UserData::Load()
         Log::Warning(std::string("[UserData] Loading: failed. The saved text holds a wrong value: ") +
                      e.what());
         Reset();
+        return;
+    }
+    // A quality level this build does not have (an older build's, or typed by hand) would stop every later
+    // start-up; the rest of the progress is sound, so only that value goes back to the document's.
+    if (Data::quality != documentQualityName && !Options::IsKnownQuality(Data::quality))
+    {
+        Log::Warning("[UserData] Loading: Property Quality holds an unknown quality level \"" +
+                     Data::quality + "\"; using \"" + documentQualityName + "\"");
+        Data::quality = documentQualityName;
+        Save();
     }
 }
 

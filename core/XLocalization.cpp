@@ -1,11 +1,13 @@
 #include "core/XLocalization.h"
 
 #include "core/XLocalize.h"
+#include "platform/core/Limits.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/storage/Resources.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 using platform::Log;
 
@@ -89,6 +91,12 @@ void XLocalization::LoadLocalization()
     if (!text)
     {
         Log::Warning("[Localization] Localization not found: " + path);
+        return;
+    }
+    if (text->size() > platform::limits::kMaxSettingsFileBytes)
+    {
+        Log::Error(fmt::format("[Localization] {} has {} bytes, more than the {} a language file may have",
+                               path, text->size(), platform::limits::kMaxSettingsFileBytes));
         return;
     }
     ReadTable(*text);

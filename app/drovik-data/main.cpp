@@ -5,37 +5,40 @@
 #include "core/GameErrors.h"
 #include "core/SettingsDocument.h"
 #include "core/TextLoader.h"
+#include "platform/core/Limits.h"
 #include "platform/core/Log.h"
+#include "platform/storage/FileText.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::optional<std::string> ReadFile(const std::string& aPath)
-{
-    std::ifstream in(aPath, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Reads the document; reports a failure and returns its exit status, or 0 when it read.
 int Load(const std::string& aPath, Dictionary& aDictionary)
 {
-    const std::optional<std::string> text = ReadFile(aPath);
+    // Checked before reading, so a huge file is refused without being held in memory first.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(aPath, sizeError);
+    if (!sizeError && size > platform::limits::kMaxSettingsFileBytes)
+    {
+        std::fprintf(stderr,
+                     "drovik-data: \"%s\" is larger than the %zu bytes a settings document may have\n",
+                     aPath.c_str(), platform::limits::kMaxSettingsFileBytes);
+        return 2;
+    }
+    std::string reason;
+    const std::optional<std::string> text = platform::ReadFileText(aPath, reason);
     if (!text)
     {
-        std::fprintf(stderr, "drovik-data: cannot read \"%s\"\n", aPath.c_str());
+        std::fprintf(stderr, "drovik-data: cannot read \"%s\": %s\n", aPath.c_str(), reason.c_str());
         return 2;
     }
     try
@@ -92,7 +95,9 @@ int main(int argc, char** argv)
     }
     if (dump->parsed())
     {
-        std::cout << SettingsDocument::ToJson(document).dump(2) << "\n";
+        std::cout << SettingsDocument::ToJson(document).dump(2, ' ', false,
+                                                             nlohmann::ordered_json::error_handler_t::replace)
+                  << "\n";
         return 0;
     }
     try

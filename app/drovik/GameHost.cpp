@@ -61,7 +61,8 @@ bool WriteDump(const std::string& aFile)
     std::ofstream out(aFile, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
-    out << platform::DumpWorld().dump(2) << "\n";
+    out << platform::DumpWorld().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+        << "\n";
     return static_cast<bool>(out);
 }
 

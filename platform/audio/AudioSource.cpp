@@ -95,10 +95,11 @@ void AudioSource::Awake()
 {
     if (!pClip && !clipPath.empty())
     {
-        pClip = AudioClip::Load(clipPath);
+        std::string reason;
+        pClip = AudioClip::Load(clipPath, &reason);
         if (!pClip)
             Log::Warning("[AudioSource] Sound not found: " + clipPath + " (on " + GetSceneObject()->Path() +
-                         ")");
+                         ": " + reason + ")");
     }
     AudioSystem::Get().Register(this);
 }

@@ -27,15 +27,25 @@ std::optional<std::filesystem::path> ResolveContent(std::string_view aFolder, st
     return Resolver()(aFolder, aPath);
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& aPath)
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& aPath, std::string* aReason)
 {
+    auto fail = [&](std::string aWhy) -> std::optional<std::string>
+    {
+        if (aReason != nullptr)
+            *aReason = std::move(aWhy);
+        return std::nullopt;
+    };
+    // A folder opens as a stream that reads as empty text, which would pass for an empty file.
+    std::error_code error;
+    if (std::filesystem::is_directory(aPath, error))
+        return fail("is a directory");
     std::ifstream in(aPath, std::ios::binary);
     if (!in)
-        return std::nullopt;
+        return fail(std::filesystem::exists(aPath, error) ? "cannot be opened" : "No such file or directory");
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad())
-        return std::nullopt;
+        return fail("read error");
     return text.str();
 }
 

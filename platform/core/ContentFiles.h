@@ -16,7 +16,8 @@ using ContentResolver =
 
 void SetContentResolver(ContentResolver aResolver);
 std::optional<std::filesystem::path> ResolveContent(std::string_view aFolder, std::string_view aPath);
-// Whole file as text; nullopt when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& aPath);
+// Whole file as text; nullopt when it cannot be read, with the reason ("is a directory", "No such file or
+// directory", ...) in aReason when one is given.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& aPath, std::string* aReason = nullptr);
 
 } // namespace platform

@@ -5,10 +5,48 @@
 #include "platform/core/SceneObject.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fmt/format.h>
+#include <limits>
 
 namespace platform
 {
+
+std::optional<float> JsonFloat(const nlohmann::json& aNumber)
+{
+    if (!aNumber.is_number())
+        return std::nullopt;
+    const double value = aNumber.get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+std::optional<int> JsonInt(const nlohmann::json& aNumber)
+{
+    constexpr int64_t kMin = std::numeric_limits<int>::min();
+    constexpr int64_t kMax = std::numeric_limits<int>::max();
+    if (aNumber.is_number_unsigned())
+    {
+        const uint64_t value = aNumber.get<uint64_t>();
+        return value <= static_cast<uint64_t>(kMax) ? std::optional<int>(static_cast<int>(value))
+                                                    : std::nullopt;
+    }
+    if (aNumber.is_number_integer())
+    {
+        const int64_t value = aNumber.get<int64_t>();
+        return value >= kMin && value <= kMax ? std::optional<int>(static_cast<int>(value)) : std::nullopt;
+    }
+    if (aNumber.is_number_float())
+    {
+        // Checked before the cast, which is undefined for a double outside the int range.
+        const double value = aNumber.get<double>();
+        if (std::isfinite(value) && std::floor(value) == value && value >= static_cast<double>(kMin) &&
+            value <= static_cast<double>(kMax))
+            return static_cast<int>(value);
+    }
+    return std::nullopt;
+}
 
 namespace
 {
@@ -27,7 +65,10 @@ std::vector<float> Numbers(const nlohmann::json& aJson, size_t aMin, size_t aMax
     {
         if (!v.is_number())
             Fail(aWhere, fmt::format("expected {} as an array of numbers", aType));
-        out.push_back(v.get<float>());
+        const std::optional<float> number = JsonFloat(v);
+        if (!number)
+            Fail(aWhere, fmt::format("{} is out of range for a float", v.dump()));
+        out.push_back(*number);
     }
     return out;
 }
@@ -79,18 +120,27 @@ void ReadValue(const ValueShape& aShape, const FieldInfo* aListField, void* aVal
         *static_cast<bool*>(aValue) = aJson.get<bool>();
         break;
     case FieldType::Int:
-        if (aJson.is_number_integer())
-            *static_cast<int*>(aValue) = aJson.get<int>();
-        else if (aJson.is_number_float() && std::floor(aJson.get<double>()) == aJson.get<double>())
-            *static_cast<int*>(aValue) = static_cast<int>(aJson.get<double>());
-        else
+    {
+        if (!aJson.is_number_integer() &&
+            !(aJson.is_number_float() && std::floor(aJson.get<double>()) == aJson.get<double>()))
             Fail(aWhere, "expected a whole number");
+        const std::optional<int> number = JsonInt(aJson);
+        if (!number)
+            Fail(aWhere, fmt::format("{} is out of range for a whole number (-2147483648 to 2147483647)",
+                                     aJson.dump()));
+        *static_cast<int*>(aValue) = *number;
         break;
+    }
     case FieldType::Float:
+    {
         if (!aJson.is_number())
             Fail(aWhere, "expected a number");
-        *static_cast<float*>(aValue) = aJson.get<float>();
+        const std::optional<float> number = JsonFloat(aJson);
+        if (!number)
+            Fail(aWhere, fmt::format("{} is out of range for a float", aJson.dump()));
+        *static_cast<float*>(aValue) = *number;
         break;
+    }
     case FieldType::String:
         if (!aJson.is_string())
             Fail(aWhere, "expected a string");
@@ -134,8 +184,8 @@ void ReadValue(const ValueShape& aShape, const FieldInfo* aListField, void* aVal
                 Fail(aWhere, fmt::format("\"{}\" is not a value of {}", aJson.get<std::string>(),
                                          aShape.enumInfo->name));
         }
-        else if (aJson.is_number_integer())
-            value = aJson.get<int64_t>();
+        else if (aJson.is_number_integer() && JsonInt(aJson))
+            value = *JsonInt(aJson);
         else
             Fail(aWhere, fmt::format("expected a value name of {}", aShape.enumInfo->name));
         aShape.setEnum(aValue, value);

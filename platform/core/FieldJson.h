@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace platform
@@ -25,6 +26,11 @@ void ReadValue(const ValueShape& aShape, const FieldInfo* aListField, void* aVal
                std::vector<PendingReference>& aReferences);
 void ReadField(const FieldInfo& aField, void* anObject, const nlohmann::json& aJson,
                const std::string& aWhere, std::vector<PendingReference>& aReferences);
+
+// A JSON number as a float or an int when that type holds it, else nullopt: JSON numbers are doubles and
+// 64-bit integers, and narrowing them silently would turn 1e39 into infinity and 2^32 into 0.
+std::optional<float> JsonFloat(const nlohmann::json& aNumber);
+std::optional<int> JsonInt(const nlohmann::json& aNumber);
 
 // Every field of a table as a JSON object; references as name paths of their targets (null when none).
 nlohmann::ordered_json WriteFields(const TypeInfo& aType, void* anObject);

@@ -51,7 +51,8 @@ int LayerFromJson(const nlohmann::json& aValue, const Settings& aSettings, const
             if (aSettings.layers[static_cast<size_t>(i)] == aValue.get<std::string>())
                 return i;
     }
-    throw ContentError(fmt::format("{}: collisionMatrix: unknown layer {}", aFile, aValue.dump()));
+    throw ContentError(fmt::format("{}: collisionMatrix: unknown layer {}", aFile,
+                                   aValue.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
 }
 } // namespace
 
@@ -62,9 +63,10 @@ void ProjectSettings::Reset()
 
 void ProjectSettings::Load(const std::string& aFile)
 {
-    auto text = ReadWholeFile(aFile);
+    std::string reason;
+    auto text = ReadWholeFile(aFile, &reason);
     if (!text)
-        throw ContentError(fmt::format("{}: cannot read the project settings", aFile));
+        throw ContentError(fmt::format("{}: cannot read the project settings: {}", aFile, reason));
     LoadFromText(*text, aFile);
 }
 

@@ -36,7 +36,16 @@ Vector3 ReadVector(const json& aJson, const ReadContext& aContext, const std::st
     if (!aJson.is_array() || aJson.size() != 3 || !aJson[0].is_number() || !aJson[1].is_number() ||
         !aJson[2].is_number())
         Fail(aContext, aPath, fmt::format("\"{}\" must be an array of three numbers", aKey));
-    return Vector3(aJson[0].get<float>(), aJson[1].get<float>(), aJson[2].get<float>());
+    float parts[3] = {};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const std::optional<float> number = JsonFloat(aJson[i]);
+        if (!number)
+            Fail(aContext, aPath,
+                 fmt::format("\"{}\": {} is out of range for a float", aKey, aJson[i].dump()));
+        parts[i] = *number;
+    }
+    return Vector3(parts[0], parts[1], parts[2]);
 }
 
 void ApplyComponents(SceneObject& anObject, const json& aList, ReadContext& aContext,
@@ -117,11 +126,12 @@ void ApplyPlacement(SceneObject& anObject, const json& aNode, ReadContext& aCont
         const json& layer = aNode["layer"];
         int number = -1;
         if (layer.is_number_integer())
-            number = layer.get<int>();
+            number = JsonInt(layer).value_or(-1);
         else if (layer.is_string())
             number = LayerMask::NameToLayer(layer.get<std::string>());
         if (number < 0 || number > 31)
-            Fail(aContext, aPath, fmt::format("unknown layer {}", layer.dump()));
+            Fail(aContext, aPath,
+                 fmt::format("unknown layer {}", layer.dump(-1, ' ', false, json::error_handler_t::replace)));
         anObject.layer = number;
     }
     Transform* t = anObject.GetTransform();
@@ -300,9 +310,10 @@ const SceneObject* Templates::Get(std::string_view aPath)
     const std::string key = file->lexically_normal().string();
     if (auto it = cache.find(key); it != cache.end())
         return it->second.get();
-    auto text = ReadWholeFile(*file);
+    std::string reason;
+    auto text = ReadWholeFile(*file, &reason);
     if (!text)
-        throw ContentError(fmt::format("{}: cannot read the template", std::string(aPath)));
+        throw ContentError(fmt::format("{}: cannot read the template: {}", std::string(aPath), reason));
     // Insert a placeholder first so a template that contains itself is refused instead of recursing.
     cache.emplace(key, nullptr);
     std::unique_ptr<SceneObject> prototype;

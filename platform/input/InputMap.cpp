@@ -91,7 +91,8 @@ bool ReadSource(const json& aValue, InputSource& aSource, std::string* anError)
             auto axis = v.is_string() ? ControllerAxisFromName(v.get<std::string>()) : std::nullopt;
             if (!axis)
             {
-                *anError = fmt::format("\"controllerAxis\": unknown axis {}", v.dump());
+                *anError = fmt::format("\"controllerAxis\": unknown axis {}",
+                                       v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
                 return false;
             }
             aSource.controllerAxis = axis;
@@ -107,7 +108,8 @@ bool ReadSource(const json& aValue, InputSource& aSource, std::string* anError)
                 aSource.mouseAxis = MouseAxis::ScrollWheel;
             else
             {
-                *anError = fmt::format("\"mouseAxis\": unknown axis {} (X, Y or ScrollWheel)", v.dump());
+                *anError = fmt::format("\"mouseAxis\": unknown axis {} (X, Y or ScrollWheel)",
+                                       v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
                 return false;
             }
         }

@@ -184,9 +184,16 @@ struct Reader
     {
         if (!event.contains("value") || !event["value"].is_number())
             return Fail("needs a number \"value\"");
-        anOut = event["value"].get<float>();
-        if (!std::isfinite(anOut) || anOut < aMin || anOut > aMax)
+        return InRange(event["value"], aMin, aMax, anOut);
+    }
+
+    // Compared before narrowing: a double outside the float range has no float to become.
+    bool InRange(const json& aNumber, float aMin, float aMax, float& anOut)
+    {
+        const double value = aNumber.get<double>();
+        if (!std::isfinite(value) || value < aMin || value > aMax)
             return Fail(fmt::format("\"value\" must lie from {} to {}", aMin, aMax));
+        anOut = static_cast<float>(value);
         return true;
     }
 
@@ -341,7 +348,20 @@ bool ReadEvent(const json& anEvent, InputTimeline::Entry& anEntry, std::string& 
     {
         std::string name;
         float value = 0.0f;
-        if (!r.Name("setAxis", name) || !r.Value(-1.0f, 1.0f, value))
+        // Either "setAxis": ["Horizontal", 1] or "setAxis": "Horizontal" with a "value".
+        const json& pair = anEvent["setAxis"];
+        if (pair.is_array())
+        {
+            if (pair.size() != 2 || !pair[0].is_string() || pair[0].get<std::string>().empty() ||
+                !pair[1].is_number())
+                return fail("\"setAxis\" needs [name, value] or a name and a \"value\"");
+            if (anEvent.contains("value"))
+                return fail("\"setAxis\" with [name, value] takes no \"value\"");
+            name = pair[0].get<std::string>();
+            if (!r.InRange(pair[1], -1.0f, 1.0f, value))
+                return fail(r.error);
+        }
+        else if (!r.Name("setAxis", name) || !r.Value(-1.0f, 1.0f, value))
             return fail(r.error);
         now.push_back(InputEvent::Axis(name, value));
         return true;

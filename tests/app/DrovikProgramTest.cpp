@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -20,9 +22,12 @@ class DrovikProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() /
-                 ("drovik-program-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // The process id keeps runs of several build folders on one machine apart.
+        std::string name = "drovik-program-";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = fs::temp_directory_path() / name;
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -67,12 +72,19 @@ TEST_F(DrovikProgram, FailuresEndWithAClearMessageAndNonZeroStatus)
     };
     const fs::path broken = folder / "broken.json";
     std::ofstream(broken) << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
+    fs::create_directories(folder / "folder.json");
+    fs::create_directories(folder / "content" / "project.json");
     const Case cases[] = {
         {"--frames", "--frames"},
         {"--no-such-option", "no-such-option"},
         {"--fps 0", "--fps"},
         {"--content /nonexistent/content --frames 1", "content folder \"/nonexistent/content\" not found"},
         {"--scene /nonexistent/scene.json --frames 1", "/nonexistent/scene.json: cannot read the scene file"},
+        {"--scene " + (folder / "folder.json").string() + " --frames 1",
+         (folder / "folder.json").string() + ": cannot read the scene file: is a directory"},
+        {"--content " + (folder / "content").string() + " --frames 1",
+         (folder / "content" / "project.json").string() +
+             ": cannot read the project settings: is a directory"},
         {"--scene " + broken.string() + " --frames 1", "A: component type \"NoSuchThing\" is not registered"},
         {"--scene NoSuchScene --frames 1", "Scene \"NoSuchScene\" not found"},
         {"--log /nonexistent/dir/log.txt --frames 1", "cannot open log file"},
@@ -179,4 +191,58 @@ TEST_F(DrovikProgram, HelpListsTheOptions)
     for (const char* option : {"--headless", "--content", "--save-dir", "--seed", "--fps", "--frames",
                                "--seconds", "--scene", "--dump", "--log", "--log-level"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
+}
+
+TEST_F(DrovikProgram, DumpWritesTextThatIsNotUtf8AsReplacementCharacters)
+{
+    // A language file saved in another encoding: its texts reach the interface, and the dump.
+    const fs::path content = folder / "content";
+    fs::copy(DROVIK_CONTENT_DIR, content, fs::copy_options::recursive);
+    const fs::path language = content / "Localization" / "English (US).txt";
+    std::string table;
+    {
+        std::ifstream in(language, std::ios::binary);
+        table.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t ready = table.find("Ready!");
+    ASSERT_NE(ready, std::string::npos);
+    table = table.substr(0, ready) + "Pr\xeat" + table.substr(ready + 6);
+    std::ofstream(language, std::ios::binary | std::ios::trunc) << table;
+    const fs::path dump = folder / "dump.json";
+    RunResult r = RunDrovik("--headless --seconds 3 --content " + content.string() + " --dump " +
+                            dump.string() + " " + Saves());
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(dump);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(nlohmann::json::accept(text));
+    EXPECT_NE(text.find("Pr\xef\xbf\xbd"
+                        "t"),
+              std::string::npos);
+}
+
+TEST_F(DrovikProgram, ASavedQualityThisBuildLacksIsReplacedAndTheGameStarts)
+{
+    RunResult first = RunDrovik("--headless --seconds 1 " + Saves());
+    ASSERT_EQ(first.status, 0) << first.output;
+    const fs::path file = folder / "saves" / "preferences.json";
+    nlohmann::json saved;
+    {
+        std::ifstream in(file);
+        saved = nlohmann::json::parse(in);
+    }
+    std::string text = saved["Save"].get<std::string>();
+    const size_t at = text.find("Quality Simple");
+    ASSERT_NE(at, std::string::npos) << text;
+    text = text.substr(0, at) + "Quality Ultra" + text.substr(at + 14);
+    saved["Save"] = text;
+    std::ofstream(file, std::ios::trunc) << saved.dump();
+
+    RunResult second = RunDrovik("--headless --seconds 3 " + Saves());
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(
+        second.output.find("Property Quality holds an unknown quality level \"Ultra\"; using \"Simple\""),
+        std::string::npos)
+        << second.output;
+    EXPECT_EQ(second.output.find("Unknown quality setting!"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("Loaded scene \"Loading\""), std::string::npos) << second.output;
 }

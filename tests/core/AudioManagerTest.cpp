@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "tests/core/CoreTestSupport.h"
 #include "tests/support/TestWorld.h"
 
 #include <filesystem>
@@ -284,6 +285,24 @@ TEST_F(AudioManagerTest, MissingClipsAreReportedInTheGamesWords)
     EXPECT_TRUE(manager->effectsAudioSources.empty());
     // The bundle forms read "Audio/" + name.
     EXPECT_TRUE(manager->PlaySFX("Pack", "SFX/Interface/Select"));
+}
+
+TEST_F(AudioManagerTest, ADamagedClipIsReportedWithTheReadersReason)
+{
+    core_test::TempContent content;
+    content.Write("Audio/SFX/Interface/Broken_SFX.wav", "RIFF\x10\0\0\0JUNKJUNKJUNK");
+    content.Write("Audio/Music/Broken_MSC.wav", "");
+    world.UseContent(content.Folder());
+    EXPECT_FALSE(manager->PlaySFX("Interface/Broken"));
+    EXPECT_TRUE(
+        world.Log().Contains("[AudioManager] SFX sound not found: Audio/SFX/Interface/Broken_SFX (the "
+                             "file cannot be used: not a RIFF WAVE file)"));
+    EXPECT_FALSE(manager->PlaySFX3D("Interface/Broken", world.Spawn("X")));
+    EXPECT_EQ(world.Log().Count("Broken_SFX (the file cannot be used: not a RIFF WAVE file)"), 2);
+    EXPECT_FALSE(manager->PlayMusic("Broken"));
+    EXPECT_TRUE(
+        world.Log().Contains("[AudioManager] Music not found: Audio/Music/Broken_MSC (the file cannot be "
+                             "used: "));
 }
 
 TEST_F(AudioManagerTest, TwoPressesOfMMuteThenRestoreBothSwitchesAndSaveEachTime)

@@ -77,6 +77,19 @@ private:
 };
 } // namespace
 
+namespace
+{
+// A saved text of the real globals document's save list, as an earlier run wrote it.
+std::string LaterSave(const std::string& aQuality)
+{
+    return "VersionNumber 1.0.0\r\nSFX false\r\nMusic true\r\nSFXVolume 0.5\r\nMusicVolume 0.8\r\nQuality " +
+           aQuality +
+           "\r\nFullScreenWidth 1920\r\nFullScreenHeight 1080\r\nCash 777\r\nInvertMouse true\r\n"
+           "MouseSensitivity 2.5\r\nMission 4\r\nMissionProgress Dynamic\r\nUnlockedMissions 4\r\n"
+           "BoughtShopItems [ShopItem2]\r\nHighscore 31000\r\nMedalProgression [#Medal1:3,#Medal2:0]\r\n";
+}
+} // namespace
+
 class StartUpTest : public core_test::CoreTest
 {
 protected:
@@ -165,13 +178,7 @@ TEST_F(StartUpTest, FirstLaunchGoesThroughTheLoadingSceneToGame)
 TEST_F(StartUpTest, ALaterLaunchLoadsTheSavedValues)
 {
     world.UseRealContent();
-    Preferences::SetString("Save",
-                           "VersionNumber 1.0.0\r\nSFX false\r\nMusic true\r\nSFXVolume 0.5\r\n"
-                           "MusicVolume 0.8\r\nQuality Fantastic\r\nFullScreenWidth 1920\r\n"
-                           "FullScreenHeight 1080\r\nCash 777\r\nInvertMouse true\r\nMouseSensitivity 2.5\r\n"
-                           "Mission 4\r\nMissionProgress Dynamic\r\nUnlockedMissions 4\r\n"
-                           "BoughtShopItems [ShopItem2]\r\nHighscore 31000\r\n"
-                           "MedalProgression [#Medal1:3,#Medal2:0]\r\n");
+    Preferences::SetString("Save", LaterSave("Fantastic"));
     ASSERT_TRUE(world.LoadScene("StartUp"));
     world.Step(2);
     EXPECT_TRUE(world.Log().Contains("[UserData] Loaded: \nVersionNumber 1.0.0"));
@@ -185,6 +192,20 @@ TEST_F(StartUpTest, ALaterLaunchLoadsTheSavedValues)
     // The medal progress is the loaded dictionary, shared with the globals.
     EXPECT_EQ(GameData::medalProgression->At("Medal1").i(), 3);
     EXPECT_EQ(GameData::medalProgression, Data::Globals->At("MedalProgression").d());
+}
+
+TEST_F(StartUpTest, ASavedQualityThisBuildLacksDoesNotStopTheStartUp)
+{
+    world.UseRealContent();
+    Preferences::SetString("Save", LaterSave("Ultra"));
+    ASSERT_TRUE(world.LoadScene("StartUp"));
+    ASSERT_GE(RunUntilScene("Loading"), 0.0f);
+    EXPECT_TRUE(world.Log().Contains("[UserData] Loading: Property Quality holds an unknown quality level"));
+    EXPECT_FALSE(world.Log().Contains("Unknown quality setting!"));
+    EXPECT_EQ(Data::quality, "Simple");
+    EXPECT_EQ(platform::QualitySettings::GetQualityLevel(), platform::QualitySettings::IndexOf("Simple"));
+    EXPECT_EQ(GameData::cash, 777);
+    EXPECT_EQ(Preferences::GetString("Save"), LaterSave("Simple"));
 }
 
 TEST_F(StartUpTest, AChangedVersionNumberDiscardsTheSave)

@@ -111,6 +111,10 @@ TEST(TextLoaderTest, SyntaxErrorsCarryTheirTextsAndWhereTheReaderStopped)
         {"A 1\rB 2", "No Line Feed (/n) after a Carriage Return (/r)"},
         {"A 1\r", "No Line Feed (/n) after a Carriage Return (/r)"},
         {"// note\rmore\n", "No Line Feed (/n) after a Carriage Return (/r)"},
+        // Inside a name, where the reader does not look for line breaks.
+        {"Na\rme 1\n", "No Line Feed (/n) after a Carriage Return (/r)"},
+        {"D [#k\rey:1]\n", "No Line Feed (/n) after a Carriage Return (/r)"},
+        {"S_Begin\nIn\rner 1\nS_End\n", "No Line Feed (/n) after a Carriage Return (/r)"},
         {",x 1", "Failed to read identifier at character 0"},
         {"S_Begin\n, 1\nS_End", "Failed to read identifier at character 8"},
         {"_Begin", "Failed to read identifier at character 0"},
@@ -340,4 +344,89 @@ TEST(DicEntryTest, CopiesShareContainersAndRefuseUnknownTypes)
     {
         EXPECT_STREQ(e.what(), "Copy constructor: unknown type");
     }
+}
+
+TEST(DicEntryTest, AWriteOfAnotherKindLeavesTheEntrysOwnValue)
+{
+    // Numbers share one slot and strings and containers another; a stray write must not reach the value.
+    DicEntry number(1.5f);
+    number.i(3);
+    number.b(true);
+    number.s("text");
+    EXPECT_FLOAT_EQ(number.f(), 1.5f);
+    DicEntry list = DicEntry::NewList();
+    list.l()->push_back(DicEntry(7));
+    list.s("text");
+    list.d(std::make_shared<Dictionary>());
+    list.i(4);
+    ASSERT_EQ(list.l()->size(), 1u);
+    EXPECT_EQ(list.l()->front().i(), 7);
+
+    // Moves carry the value and leave the source empty.
+    DicEntry text("a long string beyond the short-string buffer");
+    DicEntry moved(std::move(text));
+    EXPECT_EQ(moved.s(), "a long string beyond the short-string buffer");
+    moved = DicEntry(list);
+    EXPECT_EQ(moved.l(), list.l());
+}
+
+TEST(OrderedMapTest, LargeDictionariesFindReplaceAndEraseInOrder)
+{
+    const auto Key = [](int anIndex)
+    {
+        std::string key = "k";
+        key += std::to_string(anIndex);
+        return key;
+    };
+    Dictionary dictionary;
+    for (int i = 0; i < 500; ++i)
+        dictionary.Set(Key(i), DicEntry(i));
+    dictionary.Set("k5", DicEntry(-5));
+    EXPECT_TRUE(dictionary.Erase("k3"));
+    EXPECT_FALSE(dictionary.Erase("k3"));
+    ASSERT_EQ(dictionary.Size(), 499u);
+    for (int i = 0; i < 500; ++i)
+    {
+        const DicEntry* entry = dictionary.Find(Key(i));
+        if (i == 3)
+            EXPECT_EQ(entry, nullptr);
+        else
+        {
+            ASSERT_NE(entry, nullptr) << i;
+            EXPECT_EQ(entry->i(), i == 5 ? -5 : i);
+        }
+    }
+    EXPECT_FALSE(dictionary.Contains("k500"));
+    // Insertion order, with the replaced key in its old place.
+    auto it = dictionary.begin();
+    for (int i : {0, 1, 2, 4, 5, 6})
+        EXPECT_EQ((it++)->first, Key(i));
+    // Shrinking below the indexed size keeps every key reachable.
+    for (int i = 10; i < 500; ++i)
+        dictionary.Erase(Key(i));
+    EXPECT_EQ(dictionary.Size(), 9u);
+    EXPECT_EQ(dictionary.Find("k9")->i(), 9);
+    dictionary.Set("late", DicEntry(1));
+    EXPECT_TRUE(dictionary.Contains("late"));
+}
+
+TEST(TextLoaderTest, DocumentsPastTheSizeLimitAreRefusedBeforeReading)
+{
+    Dictionary dictionary;
+    std::string text = "A 1\n" + std::string(TextLoader::kMaximumLength - 3, ' ');
+    try
+    {
+        TextLoader::LoadText(text, dictionary);
+        ADD_FAILURE() << "an oversized document was read";
+    }
+    catch (const SettingsSyntaxError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("more than the 16777216 a settings document may have"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(dictionary.Empty());
+    text.resize(TextLoader::kMaximumLength);
+    EXPECT_NO_THROW(TextLoader::LoadText(text, dictionary));
+    EXPECT_EQ(dictionary.At("A").i(), 1);
 }

@@ -7,6 +7,7 @@
 #include "tests/core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -154,5 +155,29 @@ TEST_F(UserDataTest, ARejectedLoadPutsBackTheEntriesItHadAlreadyTaken)
         UserData::Load();
         EXPECT_EQ(Data::Globals->At("MedalProgression").d()->At("Medal1").i(), 0);
         EXPECT_EQ(Preferences::GetString("Save"), c.fresh);
+    }
+}
+
+TEST_F(UserDataTest, ASavedQualityThisBuildLacksFallsBackToTheDocumentsAndKeepsTheProgress)
+{
+    const std::map<std::string, std::string> globals{{"SaveList", "[VersionNumber, Quality, Cash]"}};
+    for (const char* quality : {"Fantastic", "Ultra"})
+    {
+        core_test::ResetGameState();
+        Preferences::SetString("Save",
+                               std::string("VersionNumber 1.0.0\r\nQuality ") + quality + "\r\nCash 500\r\n");
+        Start(globals);
+        UserData::Load();
+        const bool known = std::string(quality) == "Fantastic";
+        EXPECT_EQ(Data::quality, known ? "Fantastic" : "Simple") << quality;
+        EXPECT_EQ(GameData::cash, 500) << quality;
+        EXPECT_EQ(world.Log().Contains("[UserData] Loading: Property Quality holds an unknown quality level "
+                                       "\"Ultra\"; using \"Simple\""),
+                  !known)
+            << quality;
+        // The corrected value is stored, so the next start reads a sound text.
+        EXPECT_EQ(Preferences::GetString("Save"), std::string("VersionNumber 1.0.0\r\nQuality ") +
+                                                      (known ? "Fantastic" : "Simple") + "\r\nCash 500\r\n")
+            << quality;
     }
 }

@@ -8,19 +8,25 @@
 #include "core/SceneObjectExtensions.h"
 #include "core/TransformExtensions.h"
 #include "core/XLocalization.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/SceneReader.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Texture2D.h"
 #include "tests/core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
 using platform::SceneObject;
@@ -242,6 +248,34 @@ TEST_F(UtilitiesTest, EachKindLoadsFromItsOwnFolder)
     EXPECT_TRUE(Loader::LoadTextFile("Settings/Globals.txt").has_value());
     // A path of another kind's folder finds nothing.
     EXPECT_EQ(Loader::LoadAudio("World/SkyboxDay_Texture"), nullptr);
+}
+
+TEST_F(UtilitiesTest, AnyAssetLoadsByItsFullPath)
+{
+    world.UseRealContent();
+    const Loader::Asset material = Loader::LoadObject("Materials/World/Skybox_Material");
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<platform::Material>>(material));
+    EXPECT_EQ(std::get<std::shared_ptr<platform::Material>>(material),
+              Loader::LoadMaterial("World/Skybox_Material"));
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<platform::Texture2D>>(
+        Loader::LoadObject("Textures/World/SkyboxDay_Texture")));
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<const platform::AudioClip>>(
+        Loader::LoadObject("Audio/Music/EndGame_MSC")));
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<const platform::PhysicMaterial>>(
+        Loader::LoadObject("PhysicMaterials/ObjectPhysics_Material")));
+    const Loader::Asset text = Loader::LoadObject("Settings/Globals.txt");
+    ASSERT_TRUE(std::holds_alternative<std::string>(text));
+    EXPECT_EQ(std::get<std::string>(text), Loader::LoadTextFile("Settings/Globals.txt"));
+    // A template is its stored prototype: nothing enters the scene.
+    const std::size_t roots = world.GetEngine().Roots().size();
+    const Loader::Asset smoke = Loader::LoadObject("Prefabs/Cameras/DefaultCameraLQ");
+    ASSERT_TRUE(std::holds_alternative<const SceneObject*>(smoke));
+    EXPECT_EQ(std::get<const SceneObject*>(smoke), platform::Templates::Get("Cameras/DefaultCameraLQ"));
+    EXPECT_EQ(world.GetEngine().Roots().size(), roots);
+    // Missing assets, and an asset under another kind's folder, are none.
+    for (const char* missing :
+         {"Prefabs/Effects/Missing_Prefab", "Audio/World/SkyboxDay_Texture", "Nope.txt", "Materials/Nothing"})
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(Loader::LoadObject(missing))) << missing;
 }
 
 TEST_F(UtilitiesTest, QualityByNameAndFullScreen)

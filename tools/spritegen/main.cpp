@@ -263,7 +263,8 @@ bool WriteSheet(const std::filesystem::path& aFolder, const std::string& aName,
     const std::filesystem::path png = aFolder / (aName + ".png");
     if (stbi_write_png(png.c_str(), kWidth, height, 4, pixels.data(), kWidth * 4) == 0)
         return false;
-    std::ofstream(aFolder / (aName + ".json")) << sheet.dump(1) << "\n";
+    std::ofstream(aFolder / (aName + ".json"))
+        << sheet.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     std::printf("spritegen: %s (%zu sprites, %dx%d)\n", aName.c_str(), aSprites.size(), kWidth, height);
     return true;
 }

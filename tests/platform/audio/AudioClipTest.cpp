@@ -139,6 +139,12 @@ TEST(AudioClipTest, LoadsByContentPathOnceAndReportsMissingOrBrokenFiles)
     EXPECT_EQ(reason, "no such sound");
     EXPECT_EQ(AudioClip::Load("Audio/SFX/Broken_SFX", &reason), nullptr);
     EXPECT_EQ(reason, "not a RIFF WAVE file");
+    // An emitter that names the broken file passes the reason on.
+    std::ofstream(folder / "Emitter.json")
+        << R"({"objects": [{"name": "Speaker", "components": [{"type": "AudioSource", "clipPath": "Audio/SFX/Broken_SFX"}]}]})";
+    ASSERT_TRUE(world.LoadScene((folder / "Emitter.json").string()));
+    EXPECT_TRUE(world.Log().Contains(
+        "[AudioSource] Sound not found: Audio/SFX/Broken_SFX (on Speaker: not a RIFF WAVE file)"));
     AudioClip::ClearCache();
     std::filesystem::remove_all(folder);
 }

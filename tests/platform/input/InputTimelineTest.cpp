@@ -41,7 +41,8 @@ TEST_F(InputTimelineTest, EventsApplyAtTheirFrameOrTimeAndTapsReleaseOnTheNextFr
         {"frame": 8, "releaseButton": "Fire1"},
         {"frame": 8, "type": "go\n"},
         {"frame": 9, "click": [40, 30]},
-        {"frame": 11, "setAxis": "Vertical", "value": 0.5}
+        {"frame": 11, "setAxis": "Vertical", "value": 0.5},
+        {"frame": 11, "setAxis": ["Horizontal", -1]}
     ]})");
     std::vector<int> mDown, mUp, fireHeld;
     for (int frame = 1; frame <= 12; ++frame)
@@ -75,6 +76,7 @@ TEST_F(InputTimelineTest, EventsApplyAtTheirFrameOrTimeAndTapsReleaseOnTheNextFr
     // Frame 8 releases the button; the click of frame 9 holds it through the mouse.
     EXPECT_EQ(fireHeld, (std::vector<int>{6, 7, 9}));
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.5f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1.0f);
     EXPECT_TRUE(Input::TimelineFinished());
 }
 
@@ -129,6 +131,13 @@ TEST(InputTimelineReadTest, AMalformedTimelineIsRefusedWithTheLineThatIsWrong)
         {"{\"events\": [{\"frame\": 1, \"setAxis\": \"Horizontal\"}]}", "needs a number \"value\""},
         {"{\"events\": [{\"frame\": 1, \"setAxis\": \"Horizontal\", \"value\": 2}]}",
          "\"value\" must lie from -1 to 1"},
+        {"{\"events\": [{\"frame\": 1, \"setAxis\": \"Horizontal\", \"value\": 1e300}]}",
+         "\"value\" must lie from -1 to 1"},
+        {"{\"events\": [{\"frame\": 1, \"setAxis\": [\"Horizontal\", 1.5]}]}",
+         "\"value\" must lie from -1 to 1"},
+        {"{\"events\": [{\"frame\": 1, \"setAxis\": [\"Horizontal\"]}]}", "needs [name, value]"},
+        {"{\"events\": [{\"frame\": 1, \"setAxis\": [\"Horizontal\", 1], \"value\": 1}]}",
+         "takes no \"value\""},
         {"{\"events\": [{\"frame\": 1, \"click\": [1]}]}", "\"click\" needs [x, y]"},
         {"{\"events\": [{\"frame\": 1, \"pressMouse\": 7}]}", "mouse button number from 0 to 4"},
         {"{\"events\": [{\"frame\": 1, \"pressController\": \"Z\"}]}", "unknown controller button \"Z\""},
