@@ -134,7 +134,8 @@ struct TransformTrack
     Matrix4x4 world;
     Quaternion rotation;
     Vector3 scale;
-    uint64_t pass = 0; // the update that last worked them out
+    uint64_t pass = 0;   // the update that last looked at them
+    bool placed = false; // worked out at least once
     std::vector<ColliderState*> colliders;
     std::vector<BodyState*> bodies;
 };

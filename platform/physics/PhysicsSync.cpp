@@ -7,13 +7,23 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace platform
 {
 
 // ---- Transforms ---------------------------------------------------------------------------------
+
+namespace
+{
+bool SameBits(const Matrix4x4& aLeft, const Matrix4x4& aRight)
+{
+    for (int i = 0; i < 16; ++i)
+        if (aLeft.m[i] != aRight.m[i])
+            return false;
+    return true;
+}
+} // namespace
 
 int PhysicsWorld::Impl::AddTrack(Transform* aTransform)
 {
@@ -115,19 +125,25 @@ void PhysicsWorld::Impl::UpdateTracks(std::vector<int>& aChanged)
             const Quaternion localRotation = tr.localRotation;
             const Vector3 localScale = tr.localScale;
             const Matrix4x4 local = Matrix4x4::TRS(tr.localPosition, localRotation, localScale);
+            Matrix4x4 world = local;
+            Quaternion rotation = localRotation;
+            Vector3 scale = localScale;
             if (t.parent >= 0)
             {
                 const TransformTrack& p = tracks[static_cast<size_t>(t.parent)];
-                t.world = p.world * local;
-                t.rotation = p.rotation * localRotation;
-                t.scale = Vector3::Scale(p.scale, localScale);
+                world = p.world * local;
+                rotation = p.rotation * localRotation;
+                scale = Vector3::Scale(p.scale, localScale);
             }
-            else
-            {
-                t.world = local;
-                t.rotation = localRotation;
-                t.scale = localScale;
-            }
+            // Written again with the same values: nothing here or below moved because of it (what
+            // below was written itself is in the list on its own).
+            if (t.placed && SameBits(world, t.world) && ExactlyEqual(rotation, t.rotation) &&
+                ExactlyEqual(scale, t.scale))
+                continue;
+            t.placed = true;
+            t.world = world;
+            t.rotation = rotation;
+            t.scale = scale;
             if (!t.colliders.empty() || !t.bodies.empty())
                 aChanged.push_back(i);
             walk.insert(walk.end(), t.children.begin(), t.children.end());
