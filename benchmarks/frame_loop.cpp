@@ -20,7 +20,11 @@ class Drifter : public Behaviour
     float speed = 1.0f;
 
 protected:
-    void Update() override { GetTransform()->localPosition.x += speed * Time::DeltaTime(); }
+    void Update() override
+    {
+        Transform* t = GetTransform();
+        t->localPosition = t->localPosition + Vector3(speed * Time::DeltaTime(), 0.0f, 0.0f);
+    }
     void FixedUpdate() override { speed = -speed; }
 };
 DROVIK_REGISTER_COMPONENT(Drifter, [](auto& t) { t.Field("speed", &Drifter::speed); });

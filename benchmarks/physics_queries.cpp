@@ -1,5 +1,6 @@
-// Scene queries against a city-sized static scene: 10,000 ray casts, and 250 character capsules
-// moving each frame (by their own moves, and driven by character motors through the frame loop).
+// Scene queries against a city-sized static scene: 10,000 ray casts (alone, among idle character
+// capsules, and aimed by capsules that move between them), and 250 character capsules moving each
+// frame (by their own moves, and driven by character motors through the frame loop).
 #include "characters/CharacterMotor.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -115,6 +116,87 @@ void BM_Raycast10kCityNoSync(benchmark::State& aState)
     RunRays(aState, false);
 }
 BENCHMARK(BM_Raycast10kCityNoSync)->Unit(benchmark::kMillisecond);
+
+// Character capsules on the streets, each on the ground.
+std::vector<CharacterController*> MakeCapsules(int aCount)
+{
+    std::mt19937 random(3);
+    std::vector<CharacterController*> capsules;
+    for (int i = 0; i < aCount; ++i)
+    {
+        SceneObject* o = SceneObject::Create("Character");
+        o->layer = 11;
+        o->GetTransform()->SetPosition(StreetPoint(random, 0.1f));
+        auto* c = o->AddComponent<CharacterController>();
+        c->SetCenter({0, 1.01f, 0});
+        c->SetRadius(0.25f);
+        c->SetHeight(1.85f);
+        c->SetSlopeLimit(90.0f);
+        capsules.push_back(c);
+        c->Move(Vector3::down);
+    }
+    return capsules;
+}
+
+// The 10,000 rays among as many idle capsules as the argument says: what is still costs nothing.
+void BM_Raycast10kCityIdleCapsules(benchmark::State& aState)
+{
+    Log::SetMinimumLevel(LogLevel::Error);
+    ProjectSettings::Reset();
+    Engine engine;
+    BuildCity();
+    MakeCapsules(static_cast<int>(aState.range(0)));
+    const std::vector<RayCase> rays = MakeRays(10000);
+    Settle(engine);
+    int hits = 0;
+    for (auto _ : aState)
+    {
+        hits = 0;
+        RaycastHit hit;
+        for (const RayCase& r : rays)
+            hits += Physics::Raycast(r.origin, r.direction, hit, 200.0f, 60417u) ? 1 : 0;
+        benchmark::DoNotOptimize(hits);
+    }
+    aState.counters["hits"] = hits;
+    aState.SetItemsProcessed(aState.iterations() * static_cast<int64_t>(rays.size()));
+}
+BENCHMARK(BM_Raycast10kCityIdleCapsules)->Arg(0)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Characters aiming: each capsule moves, then casts its share of the 10,000 rays from where it is,
+// so every query comes after a move.
+void BM_Raycast10kCityAimingCapsules(benchmark::State& aState)
+{
+    Log::SetMinimumLevel(LogLevel::Error);
+    ProjectSettings::Reset();
+    Engine engine;
+    BuildCity();
+    const std::vector<CharacterController*> capsules = MakeCapsules(static_cast<int>(aState.range(0)));
+    const std::vector<RayCase> rays = MakeRays(10000);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> turn(-1.0f, 1.0f);
+    std::vector<Vector3> steps;
+    for (size_t i = 0; i < capsules.size(); ++i)
+        steps.push_back(Vector3(turn(random), 0.0f, turn(random)).Normalized() * (6.0f / 60.0f));
+    Settle(engine);
+    const size_t share = rays.size() / capsules.size();
+    int hits = 0;
+    for (auto _ : aState)
+    {
+        hits = 0;
+        RaycastHit hit;
+        for (size_t i = 0; i < capsules.size(); ++i)
+        {
+            capsules[i]->Move(steps[i] + Vector3::down * 0.3f);
+            const Vector3 eye = capsules[i]->GetTransform()->GetPosition() + Vector3(0, 1.5f, 0);
+            for (size_t k = i * share; k < (i + 1) * share; ++k)
+                hits += Physics::Raycast(eye, rays[k].direction, hit, 200.0f, 60417u) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    aState.counters["hits"] = hits;
+    aState.SetItemsProcessed(aState.iterations() * static_cast<int64_t>(share * capsules.size()));
+}
+BENCHMARK(BM_Raycast10kCityAimingCapsules)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // 250 capsules walking the streets: one Move each per iteration (one frame), pressed to the ground.
 void BM_Capsules250MovesCity(benchmark::State& aState)

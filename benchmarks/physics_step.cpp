@@ -5,6 +5,7 @@
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -31,6 +32,8 @@ Vector3 Place(int anIndex)
             static_cast<float>(cell / 10) * 1.5f};
 }
 
+// The step of 300 bodies; the argument adds that many idle character capsules standing apart,
+// which a step should not have to look at.
 void BM_Step300BodiesEngine(benchmark::State& aState)
 {
     Log::SetMinimumLevel(LogLevel::Error);
@@ -50,6 +53,13 @@ void BM_Step300BodiesEngine(benchmark::State& aState)
         auto* body = o->AddComponent<Rigidbody>();
         body->SetSleepThreshold(0.0f); // every body stays awake, as in a busy scene
     }
+    for (int i = 0; i < aState.range(0); ++i)
+    {
+        SceneObject* o = SceneObject::Create("Character");
+        o->GetTransform()->SetPosition(
+            {100.0f + static_cast<float>(i % 40) * 2.0f, 0.1f, static_cast<float>(i / 40) * 2.0f});
+        o->AddComponent<CharacterController>()->SetCenter({0, 1, 0});
+    }
     PhysicsWorld& world = PhysicsWorld::Get();
     for (int i = 0; i < 50; ++i) // settle
         world.PhysicsStep(kStep);
@@ -57,7 +67,7 @@ void BM_Step300BodiesEngine(benchmark::State& aState)
         world.PhysicsStep(kStep);
     aState.SetItemsProcessed(aState.iterations() * kBodies);
 }
-BENCHMARK(BM_Step300BodiesEngine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step300BodiesEngine)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Bullet on its own, with the same shapes, placements and step.
 void BM_Step300BodiesBulletOnly(benchmark::State& aState)

@@ -23,6 +23,7 @@ DROVIK_REGISTER_RECORD(CharacterMotorMovement, void,
                            t.Field("maxForwardSpeed", &CharacterMotorMovement::maxForwardSpeed);
                            t.Field("maxSidewaysSpeed", &CharacterMotorMovement::maxSidewaysSpeed);
                            t.Field("maxBackwardsSpeed", &CharacterMotorMovement::maxBackwardsSpeed);
+                           t.Field("slopeSpeedMultiplier", &CharacterMotorMovement::slopeSpeedMultiplier);
                            t.Field("maxGroundAcceleration", &CharacterMotorMovement::maxGroundAcceleration);
                            t.Field("maxAirAcceleration", &CharacterMotorMovement::maxAirAcceleration);
                            t.Field("gravity", &CharacterMotorMovement::gravity);
@@ -195,10 +196,14 @@ void CharacterMotor::UpdateFunction()
     // A frame of no time (the game at time scale 0) moves nothing: the velocity below is divided by it.
     if (capsule == nullptr || transform == nullptr || !(frameTime > 0.0f))
         return;
+    // Contact callbacks and message handlers may destroy this character at once; the step ends there.
+    const platform::Ref<CharacterMotor> self(this);
 
     Vector3 velocity = movement.velocity;
     velocity = ApplyInputVelocityChange(velocity);
     velocity = ApplyGravityAndJumping(velocity);
+    if (!self)
+        return;
 
     // Ride the ground: follow its move and its turn about the vertical axis.
     if (MoveWithPlatform())
@@ -207,13 +212,21 @@ void CharacterMotor::UpdateFunction()
         const Vector3 newGlobalPoint = ground->TransformPoint(movingPlatform.activeLocalPoint);
         const Vector3 moveDistance = newGlobalPoint - movingPlatform.activeGlobalPoint;
         if (moveDistance != Vector3::zero)
+        {
             capsule->Move(moveDistance);
-        const Quaternion newGlobalRotation = ground->GetRotation() * movingPlatform.activeLocalRotation;
-        const Quaternion rotationDiff =
-            newGlobalRotation * Quaternion::Inverse(movingPlatform.activeGlobalRotation);
-        const float yRotation = rotationDiff.EulerAngles().y;
-        if (yRotation != 0.0f)
-            transform->Rotate(Vector3(0.0f, yRotation, 0.0f));
+            if (!self || !controller)
+                return;
+            ground = movingPlatform.activePlatform.Get(); // the ground itself may have gone
+        }
+        if (ground != nullptr)
+        {
+            const Quaternion newGlobalRotation = ground->GetRotation() * movingPlatform.activeLocalRotation;
+            const Quaternion rotationDiff =
+                newGlobalRotation * Quaternion::Inverse(movingPlatform.activeGlobalRotation);
+            const float yRotation = rotationDiff.EulerAngles().y;
+            if (yRotation != 0.0f)
+                transform->Rotate(Vector3(0.0f, yRotation, 0.0f));
+        }
     }
 
     const Vector3 lastPosition = transform->GetPosition();
@@ -227,7 +240,10 @@ void CharacterMotor::UpdateFunction()
 
     movingPlatform.hitPlatform = nullptr;
     groundNormal = Vector3::zero;
-    movement.collisionFlags = capsule->Move(currentMovementOffset);
+    const platform::CollisionFlags flags = capsule->Move(currentMovementOffset);
+    if (!self || !controller)
+        return;
+    movement.collisionFlags = flags;
     movement.lastHitPoint = movement.hitPoint;
     lastGroundNormal = groundNormal;
 
@@ -271,6 +287,8 @@ void CharacterMotor::UpdateFunction()
         }
         GetSceneObject()->SendMessage("OnFall", std::any{},
                                       platform::SendMessageOptions::DontRequireReceiver);
+        if (!self)
+            return;
         // Undo the push down for a smoother fall.
         transform->SetPosition(transform->GetPosition() + Vector3::up * pushDownOffset);
     }
@@ -281,6 +299,8 @@ void CharacterMotor::UpdateFunction()
         StartRoutine(SubtractNewPlatformVelocity());
         GetSceneObject()->SendMessage("OnLand", std::any{},
                                       platform::SendMessageOptions::DontRequireReceiver);
+        if (!self)
+            return;
     }
 
     if (MoveWithPlatform())

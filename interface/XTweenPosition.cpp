@@ -21,7 +21,7 @@ platform::Vector3 XTweenPosition::Current() const
     if (platform::RectTransform* rect = GetSceneObject()->GetComponent<platform::RectTransform>())
     {
         const platform::Vector2 anchored = rect->GetAnchoredPosition();
-        return platform::Vector3(anchored.x, anchored.y, GetTransform()->localPosition.z);
+        return platform::Vector3(anchored.x, anchored.y, GetTransform()->localPosition->z);
     }
     return GetTransform()->localPosition;
 }

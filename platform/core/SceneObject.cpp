@@ -352,6 +352,7 @@ void SceneObject::SetParent(SceneObject* aParent, bool aWorldPositionStays)
     }
 
     pParent = aParent;
+    pTransform->MarkChanged();
     if (aParent != nullptr)
         aParent->pChildren.push_back(std::move(self));
     else
@@ -557,6 +558,7 @@ void CopyFields(const Component& aSource, Component& aCopy, const CloneMap& aMap
 void SceneObject::AdoptDetachedChild(std::unique_ptr<SceneObject> aChild)
 {
     aChild->pParent = this;
+    aChild->pTransform->MarkChanged();
     aChild->RefreshActiveInHierarchy(pActiveInHierarchy);
     SceneObject* raw = aChild.get();
     pChildren.push_back(std::move(aChild));

@@ -63,7 +63,7 @@ Matrix4x4 Transform::LocalToWorldMatrix() const
 
 Vector3 Transform::TransformPoint(const Vector3& aPoint) const
 {
-    Vector3 p = localRotation * Vector3::Scale(localScale, aPoint) + localPosition;
+    Vector3 p = localRotation * Vector3::Scale(localScale, aPoint) + Vector3(localPosition);
     const Transform* parent = GetParent();
     return parent != nullptr ? parent->TransformPoint(p) : p;
 }
@@ -72,10 +72,10 @@ Vector3 Transform::InverseTransformPoint(const Vector3& aPoint) const
 {
     const Transform* parent = GetParent();
     Vector3 p = parent != nullptr ? parent->InverseTransformPoint(aPoint) : aPoint;
-    Vector3 unrotated = Quaternion::Inverse(localRotation) * (p - localPosition);
+    Vector3 unrotated = Quaternion::Inverse(localRotation) * (p - Vector3(localPosition));
     auto divide = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
-    return Vector3(divide(unrotated.x, localScale.x), divide(unrotated.y, localScale.y),
-                   divide(unrotated.z, localScale.z));
+    return Vector3(divide(unrotated.x, localScale->x), divide(unrotated.y, localScale->y),
+                   divide(unrotated.z, localScale->z));
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& aDirection) const
@@ -96,8 +96,8 @@ Vector3 Transform::InverseTransformVector(const Vector3& aVector) const
     Vector3 v = parent != nullptr ? parent->InverseTransformVector(aVector) : aVector;
     Vector3 unrotated = Quaternion::Inverse(localRotation) * v;
     auto divide = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
-    return Vector3(divide(unrotated.x, localScale.x), divide(unrotated.y, localScale.y),
-                   divide(unrotated.z, localScale.z));
+    return Vector3(divide(unrotated.x, localScale->x), divide(unrotated.y, localScale->y),
+                   divide(unrotated.z, localScale->z));
 }
 
 void Transform::Translate(const Vector3& anOffset, Space aSpace)
@@ -161,6 +161,13 @@ Transform* Transform::Find(const std::string& aPath) const
 {
     SceneObject* found = GetSceneObject()->FindChild(aPath);
     return found != nullptr ? found->GetTransform() : nullptr;
+}
+
+void Transform::SetWatch(TransformWatch* aWatch, int aToken)
+{
+    pWatch = aWatch;
+    pWatchToken = aToken;
+    pWatchQueued = false;
 }
 
 bool Transform::IsChildOf(const Transform* aParent) const

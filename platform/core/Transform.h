@@ -5,6 +5,9 @@
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 
+#include <utility>
+#include <vector>
+
 namespace platform
 {
 
@@ -14,15 +17,63 @@ enum class Space
     Self,
 };
 
+class Transform;
+
+// The transforms that changed since their tokens were last taken, for what keeps its own copy of
+// world placements (physics), so it looks at those alone.
+struct TransformWatch
+{
+    std::vector<int> changed;
+};
+
+// A local value of a transform: read like the value itself, written only whole (`->` reads a
+// part), so that every write reaches the transform's watch.
+template <class T> class TransformValue
+{
+public:
+    TransformValue(Transform& anOwner, const T& aValue) : pOwner(&anOwner), pValue(aValue) {}
+    TransformValue(const TransformValue&) = delete;
+    TransformValue& operator=(const TransformValue& anOther) { return *this = anOther.pValue; }
+    TransformValue& operator=(const T& aValue);
+
+    operator const T&() const { return pValue; }
+    const T* operator->() const { return &pValue; }
+
+    friend bool operator==(const TransformValue& aLeft, const T& aRight) { return aLeft.pValue == aRight; }
+    friend bool operator!=(const TransformValue& aLeft, const T& aRight) { return aLeft.pValue != aRight; }
+    template <class U>
+    friend auto operator*(const TransformValue& aLeft, const U& aRight)
+        -> decltype(std::declval<const T&>() * aRight)
+    {
+        return aLeft.pValue * aRight;
+    }
+    template <class U>
+    friend auto operator+(const TransformValue& aLeft, const U& aRight)
+        -> decltype(std::declval<const T&>() + aRight)
+    {
+        return aLeft.pValue + aRight;
+    }
+    template <class U>
+    friend auto operator-(const TransformValue& aLeft, const U& aRight)
+        -> decltype(std::declval<const T&>() - aRight)
+    {
+        return aLeft.pValue - aRight;
+    }
+
+private:
+    Transform* pOwner;
+    T pValue;
+};
+
 // Placement of a scene object relative to its parent. Every object has exactly one, as its first
 // component; the hierarchy itself lives on SceneObject. World values are computed on demand.
 class Transform final : public Component
 {
     DROVIK_COMPONENT(Transform, Component)
 
-    Vector3 localPosition = Vector3::zero;
-    Quaternion localRotation = Quaternion::identity;
-    Vector3 localScale = Vector3::one;
+    TransformValue<Vector3> localPosition{*this, Vector3::zero};
+    TransformValue<Quaternion> localRotation{*this, Quaternion::identity};
+    TransformValue<Vector3> localScale{*this, Vector3::one};
 
     Transform* GetParent() const;
     Transform* GetRoot() const;
@@ -33,7 +84,7 @@ class Transform final : public Component
     void SetRotation(const Quaternion& aRotation);
     Vector3 GetEulerAngles() const { return GetRotation().EulerAngles(); }
     void SetEulerAngles(const Vector3& anAngles) { SetRotation(Quaternion::Euler(anAngles)); }
-    Vector3 GetLocalEulerAngles() const { return localRotation.EulerAngles(); }
+    Vector3 GetLocalEulerAngles() const { return localRotation->EulerAngles(); }
     void SetLocalEulerAngles(const Vector3& anAngles) { localRotation = Quaternion::Euler(anAngles); }
     // Product of the scales up the hierarchy (exact without rotated non-uniform parents).
     Vector3 GetLossyScale() const;
@@ -67,6 +118,32 @@ class Transform final : public Component
     // Child by name or "A/B" path below this one, inactive children included.
     Transform* Find(const std::string& aPath) const;
     bool IsChildOf(const Transform* aParent) const;
+
+    // Starts watching (nullptr ends it): the first change of the local values or of the parent
+    // adds aToken to the watch's list, once until the watcher calls WatchTaken.
+    void SetWatch(TransformWatch* aWatch, int aToken);
+    void WatchTaken() { pWatchQueued = false; }
+    // A change the local values do not show: a new parent.
+    void MarkChanged()
+    {
+        if (pWatch != nullptr && !pWatchQueued)
+        {
+            pWatchQueued = true;
+            pWatch->changed.push_back(pWatchToken);
+        }
+    }
+
+private:
+    TransformWatch* pWatch = nullptr;
+    int pWatchToken = -1;
+    bool pWatchQueued = false;
 };
+
+template <class T> TransformValue<T>& TransformValue<T>::operator=(const T& aValue)
+{
+    pValue = aValue;
+    pOwner->MarkChanged();
+    return *this;
+}
 
 } // namespace platform

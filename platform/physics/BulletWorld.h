@@ -120,8 +120,8 @@ struct MeshShape
     std::vector<Vector3> hull;
 };
 
-// One transform that colliders or bodies (or their descendants) sit under. Kept parents first, so
-// one pass finds every moved object and works out world placements from the parent's.
+// One transform that colliders or bodies (or their descendants) sit under, watched so that only
+// what changed is looked at. Kept parents first, so world placements are worked out from the parent's.
 struct TransformTrack
 {
     Transform* transform = nullptr;
@@ -129,22 +129,13 @@ struct TransformTrack
     std::shared_ptr<ObjectLife> life;
     SceneObject* parentObject = nullptr;
     int parent = -1;
-    // Local values as last seen.
-    Vector3 localPosition;
-    Quaternion localRotation;
-    Vector3 localScale;
-    // World values worked out from them.
+    std::vector<int> children;
+    // World values worked out from the local ones.
     Matrix4x4 world;
     Quaternion rotation;
     Vector3 scale;
-    bool changed = false;
-    bool forced = false; // recompute in the next pass whatever the local values say
-    // Queries check the tracks that move (bodies, capsules, their parts, and anything seen moving
-    // lately) and whatever those sit under; a full pass (every physics step) checks all of them.
-    int64_t lastMoved = 0; // full pass that last saw it move (or made it)
-    bool active = false;
-    bool activeBelow = false;  // moves, or sits under something that does
-    bool watchesStill = false; // active only for what is below: other tracks below it are not
+    uint64_t pass = 0;   // the update that last looked at them
+    bool placed = false; // worked out at least once
     std::vector<ColliderState*> colliders;
     std::vector<BodyState*> bodies;
 };
@@ -251,10 +242,10 @@ struct PhysicsWorld::Impl
 
     enum class SyncMode
     {
-        Query,      // the tracks that move
-        Full,       // every track
-        BeforeStep, // every track, and layer changes
-        AfterStep,  // the tracks that move, as placed by the step (no teleports)
+        Query,      // what changed
+        Full,       // the same (every change is seen by its transform's watch)
+        BeforeStep, // what changed, and layer changes
+        AfterStep,  // what the step moved, as placed by the step (no teleports)
     };
 
     // Registration, from the components' enable and disable.
@@ -264,7 +255,11 @@ struct PhysicsWorld::Impl
     void Unregister(BodyState& aBody);
     void ShapeChanged(ColliderState& aCollider);
     void BodyChanged(BodyState& aBody); // kinematic switch, gravity, constraints, mass
-    void CompoundChanged(BodyState& aBody) { aBody.compoundDirty = true; }
+    void CompoundChanged(BodyState& aBody)
+    {
+        aBody.compoundDirty = true;
+        compoundsDirty = true;
+    }
 
     void Sync(SyncMode aMode);
     void SyncForQuery()
@@ -292,8 +287,8 @@ struct PhysicsWorld::Impl
     // ---- internals ----
     int AddTrack(Transform* aTransform);
     void RebuildTracks();
-    void UpdateTracks(std::vector<int>& aChanged, bool aFull);
-    void RebuildActive();
+    void UpdateTracks(std::vector<int>& aChanged);
+    void ForgetTracks();
     void AttachCollider(ColliderState& aCollider);
     void DetachCollider(ColliderState& aCollider);
     void CreateBody(BodyState& aBody);
@@ -339,9 +334,12 @@ struct PhysicsWorld::Impl
     std::vector<TransformTrack> tracks;
     std::unordered_map<const Transform*, int> trackIndex;
     bool tracksStale = false;
-    std::vector<int> activeTracks;
-    bool activeStale = true;
-    int64_t fullPasses = 0;
+    TransformWatch watch;     // tracks whose transforms changed
+    std::vector<int> dirty;   // tracks to work out again
+    std::vector<int> walk;    // scratch of UpdateTracks
+    std::vector<int> changed; // scratch of Sync
+    uint64_t trackPasses = 0;
+    bool compoundsDirty = false;
     std::array<uint32_t, 32> collisionMatrix{};
 
     // Collider pairs touching after the last step, ordered by the colliders' serials.

@@ -270,20 +270,28 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
     pVelocity = frameTime > 0.0f ? (transform->GetPosition() - start) / frameTime : Vector3::zero;
     pFlags = result.flags;
     pGrounded = HasFlag(pFlags, CollisionFlags::Below);
+    const CollisionFlags flags = pFlags;
 
     if (!result.hits.empty())
     {
+        // A receiver may destroy this capsule (or its whole object) at once: nothing of it is read
+        // after a callback unless the handle says it is still there.
+        const Ref<CharacterController> self(this);
         std::vector<Ref<Behaviour>> receivers;
         for (auto& c : GetSceneObject()->Components())
             if (auto* b = dynamic_cast<Behaviour*>(c.get()))
                 receivers.emplace_back(b);
         for (const ControllerHit& hit : result.hits)
             for (Ref<Behaviour>& ref : receivers)
+            {
+                if (!self)
+                    return flags;
                 if (Behaviour* b = ref.Get();
                     b != nullptr && b->IsActiveAndEnabled() && !b->IsPendingDestroy())
                     CallGuarded(b, [b, &hit] { b->OnControllerColliderHit(hit); });
+            }
     }
-    return pFlags;
+    return flags;
 }
 
 } // namespace platform

@@ -70,13 +70,10 @@ public:
     static void IgnoreLayerCollision(int aLayerA, int aLayerB, bool anIgnore = true);
     static bool GetIgnoreLayerCollision(int aLayerA, int aLayerB);
 
-    // Colliders follow their objects' transforms. Before every physics step all of them are looked at;
-    // before every query, those that move: colliders of rigid bodies, character capsules, and static
-    // colliders seen moving within the last 50 physics steps (about a second), with whatever they sit
-    // under. A static collider moved by code after standing still is seen by queries from the next
-    // physics step, or at once after SyncTransforms. (Looking at every transform before every query
-    // would cost a pass over the whole city per ray.) Switching the per-query look off leaves only
-    // the steps and SyncTransforms.
+    // Colliders follow their objects' transforms: each transform tells the world when it or its
+    // parent changes, and the next query or physics step takes in just those changes (with what sits
+    // below them), whoever made them. Switching the per-query take-in off leaves only the steps and
+    // SyncTransforms.
     static void SetAutoSyncTransforms(bool anAutoSync);
     static bool GetAutoSyncTransforms();
     static void SyncTransforms();

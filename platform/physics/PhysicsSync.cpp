@@ -7,25 +7,34 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace platform
 {
 
+// ---- Transforms ---------------------------------------------------------------------------------
+
 namespace
 {
-// A static collider seen moving is looked at before every query for this many physics steps after.
-constexpr int64_t kRecentPasses = 50;
+bool SameBits(const Matrix4x4& aLeft, const Matrix4x4& aRight)
+{
+    for (int i = 0; i < 16; ++i)
+        if (aLeft.m[i] != aRight.m[i])
+            return false;
+    return true;
+}
 } // namespace
-
-// ---- Transforms ---------------------------------------------------------------------------------
 
 int PhysicsWorld::Impl::AddTrack(Transform* aTransform)
 {
-    if (auto it = trackIndex.find(aTransform); it != trackIndex.end())
-        return it->second;
     SceneObject* object = aTransform->GetSceneObject();
+    if (auto it = trackIndex.find(aTransform); it != trackIndex.end())
+    {
+        // A new transform may sit where a destroyed one was: its track is not this one's.
+        if (tracks[static_cast<size_t>(it->second)].life == object->GetLife())
+            return it->second;
+        trackIndex.erase(it);
+    }
     SceneObject* parent = object->GetParent();
     const int parentIndex = parent != nullptr ? AddTrack(parent->GetTransform()) : -1;
     TransformTrack track;
@@ -34,22 +43,31 @@ int PhysicsWorld::Impl::AddTrack(Transform* aTransform)
     track.life = object->GetLife();
     track.parentObject = parent;
     track.parent = parentIndex;
-    const float unseen = std::numeric_limits<float>::quiet_NaN();
-    track.localPosition = Vector3(unseen, unseen, unseen);
-    track.lastMoved = fullPasses;
     tracks.push_back(std::move(track));
-    activeStale = true;
     const int index = static_cast<int>(tracks.size() - 1);
+    if (parentIndex >= 0)
+        tracks[static_cast<size_t>(parentIndex)].children.push_back(index);
     trackIndex[aTransform] = index;
+    aTransform->SetWatch(&watch, index);
+    dirty.push_back(index);
     return index;
+}
+
+void PhysicsWorld::Impl::ForgetTracks()
+{
+    for (TransformTrack& t : tracks)
+        if (t.life->object != nullptr)
+            t.transform->SetWatch(nullptr, -1);
+    tracks.clear();
+    trackIndex.clear();
+    watch.changed.clear();
+    dirty.clear();
 }
 
 void PhysicsWorld::Impl::RebuildTracks()
 {
     tracksStale = false;
-    activeStale = true;
-    tracks.clear();
-    trackIndex.clear();
+    ForgetTracks();
     for (ColliderState* c : colliders)
         if (c != nullptr)
         {
@@ -69,122 +87,69 @@ void PhysicsWorld::Impl::RebuildTracks()
             pendingColliders.push_back(c);
 }
 
-void PhysicsWorld::Impl::RebuildActive()
+void PhysicsWorld::Impl::UpdateTracks(std::vector<int>& aChanged)
 {
-    activeStale = false;
-    activeTracks.clear();
-    // Down the tree: what moves, and everything below it.
-    for (TransformTrack& t : tracks)
+    aChanged.clear();
+    if (watch.changed.empty() && dirty.empty())
+        return;
+    dirty.insert(dirty.end(), watch.changed.begin(), watch.changed.end());
+    watch.changed.clear();
+    bool restructured = false;
+    for (int index : dirty)
     {
-        bool moves = !t.bodies.empty() || fullPasses - t.lastMoved < kRecentPasses;
-        for (const ColliderState* c : t.colliders)
-            moves = moves || (c->attached && c->kind != ObjectKind::Static);
-        t.activeBelow = moves || (t.parent >= 0 && tracks[static_cast<size_t>(t.parent)].activeBelow);
-        t.active = t.activeBelow;
-        t.watchesStill = false;
+        const TransformTrack& t = tracks[static_cast<size_t>(index)];
+        if (t.life->object == nullptr)
+            continue;
+        t.transform->WatchTaken();
+        restructured = restructured || t.object->GetParent() != t.parentObject;
     }
-    // Up the tree: what those sit under.
-    for (size_t i = tracks.size(); i-- > 0;)
+    if (restructured)
+        RebuildTracks(); // every track anew, all of them to work out
+    // Parents first; each changed track carries the tracks below it along.
+    std::sort(dirty.begin(), dirty.end());
+    ++trackPasses;
+    for (int index : dirty)
     {
-        const TransformTrack& t = tracks[i];
-        if (t.active && t.parent >= 0)
+        if (tracks[static_cast<size_t>(index)].pass == trackPasses)
+            continue;
+        walk.push_back(index);
+        while (!walk.empty())
         {
-            TransformTrack& parent = tracks[static_cast<size_t>(t.parent)];
-            if (!parent.activeBelow)
-                parent.active = parent.watchesStill = true;
-        }
-    }
-    for (size_t i = 0; i < tracks.size(); ++i)
-        if (tracks[i].active)
-            activeTracks.push_back(static_cast<int>(i));
-}
-
-void PhysicsWorld::Impl::UpdateTracks(std::vector<int>& aChanged, bool aFull)
-{
-    if (aFull)
-        ++fullPasses;
-    std::vector<int> updated;
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        if (!aFull && activeStale)
-            RebuildActive();
-        aChanged.clear();
-        updated.clear();
-        enum class Outcome
-        {
-            Done,
-            Restructured,
-            NeedsFull,
-        };
-        auto visit = [&](size_t i)
-        {
-            TransformTrack& t = tracks[i];
+            const int i = walk.back();
+            walk.pop_back();
+            TransformTrack& t = tracks[static_cast<size_t>(i)];
+            t.pass = trackPasses;
             if (t.life->object == nullptr)
-            {
-                t.changed = false;
-                return Outcome::Done;
-            }
-            if (t.object->GetParent() != t.parentObject)
-                return Outcome::Restructured;
+                continue;
             const Transform& tr = *t.transform;
-            const bool parentChanged = t.parent >= 0 && tracks[static_cast<size_t>(t.parent)].changed;
-            t.changed = t.forced || parentChanged || !ExactlyEqual(tr.localPosition, t.localPosition) ||
-                        !ExactlyEqual(tr.localRotation, t.localRotation) ||
-                        !ExactlyEqual(tr.localScale, t.localScale);
-            t.forced = false;
-            if (!t.changed)
-                return Outcome::Done;
-            // Something still sits under this one: only a full pass carries them along.
-            if (!aFull && t.watchesStill)
-                return Outcome::NeedsFull;
-            if (aFull)
-            {
-                t.lastMoved = fullPasses;
-                if (!t.active)
-                    activeStale = true;
-            }
-            t.localPosition = tr.localPosition;
-            t.localRotation = tr.localRotation;
-            t.localScale = tr.localScale;
-            const Matrix4x4 local = Matrix4x4::TRS(t.localPosition, t.localRotation, t.localScale);
+            const Quaternion localRotation = tr.localRotation;
+            const Vector3 localScale = tr.localScale;
+            const Matrix4x4 local = Matrix4x4::TRS(tr.localPosition, localRotation, localScale);
+            Matrix4x4 world = local;
+            Quaternion rotation = localRotation;
+            Vector3 scale = localScale;
             if (t.parent >= 0)
             {
                 const TransformTrack& p = tracks[static_cast<size_t>(t.parent)];
-                t.world = p.world * local;
-                t.rotation = p.rotation * t.localRotation;
-                t.scale = Vector3::Scale(p.scale, t.localScale);
+                world = p.world * local;
+                rotation = p.rotation * localRotation;
+                scale = Vector3::Scale(p.scale, localScale);
             }
-            else
-            {
-                t.world = local;
-                t.rotation = t.localRotation;
-                t.scale = t.localScale;
-            }
-            updated.push_back(static_cast<int>(i));
+            // Written again with the same values: nothing here or below moved because of it (what
+            // below was written itself is in the list on its own).
+            if (t.placed && SameBits(world, t.world) && ExactlyEqual(rotation, t.rotation) &&
+                ExactlyEqual(scale, t.scale))
+                continue;
+            t.placed = true;
+            t.world = world;
+            t.rotation = rotation;
+            t.scale = scale;
             if (!t.colliders.empty() || !t.bodies.empty())
-                aChanged.push_back(static_cast<int>(i));
-            return Outcome::Done;
-        };
-        Outcome outcome = Outcome::Done;
-        if (aFull)
-        {
-            for (size_t i = 0; i < tracks.size() && outcome == Outcome::Done; ++i)
-                outcome = visit(i);
+                aChanged.push_back(i);
+            walk.insert(walk.end(), t.children.begin(), t.children.end());
         }
-        else
-            for (size_t k = 0; k < activeTracks.size() && outcome == Outcome::Done; ++k)
-                outcome = visit(static_cast<size_t>(activeTracks[k]));
-        if (outcome == Outcome::Done)
-            return;
-        // What this pass already took in is taken in again by the full one, with what hangs below.
-        for (int index : updated)
-            tracks[static_cast<size_t>(index)].forced = true;
-        if (outcome == Outcome::Restructured)
-            RebuildTracks();
-        if (!aFull)
-            ++fullPasses;
-        aFull = true;
     }
+    dirty.clear();
 }
 
 // ---- Sync and step ------------------------------------------------------------------------------
@@ -193,11 +158,7 @@ void PhysicsWorld::Impl::Sync(SyncMode aMode)
 {
     if (tracksStale)
         RebuildTracks();
-    std::vector<int> changed;
-    const bool full = aMode == SyncMode::Full || aMode == SyncMode::BeforeStep;
-    UpdateTracks(changed, full);
-    if (full)
-        activeStale = true; // the lately moved change with every full pass
+    UpdateTracks(changed);
 
     for (BodyState* b : std::exchange(pendingBodies, {}))
         if (b->registered && !b->created)
@@ -226,11 +187,17 @@ void PhysicsWorld::Impl::Sync(SyncMode aMode)
                     PlaceBody(*b);
     }
 
-    for (BodyState* b : bodies)
-        if (b != nullptr && b->created && b->compoundDirty)
-            RebuildCompound(*b);
-    retiredShapes.clear();
-    retiredMeshes.clear();
+    if (compoundsDirty)
+    {
+        compoundsDirty = false;
+        for (BodyState* b : bodies)
+            if (b != nullptr && b->created && b->compoundDirty)
+                RebuildCompound(*b);
+    }
+    if (!retiredShapes.empty())
+        retiredShapes.clear();
+    if (!retiredMeshes.empty())
+        retiredMeshes.clear();
 
     if (aMode == SyncMode::BeforeStep)
     {

@@ -158,6 +158,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& aWorld, Engine& anEngine) : owner(aWorld)
 PhysicsWorld::Impl::~Impl()
 {
     // Anything still registered (objects outside the engine's trees) forgets this world.
+    ForgetTracks();
     for (ColliderState* c : colliders)
         if (c != nullptr)
         {
@@ -476,14 +477,12 @@ void PhysicsWorld::Impl::AttachCollider(ColliderState& aCollider)
     if (body != nullptr && body->created && !trigger && !triangles)
     {
         aCollider.kind = ObjectKind::Child;
-        activeStale = true;
         aCollider.body = body;
         body->children.push_back(&aCollider);
         CompoundChanged(*body);
         UpdateColliderInfo(aCollider);
         return;
     }
-    activeStale = true;
     if (aCollider.shape.kind == ColliderKind::Character)
         aCollider.kind = ObjectKind::Controller;
     else if (body != nullptr)
@@ -689,6 +688,8 @@ void PhysicsWorld::Impl::PlaceCollider(ColliderState& aCollider, bool aWakeNeigh
         return;
     }
     const Bounds before = aCollider.geometry.bounds;
+    const Vector3 wasAt = aCollider.geometry.position;
+    const Quaternion wasTurned = aCollider.geometry.rotation;
     aCollider.geometry = ComputeGeometry(aCollider, track.world, track.rotation, track.scale);
     if (aCollider.kind == ObjectKind::Child)
     {
@@ -705,6 +706,10 @@ void PhysicsWorld::Impl::PlaceCollider(ColliderState& aCollider, bool aWakeNeigh
         return;
     }
     if (!aCollider.object)
+        return;
+    // Written again with the same values: nothing moved, nothing to wake.
+    if (ExactlyEqual(wasAt, aCollider.geometry.position) &&
+        ExactlyEqual(wasTurned, aCollider.geometry.rotation))
         return;
     aCollider.object->setWorldTransform(ToBullet(aCollider.geometry.position, aCollider.geometry.rotation));
     world->updateSingleAabb(aCollider.object.get());

@@ -86,7 +86,7 @@ void RectTransform::RefreshSelf()
         canvas->ApplyScreenPlacement();
     Transform* transform = GetTransform();
     const Vector2 reference = AnchorReference();
-    Vector2 local(transform->localPosition.x, transform->localPosition.y);
+    Vector2 local(transform->localPosition->x, transform->localPosition->y);
     const bool storedChanged = !pSynced || !SameBits(anchoredPosition, pSyncedAnchored);
     const bool transformMoved = pSynced && !SameBits(local, pSyncedLocal);
     if (transformMoved && !storedChanged)
@@ -94,8 +94,7 @@ void RectTransform::RefreshSelf()
     else
     {
         local = reference + anchoredPosition;
-        transform->localPosition.x = local.x;
-        transform->localPosition.y = local.y;
+        transform->localPosition = Vector3(local.x, local.y, transform->localPosition->z);
     }
     pSyncedLocal = local;
     pSyncedAnchored = anchoredPosition;
@@ -112,8 +111,8 @@ void RectTransform::Refresh()
 void RectTransform::AdoptTransformPosition()
 {
     const Transform* transform = GetTransform();
-    anchoredPosition = Vector2(transform->localPosition.x, transform->localPosition.y) - AnchorReference();
-    pSyncedLocal = Vector2(transform->localPosition.x, transform->localPosition.y);
+    anchoredPosition = Vector2(transform->localPosition->x, transform->localPosition->y) - AnchorReference();
+    pSyncedLocal = Vector2(transform->localPosition->x, transform->localPosition->y);
     pSyncedAnchored = anchoredPosition;
     pSynced = true;
 }

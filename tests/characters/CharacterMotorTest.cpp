@@ -115,6 +115,37 @@ protected:
     }
 };
 
+// Destroys, at once, its object or the capsule on it at the moment `when` names.
+class MotorWrecker : public Behaviour
+{
+    DROVIK_COMPONENT(MotorWrecker, Behaviour)
+    enum class When
+    {
+        Contact,
+        Landing,
+    } when = When::Contact;
+    bool capsuleOnly = false;
+    void Wreck()
+    {
+        if (capsuleOnly)
+            DestroyImmediate(GetSceneObject()->GetComponent<CharacterController>());
+        else
+            DestroyImmediate(GetSceneObject());
+    }
+    void OnControllerColliderHit(const ControllerHit&) override
+    {
+        if (when == When::Contact)
+            Wreck();
+    }
+    void OnLand()
+    {
+        if (when == When::Landing)
+            Wreck();
+    }
+};
+
+DROVIK_REGISTER_COMPONENT(MotorWrecker, [](auto& t) { t.Method("OnLand", &MotorWrecker::OnLand); });
+
 class CharacterMotorTest : public ::testing::Test
 {
 protected:
@@ -520,4 +551,76 @@ TEST_F(CharacterMotorTest, AJumpFromMovingGroundKeepsItsMotionAndLandsBackOnIt)
         << "where it jumped from";
     // Back on it, its own velocity no longer holds the deck's.
     EXPECT_NEAR(w.motor->movement.velocity.x, 0.0f, 0.05f);
+}
+
+TEST_F(CharacterMotorTest, AStepEndsCleanlyWhenTheCharacterIsDestroyedDuringIt)
+{
+    MakeGround();
+    struct Case
+    {
+        const char* name;
+        MotorWrecker::When when;
+        bool capsuleOnly;
+        Vector3 start;
+    };
+    const Case cases[] = {
+        {"object, on landing", MotorWrecker::When::Landing, false, {0, 1, 0}},
+        {"object, on a contact", MotorWrecker::When::Contact, false, {0, 0, 0}},
+        {"capsule, on a contact", MotorWrecker::When::Contact, true, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Walker w = MakeWalker(c.start);
+        w.motor->inputMoveDirection = Vector3::forward;
+        auto* wrecker = w.object->AddComponent<MotorWrecker>();
+        wrecker->when = c.when;
+        wrecker->capsuleOnly = c.capsuleOnly;
+        const Ref<SceneObject> object(w.object);
+        const Ref<CharacterMotor> motor(w.motor);
+        world.Simulate(1.0f);
+        if (c.capsuleOnly)
+        {
+            ASSERT_TRUE(motor) << c.name;
+            EXPECT_EQ(w.object->GetComponent<CharacterController>(), nullptr) << c.name;
+            DestroyImmediate(w.object);
+        }
+        else
+            EXPECT_FALSE(object) << c.name;
+    }
+    // What is left of them no longer stands in the world.
+    Walker w = MakeWalker({0, 1, 0});
+    world.Simulate(1.0f);
+    EXPECT_EQ(w.events->lands, 1);
+    EXPECT_NEAR(w.Position().y, w.capsule->GetSkinWidth(), 0.02f);
+}
+
+TEST(CharacterMotorFields, EveryRecordListsItsSettingsAndStateInDeclarationOrder)
+{
+    // What is not in a table is neither read from templates nor copied by clones.
+    // (The moving ground's lastMatrix is left out: field tables hold no matrices, and it is
+    // taken afresh whenever a new ground is met.)
+    const std::pair<const TypeInfo*, std::vector<std::string>> tables[] = {
+        {&CharacterMotorMovement::StaticType(),
+         {"maxForwardSpeed", "maxSidewaysSpeed", "maxBackwardsSpeed", "slopeSpeedMultiplier",
+          "maxGroundAcceleration", "maxAirAcceleration", "gravity", "maxFallSpeed", "collisionFlags",
+          "velocity", "frameVelocity", "hitPoint", "lastHitPoint"}},
+        {&CharacterMotorJumping::StaticType(),
+         {"enabled", "baseHeight", "extraHeight", "perpAmount", "steepPerpAmount", "jumping",
+          "holdingJumpButton", "lastStartTime", "lastButtonDownTime", "jumpDir"}},
+        {&CharacterMotorMovingPlatform::StaticType(),
+         {"enabled", "movementTransfer", "hitPlatform", "activePlatform", "activeLocalPoint",
+          "activeGlobalPoint", "activeLocalRotation", "activeGlobalRotation", "platformVelocity",
+          "newPlatform"}},
+        {&CharacterMotorSliding::StaticType(),
+         {"enabled", "slidingSpeed", "sidewaysControl", "speedControl"}},
+    };
+    for (const auto& [type, expected] : tables)
+    {
+        std::vector<std::string> names;
+        for (const FieldInfo& f : type->fields)
+            names.push_back(f.name);
+        EXPECT_EQ(names, expected) << type->name;
+    }
+    EXPECT_EQ(CharacterMotorMovement::StaticType().FindField("slopeSpeedMultiplier")->Type(),
+              FieldType::Curve);
 }

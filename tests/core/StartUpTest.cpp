@@ -129,12 +129,12 @@ TEST_F(StartUpTest, FirstLaunchGoesThroughTheLoadingSceneToGame)
     platform::SceneObject* fadeOut = panel->FindChild("FadeOut");
     platform::Transform* fill = panel->FindChild("LoadingBar/Fill")->GetTransform();
     EXPECT_TRUE(fadeIn->ActiveSelf());
-    EXPECT_FLOAT_EQ(fill->localScale.x, 0.0f);
+    EXPECT_FLOAT_EQ(fill->localScale->x, 0.0f);
     world.Simulate(1.5f);
     EXPECT_FALSE(fadeIn->ActiveSelf());
-    EXPECT_FLOAT_EQ(fill->localScale.x, 0.0f);
+    EXPECT_FLOAT_EQ(fill->localScale->x, 0.0f);
     world.Simulate(1.0f);
-    EXPECT_FLOAT_EQ(fill->localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(fill->localScale->x, 1.0f);
     EXPECT_FALSE(fadeOut->ActiveSelf());
     world.Simulate(1.0f);
     EXPECT_TRUE(fadeOut->ActiveSelf());

@@ -338,7 +338,7 @@ TEST_F(WindowRender, DistanceFogThickensWithDepthAndLeavesTheSkyClear)
         const platform::Transform* box = platform::FindObject(name)->GetTransform();
         // The middle of the face towards the camera.
         const Vector3 screen =
-            camera->WorldToScreenPoint(box->GetPosition() - Vector3(0, 0, box->localScale.z * 0.5f));
+            camera->WorldToScreenPoint(box->GetPosition() - Vector3(0, 0, box->localScale->z * 0.5f));
         const float amount = platform::RenderSettings::FogFactor(screen.z);
         EXPECT_GT(amount, previous + 0.02f) << name << ": the boxes are too close together to tell";
         previous = amount;

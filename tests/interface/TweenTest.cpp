@@ -424,7 +424,7 @@ TEST(TweenTiming, ALongFrameAdvancesATweenByAFifthOfASecondOnly)
     object->SetActive(true);
     world.Step();
     EXPECT_NEAR(tween->tweenTimer, 0.2f, 1e-5f);
-    EXPECT_NEAR(object->GetTransform()->localScale.x, 1.2f, 1e-5f);
+    EXPECT_NEAR(object->GetTransform()->localScale->x, 1.2f, 1e-5f);
 }
 
 TEST_F(Tweens, ANegativeStartDelayBecomesADelayAtStartAndStaysForRestarts)

@@ -227,3 +227,58 @@ TEST_F(CharacterControllerTest, BodiesMeetTheCapsuleButAreNotPushedByIt)
     EXPECT_EQ(hit.GetSceneObject(), c->GetSceneObject()) << "rays see the capsule";
     EXPECT_NEAR(hit.point.x, -0.5f, 1e-3f);
 }
+
+namespace
+{
+// Destroys, at once, what `target` names on the first contact it hears of.
+class DestroyOnHit : public Behaviour
+{
+public:
+    const TypeInfo& GetTypeInfo() const override { return Behaviour::StaticType(); }
+    enum class Target
+    {
+        Object,
+        Capsule,
+    } target = Target::Object;
+    int hits = 0;
+
+    void OnControllerColliderHit(const ControllerHit&) override
+    {
+        ++hits;
+        if (target == Target::Object)
+            DestroyImmediate(GetSceneObject());
+        else
+            DestroyImmediate(GetSceneObject()->GetComponent<CharacterController>());
+    }
+};
+} // namespace
+
+TEST_F(CharacterControllerTest, AMoveEndsCleanlyWhenAContactDestroysTheCapsule)
+{
+    // Pressed into a corner of wall and ground, the move has several contacts to report.
+    MakeBox("Wall", {0, 2, 1.6f}, {40, 4, 1});
+    for (DestroyOnHit::Target target : {DestroyOnHit::Target::Object, DestroyOnHit::Target::Capsule})
+    {
+        CharacterController* c = MakeCharacter();
+        SceneObject* object = c->GetSceneObject();
+        const Ref<SceneObject> alive(object);
+        auto* first = object->AddComponent<DestroyOnHit>();
+        first->target = target;
+        auto* second = object->AddComponent<ContactLog>();
+        const Ref<DestroyOnHit> firstRef(first);
+        const Ref<ContactLog> secondRef(second);
+
+        const CollisionFlags flags = c->Move({0, -0.5f, 1.0f});
+        EXPECT_TRUE(HasFlag(flags, CollisionFlags::Below)) << "what the move did is still returned";
+        if (target == DestroyOnHit::Target::Object)
+        {
+            EXPECT_FALSE(alive);
+            continue;
+        }
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(firstRef->hits, 1);
+        EXPECT_TRUE(secondRef->controllerHits.empty()) << "no contacts of a capsule that is gone";
+        EXPECT_EQ(object->GetComponent<CharacterController>(), nullptr);
+        DestroyImmediate(object);
+    }
+}

@@ -6,6 +6,7 @@
 #include "tests/support/TestWorld.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -252,32 +253,116 @@ TEST_F(QueriesTest, BoxWithoutASizeFitsTheRenderBounds)
     EXPECT_EQ(unit->GetSize(), Vector3::one);
 }
 
-TEST_F(QueriesTest, StillStaticCollidersAreLookedAtEveryStepMovingOnesEveryQuery)
+TEST(QueriesFollowEveryChange, ByAnyPathAndWithoutWaitingForAStep)
 {
-    SceneObject* wall = MakeBox("Wall", {0, 0, 5}, Vector3::one);
-    SceneObject* holder = SceneObject::Create("Holder");
-    SceneObject* crate = MakeBox("Crate", {30, 0, 5}, Vector3::one);
-    crate->SetParent(holder);
-    SceneObject* cart = MakeBox("Cart", {40, 0, 5}, Vector3::one);
-    cart->AddComponent<Rigidbody>()->SetKinematic(true);
-    cart->SetParent(holder);
-    world.Simulate(2.0f); // everything has stood still for a while
+    // A collider under Grand/Holder, at (0, 0, 5); Mover stands at (3, 0, 0). Everything has stood
+    // still for a while before the change, and queries come right after it.
+    struct Scene
+    {
+        SceneObject* grand;
+        SceneObject* holder;
+        SceneObject* item;
+        SceneObject* mover;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Scene&)> change;
+        Vector3 centre; // where the collider is afterwards
+    };
+    const Case cases[] = {
+        {"own position",
+         [](Scene& s) {
+             s.item->GetTransform()->SetPosition({3, 0, 5});
+         },
+         {3, 0, 5}},
+        {"own local position written",
+         [](Scene& s) {
+             s.item->GetTransform()->localPosition = {3, 0, 5};
+         },
+         {3, 0, 5}},
+        {"parent moved",
+         [](Scene& s) {
+             s.holder->GetTransform()->localPosition = {3, 0, 0};
+         },
+         {3, 0, 5}},
+        {"grandparent moved",
+         [](Scene& s) {
+             s.grand->GetTransform()->Translate({3, 0, 0});
+         },
+         {3, 0, 5}},
+        {"grandparent turned",
+         [](Scene& s) {
+             s.grand->GetTransform()->SetEulerAngles({0, 90, 0});
+         },
+         {5, 0, 0}},
+        {"grandparent scaled",
+         [](Scene& s) {
+             s.grand->GetTransform()->localScale = {2, 2, 2};
+         },
+         {0, 0, 10}},
+        {"ancestor re-parented", [](Scene& s) { s.holder->SetParent(s.mover, false); }, {3, 0, 5}},
+        {"re-parented itself", [](Scene& s) { s.item->SetParent(s.mover, false); }, {3, 0, 5}},
+        {"deactivated, moved, reactivated",
+         [](Scene& s)
+         {
+             s.item->SetActive(false);
+             s.item->GetTransform()->SetPosition({3, 0, 5});
+             s.item->SetActive(true);
+         },
+         {3, 0, 5}},
+        {"parent deactivated, moved, reactivated",
+         [](Scene& s)
+         {
+             s.holder->SetActive(false);
+             s.holder->GetTransform()->localPosition = {3, 0, 0};
+             s.holder->SetActive(true);
+         },
+         {3, 0, 5}},
+    };
+    enum class Kind
+    {
+        Static,
+        Kinematic,
+        Capsule,
+    };
+    for (Kind kind : {Kind::Static, Kind::Kinematic, Kind::Capsule})
+        for (const Case& c : cases)
+        {
+            TestWorld world;
+            Scene s;
+            s.grand = SceneObject::Create("Grand");
+            s.holder = SceneObject::Create("Holder");
+            s.holder->SetParent(s.grand);
+            s.item = SceneObject::Create("Item");
+            s.item->GetTransform()->SetPosition({0, 0, 5});
+            s.item->SetParent(s.holder);
+            if (kind == Kind::Capsule)
+                s.item->AddComponent<CharacterController>()->SetHeight(1.0f);
+            else
+                s.item->AddComponent<BoxCollider>()->SetSize(Vector3::one);
+            if (kind == Kind::Kinematic)
+                s.item->AddComponent<Rigidbody>()->SetKinematic(true);
+            s.mover = SceneObject::Create("Mover");
+            s.mover->GetTransform()->SetPosition({3, 0, 0});
+            world.Simulate(2.0f);
+            const std::string what = std::string(c.name) + ", kind " + std::to_string(static_cast<int>(kind));
 
-    wall->GetTransform()->localPosition = {0, 0, 50};
-    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, 10.0f)) << "not looked at before queries";
-    Physics::SyncTransforms();
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward, 10.0f));
-    // Seen moving, it is followed before every query for a while.
-    wall->GetTransform()->localPosition = {0, 0, 5};
-    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, 10.0f));
-    world.Simulate(2.0f);
-    wall->GetTransform()->localPosition = {0, 0, 50};
-    world.Step(2); // a physics step looks at everything
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward, 10.0f));
-
-    // A body's colliders are always followed, and so is what they sit under, with the rest below it.
-    holder->GetTransform()->localPosition = {0, 10, 0};
-    EXPECT_TRUE(Physics::Raycast({40, 10, 0}, Vector3::forward, 10.0f));
-    EXPECT_TRUE(Physics::Raycast({30, 10, 0}, Vector3::forward, 10.0f));
-    EXPECT_FALSE(Physics::Raycast({30, 0, 0}, Vector3::forward, 10.0f));
+            auto hitAt = [](const Vector3& aPoint)
+            {
+                RaycastHit hit;
+                return Physics::Raycast(aPoint + Vector3(0, 10, 0), Vector3::down, hit, 20.0f) &&
+                       hit.GetSceneObject()->name == "Item";
+            };
+            ASSERT_TRUE(hitAt({0, 0, 5})) << what;
+            c.change(s);
+            EXPECT_TRUE(hitAt(c.centre)) << what;
+            EXPECT_FALSE(hitAt({0, 0, 5})) << what << ": found at its old place";
+            EXPECT_EQ(Names(Physics::OverlapSphere(c.centre, 0.2f)), std::vector<std::string>{"Item"})
+                << what;
+            EXPECT_TRUE(Physics::OverlapSphere({0, 0, 5}, 0.2f).empty()) << what;
+            // And the step agrees.
+            world.Step();
+            EXPECT_TRUE(hitAt(c.centre)) << what << ", after a step";
+        }
 }
