@@ -366,3 +366,19 @@ TEST(QueriesFollowEveryChange, ByAnyPathAndWithoutWaitingForAStep)
             EXPECT_TRUE(hitAt(c.centre)) << what << ", after a step";
         }
 }
+
+// A wall destroyed and another made in its place (what a level reload or a pool does) must be found where the
+// new one stands: the new collider may reuse the old one's memory.
+TEST_F(QueriesTest, AColliderMadeWhereAnotherWasDestroyedIsFoundAtItsOwnPlace)
+{
+    SceneObject* old = MakeBox("Old", {0.9f, 2, 0}, {1, 6, 20});
+    world.Step(2);
+    Destroy(old);
+    world.Step();
+    SceneObject* wall = MakeBox("New", {2.5f, 2, 0}, {1, 6, 20});
+    world.Step(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1.6f, 0}, Vector3::right, hit, 100.0f));
+    EXPECT_EQ(hit.GetSceneObject(), wall);
+    EXPECT_NEAR(hit.point.x, 2.0f, 1e-3f);
+}
