@@ -2,6 +2,7 @@
 
 #include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
+#include "platform/core/JsonRead.h"
 
 #include <fmt/format.h>
 
@@ -62,23 +63,16 @@ void ProjectSettings::Reset()
 
 void ProjectSettings::Load(const std::string& aFile)
 {
-    auto text = ReadWholeFile(aFile);
+    std::string reason;
+    auto text = ReadWholeFile(aFile, &reason);
     if (!text)
-        throw ContentError(fmt::format("{}: cannot read the project settings", aFile));
+        throw ContentError(fmt::format("{}: cannot read the project settings: {}", aFile, reason));
     LoadFromText(*text, aFile);
 }
 
 void ProjectSettings::LoadFromText(const std::string& aText, const std::string& aFile)
 {
-    nlohmann::json doc;
-    try
-    {
-        doc = nlohmann::json::parse(aText);
-    }
-    catch (const nlohmann::json::exception& e)
-    {
-        throw ContentError(fmt::format("{}: {}", aFile, e.what()));
-    }
+    const nlohmann::json doc = ParseJson(aText, aFile);
     if (!doc.is_object())
         throw ContentError(fmt::format("{}: the project settings must be a JSON object", aFile));
 
@@ -87,7 +81,12 @@ void ProjectSettings::LoadFromText(const std::string& aText, const std::string& 
     try
     {
         if (doc.contains("scenes"))
+        {
             s.scenes = doc["scenes"].get<std::vector<std::string>>();
+            // The game starts at build index 0.
+            if (s.scenes.empty())
+                throw ContentError(fmt::format("{}: scenes: the build list needs at least one scene", aFile));
+        }
         if (doc.contains("layers"))
         {
             s.layers.fill("");

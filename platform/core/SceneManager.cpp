@@ -50,9 +50,10 @@ bool Load(const std::string& aNameOrFile, std::string* anError)
     };
     if (!file)
         return fail(fmt::format("Scene \"{}\" not found", aNameOrFile));
-    auto text = ReadWholeFile(*file);
+    std::string reason;
+    auto text = ReadWholeFile(*file, &reason);
     if (!text)
-        return fail(fmt::format("{}: cannot read the scene file", file->string()));
+        return fail(fmt::format("{}: cannot read the scene file: {}", file->string(), reason));
     std::vector<std::unique_ptr<SceneObject>> roots;
     try
     {
