@@ -28,7 +28,9 @@ void* DecoderRealloc(void* aBlock, size_t aBytes)
 } // namespace
 
 // The one place the PNG decoder is compiled, with its allocations bounded as a second line behind the
-// checks in FromPng.
+// checks in FromPng. Private to this file: programs that also link the system's copy of the decoder
+// must not have its calls land in this one (and its budget) or the other way round.
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
