@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DicEntry.h"
+#include "platform/core/Limits.h"
 
 #include <cstddef>
 #include <memory>
@@ -27,7 +28,7 @@ public:
     static std::string SaveText(const Dictionary& aDictionary, const std::vector<std::string>& aSaveList);
 
     // Deeper nesting than this is refused, so a hostile text cannot exhaust the stack.
-    static constexpr int kMaximumDepth = 64;
+    static constexpr int kMaximumDepth = platform::limits::kMaxSettingsDepth;
 
 private:
     struct Sink;

@@ -19,7 +19,8 @@ inline constexpr int kMaxObjectDepth = 64;
 inline constexpr int kMaxTemplateNesting = 32;
 // Nesting of values in a settings document (lists and dictionaries inside each other).
 inline constexpr int kMaxSettingsDepth = 64;
-// Scene objects one load may create, template expansion included; the generated city is well below this.
+// Scene objects one load may create (a scene or template with every template read on the way), template
+// expansion and the prototypes built on the way included; the generated city is well below this.
 inline constexpr std::size_t kMaxObjectsPerLoad = 200'000;
 
 // File sizes, in bytes.
