@@ -247,10 +247,10 @@ TEST(FrameLoop, EngineSystemsThatThrowAreLoggedAndTheFrameGoesOn)
     world.GetEngine().AddSystem(&thrower);
     w->StartRoutine(w->Frames());
     world.Step(3);
-    world.GetEngine().UnloadScene();
-    world.GetEngine().RemoveSystem(&thrower);
     EXPECT_EQ(thrower.ends, 3);
     EXPECT_EQ(FrameOf(*w, "frame2"), 2) << "the rest of each frame ran";
+    world.GetEngine().UnloadScene(); // W goes too
+    world.GetEngine().RemoveSystem(&thrower);
     for (const char* text : {"[Engine] begin failed", "[Engine] step failed", "[Engine] routines failed",
                              "[Engine] end failed", "[Engine] unknown exception"})
         EXPECT_TRUE(world.Log().Contains(text)) << text;
