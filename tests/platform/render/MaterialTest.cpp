@@ -1,9 +1,11 @@
 // Materials and textures from content, and render components set up by scene files.
 #include "platform/render/Material.h"
 
+#include "platform/core/Errors.h"
 #include "platform/core/Limits.h"
 #include "platform/core/ObjectDump.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffect.h"
 #include "platform/render/Light.h"
@@ -12,7 +14,10 @@
 #include "platform/render/Texture2D.h"
 #include "tests/support/TestWorld.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -137,6 +142,34 @@ TEST(Textures, HostilePicturesAreRefusedBeforeTheyAreDecoded)
         EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error;
     }
     static_assert(limits::kMaxImageFileBytes == 33554432, "the text above names the limit");
+}
+
+TEST(DeepContent, MaterialsAndPhysicMaterialsNestedPastTheLimitAreRefusedNamingTheFile)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("drovik-deep-materials-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Materials");
+    std::filesystem::create_directories(folder / "PhysicMaterials");
+    const std::string deep = "{\"a\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    std::ofstream(folder / "Materials/Deep.json") << deep;
+    std::ofstream(folder / "PhysicMaterials/Deep.json") << deep;
+    drovik::test::TestWorld world;
+    world.UseContent(folder.string());
+    Material::ClearCache();
+    EXPECT_EQ(Material::Load("Deep"), nullptr);
+    EXPECT_TRUE(world.Log().Contains(":1: nested deeper than 256 levels")) << "material";
+    try
+    {
+        PhysicMaterial::Load("Deep");
+        ADD_FAILURE() << "physic material read";
+    }
+    catch (const ContentError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("Deep.json:1: nested deeper than 256 levels"), std::string::npos)
+            << e.what();
+    }
+    Material::ClearCache();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RenderContent, MaterialsAreSharedPerFileAndCopiedOnDemand)
