@@ -220,6 +220,8 @@ int RunGame(const HostOptions& anOptions)
     {
         return Fail(e.what());
     }
+    if (anOptions.scene.empty() && ProjectSettings::BuildScenes().empty())
+        return Fail("no scene to start: the build list is empty and no --scene was given");
     if (!ContentRoot::Set(content))
         return Fail(fmt::format("content folder \"{}\" cannot be used", content.string()));
     InstallContentLookup();
@@ -266,7 +268,7 @@ int RunGame(const HostOptions& anOptions)
     if (frontEnd)
         frontend::InstallAudioOutput(true);
     const std::string first =
-        anOptions.scene.empty() ? ProjectSettings::BuildScenes().at(0) : anOptions.scene;
+        anOptions.scene.empty() ? ProjectSettings::BuildScenes().front() : anOptions.scene;
     std::string error;
     if (!SceneManager::LoadSceneNow(first, &error))
     {

@@ -1,6 +1,7 @@
 #include "platform/animation/AnimatorController.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Resources.h"
 
@@ -71,15 +72,7 @@ const AnimatorParameter* AnimatorController::FindParameter(std::string_view aNam
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::string& aText,
                                                                     const std::string& aName)
 {
-    json doc;
-    try
-    {
-        doc = json::parse(aText);
-    }
-    catch (const json::exception& e)
-    {
-        throw ContentError(fmt::format("{}: {}", aName, e.what()));
-    }
+    const json doc = ParseJson(aText, aName);
     if (!doc.is_object())
         throw ContentError(fmt::format("{}: an animation controller is a JSON object", aName));
 

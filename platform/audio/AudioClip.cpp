@@ -175,7 +175,7 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view aPath, std::st
     const std::string key = file->string();
     if (auto it = Cache().find(key); it != Cache().end())
         return it->second;
-    std::optional<std::string> bytes = ReadFileText(*file, reason);
+    std::optional<std::string> bytes = ReadFileText(*file, reason, limits::kMaxSoundFileBytes);
     if (!bytes)
         return nullptr;
     std::shared_ptr<AudioClip> clip = FromWav(*bytes, file->stem().string(), &reason);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/Limits.h"
+
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,8 +19,10 @@ using ContentResolver =
 
 void SetContentResolver(ContentResolver aResolver);
 std::optional<std::filesystem::path> ResolveContent(std::string_view aFolder, std::string_view aPath);
-// Whole file as text; nullopt when it cannot be read, with the reason ("is a directory", "No such file or
-// directory", ...) in aReason when one is given.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& aPath, std::string* aReason = nullptr);
+// Whole file as bytes (no newline translation); nullopt when it cannot be read, with a short reason
+// ("No such file or directory", "Is a directory", "larger than ... bytes") in aReason. A file past
+// aMaxBytes is refused before it is read, so a damaged or hostile file cannot take the memory.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& aPath, std::string* aReason = nullptr,
+                                         std::size_t aMaxBytes = limits::kMaxJsonFileBytes);
 
 } // namespace platform

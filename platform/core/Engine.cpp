@@ -17,6 +17,15 @@ namespace
 Engine* gCurrent = nullptr;
 // Time comparisons for waits: tolerate float drift of summed frame times.
 constexpr double kTimeSlack = 1e-7;
+
+// Engine systems run game code too (a manager that drives itself at the end of the frame), so each hook
+// goes through the exception boundary like a behaviour's callback. The list is copied: a hook may add
+// or remove systems.
+template <class F> void CallSystems(const std::vector<EngineSystem*>& aSystems, F&& aHook)
+{
+    for (EngineSystem* s : std::vector<EngineSystem*>(aSystems))
+        CallGuarded(nullptr, [&aHook, s] { aHook(*s); });
+}
 } // namespace
 
 void LogCallbackException(const Component* aComponent, std::exception_ptr anError)
@@ -92,7 +101,7 @@ Engine::~Engine()
     {
         auto action = std::move(pShutdownActions.back());
         pShutdownActions.pop_back();
-        action();
+        CallGuarded(nullptr, action); // a destructor must not throw
     }
     if (gCurrent == this)
         gCurrent = pPrevious;
@@ -171,8 +180,7 @@ void Engine::RequestAtEndOfFrame(std::function<void()> anAction)
 
 void Engine::UnloadScene()
 {
-    for (EngineSystem* s : std::vector<EngineSystem*>(pSystems))
-        s->OnSceneUnloading();
+    CallSystems(pSystems, [](EngineSystem& s) { s.OnSceneUnloading(); });
     std::vector<Ref<SceneObject>> doomed;
     for (auto& root : pRoots)
         if (!root->pSurvives)
@@ -291,8 +299,7 @@ void Engine::Frame(float aRealDeltaTime)
     ++t.frameCount;
 
     // 1. devices and interface events
-    for (EngineSystem* s : std::vector<EngineSystem*>(pSystems))
-        s->BeginFrame();
+    CallSystems(pSystems, [](EngineSystem& s) { s.BeginFrame(); });
 
     // 2. physics steps from scaled time
     RunPhysicsSteps();
@@ -317,8 +324,7 @@ void Engine::Frame(float aRealDeltaTime)
     // 5. timed routines, delayed calls, animation
     ResumeRoutines(false);
     RunInvokes();
-    for (EngineSystem* s : std::vector<EngineSystem*>(pSystems))
-        s->AfterRoutines();
+    CallSystems(pSystems, [](EngineSystem& s) { s.AfterRoutines(); });
 
     // 6. late update
     for (size_t i = 0; i < pBehaviours.size(); ++i)
@@ -330,8 +336,7 @@ void Engine::Frame(float aRealDeltaTime)
     }
 
     // 7. drawing, destruction, scene loads
-    for (EngineSystem* s : std::vector<EngineSystem*>(pSystems))
-        s->EndFrame();
+    CallSystems(pSystems, [](EngineSystem& s) { s.EndFrame(); });
     RunDestroys();
     CompactBehaviours();
     while (!pEndOfFrame.empty())
@@ -367,8 +372,7 @@ void Engine::RunPhysicsSteps()
                 continue;
             CallGuarded(b, [b] { b->FixedUpdate(); });
         }
-        for (EngineSystem* s : std::vector<EngineSystem*>(pSystems))
-            s->PhysicsStep(step);
+        CallSystems(pSystems, [step](EngineSystem& s) { s.PhysicsStep(step); });
         ++pPhysicsStepCount;
         ResumeRoutines(true);
         t.inFixedStep = false;

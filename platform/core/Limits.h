@@ -9,13 +9,18 @@ namespace platform::limits
 {
 
 // Nesting of any JSON document (scenes, templates, timelines, project settings, sprite sheets, materials,
-// animation controllers, the preference file, glTF). Real content stays below 20.
-inline constexpr int kMaxJsonDepth = 64;
-// Nesting of scene-object trees in one scene or template file (children inside children).
+// physic materials, animation controllers, the preference file). Real content stays below 20; a scene
+// takes two levels per object level plus a few for components, which leaves room for kMaxObjectDepth.
+inline constexpr int kMaxJsonDepth = 256;
+// Nesting of scene-object trees (children inside children), templates included: no tree a scene or a
+// template builds is deeper. Real content stays below 10.
 inline constexpr int kMaxObjectDepth = 64;
+// Templates inside templates, along one chain (a template whose objects name a template, and so on).
+inline constexpr int kMaxTemplateNesting = 32;
 // Nesting of values in a settings document (lists and dictionaries inside each other).
 inline constexpr int kMaxSettingsDepth = 64;
-// Scene objects one load may create, template expansion included; the generated city is well below this.
+// Scene objects one load may create (a scene or template with every template read on the way), template
+// expansion and the prototypes built on the way included; the generated city is well below this.
 inline constexpr std::size_t kMaxObjectsPerLoad = 200'000;
 
 // File sizes, in bytes.

@@ -2,6 +2,7 @@
 
 #include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
+#include "platform/core/JsonRead.h"
 
 #include <fmt/format.h>
 
@@ -72,15 +73,7 @@ void ProjectSettings::Load(const std::string& aFile)
 
 void ProjectSettings::LoadFromText(const std::string& aText, const std::string& aFile)
 {
-    nlohmann::json doc;
-    try
-    {
-        doc = nlohmann::json::parse(aText);
-    }
-    catch (const nlohmann::json::exception& e)
-    {
-        throw ContentError(fmt::format("{}: {}", aFile, e.what()));
-    }
+    const nlohmann::json doc = ParseJson(aText, aFile);
     if (!doc.is_object())
         throw ContentError(fmt::format("{}: the project settings must be a JSON object", aFile));
 
@@ -89,7 +82,12 @@ void ProjectSettings::LoadFromText(const std::string& aText, const std::string& 
     try
     {
         if (doc.contains("scenes"))
+        {
             s.scenes = doc["scenes"].get<std::vector<std::string>>();
+            // The game starts at build index 0.
+            if (s.scenes.empty())
+                throw ContentError(fmt::format("{}: scenes: the build list needs at least one scene", aFile));
+        }
         if (doc.contains("layers"))
         {
             s.layers.fill("");

@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/SceneReader.h"
 
+#include <exception>
 #include <fmt/format.h>
 
 namespace platform
@@ -62,6 +63,10 @@ bool Load(const std::string& aNameOrFile, std::string* anError)
     catch (const ContentError& e)
     {
         return fail(e.what());
+    }
+    catch (const std::exception& e) // anything else a reader lets through must not end the game either
+    {
+        return fail(fmt::format("{}: {}", file->string(), e.what()));
     }
     info.buildIndex = ProjectSettings::SceneBuildIndex(info.name);
     info.file = file->string();

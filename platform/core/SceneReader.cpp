@@ -4,11 +4,14 @@
 #include "platform/core/ContentFiles.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FieldJson.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/Limits.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <map>
 
@@ -18,20 +21,97 @@ namespace platform
 namespace
 {
 using json = nlohmann::json;
+using limits::kMaxObjectDepth;
+using limits::kMaxObjectsPerLoad;
+using limits::kMaxTemplateNesting;
+
+// A template as read once: the prototype and what instantiating it costs.
+struct TemplateEntry
+{
+    std::unique_ptr<SceneObject> prototype;
+    size_t objects = 0; // in the prototype's tree
+    int height = 0;     // levels of objects in it, the prototype itself being one
+    int nesting = 0;    // templates inside each other in it, itself included
+};
+
+std::map<std::string, TemplateEntry, std::less<>>& TemplateCache()
+{
+    static std::map<std::string, TemplateEntry, std::less<>> cache;
+    return cache;
+}
+
+// One load: a scene or template read with every template read on the way. Bounds what a few bytes of
+// nested templates can make.
+struct LoadBudget
+{
+    size_t objects = 0;    // made so far, template prototypes included
+    int outerDepth = 0;    // levels of objects above the file being read now
+    int templateChain = 0; // templates being read inside each other now
+};
+thread_local LoadBudget* gBudget = nullptr;
+
+// The outermost read owns the budget; nested template reads share it.
+class LoadScope
+{
+public:
+    LoadScope()
+    {
+        if (gBudget == nullptr)
+            gBudget = &pOwn;
+    }
+    ~LoadScope()
+    {
+        if (gBudget == &pOwn)
+            gBudget = nullptr;
+    }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+private:
+    LoadBudget pOwn;
+};
 
 struct ReadContext
 {
     std::string file;
     std::vector<PendingReference> references;
+    std::vector<const SceneObject*> referenceOwners; // the object whose field holds each reference
     std::vector<SceneObject*> roots;
+    int nesting = 1; // this file's template nesting, itself included
 };
 
-[[noreturn]] void Fail(const ReadContext& aContext, const std::string& aPath, const std::string& aWhat)
+// Where an object is in the file, for error texts only: the path is joined when an error is thrown, so
+// deep trees with long names cost nothing to read.
+struct Place
 {
-    throw ContentError(fmt::format("{}: {}: {}", aContext.file, aPath.empty() ? "(root)" : aPath, aWhat));
+    const SceneObject* object = nullptr; // the object, or the parent of one not made yet
+    std::string_view below;              // the name of the one not made yet, or an override's child path
+};
+
+std::string PathOf(const Place& aPlace)
+{
+    std::vector<std::string_view> names;
+    if (!aPlace.below.empty())
+        names.push_back(aPlace.below);
+    for (const SceneObject* o = aPlace.object; o != nullptr; o = o->GetParent())
+        names.push_back(o->name);
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+    {
+        if (!path.empty())
+            path += '/';
+        path += *it;
+    }
+    return path;
 }
 
-Vector3 ReadVector(const json& aJson, const ReadContext& aContext, const std::string& aPath, const char* aKey)
+[[noreturn]] void Fail(const ReadContext& aContext, const Place& aPath, const std::string& aWhat)
+{
+    const std::string path = PathOf(aPath);
+    throw ContentError(fmt::format("{}: {}: {}", aContext.file, path.empty() ? "(root)" : path, aWhat));
+}
+
+Vector3 ReadVector(const json& aJson, const ReadContext& aContext, const Place& aPath, const char* aKey)
 {
     if (!aJson.is_array() || aJson.size() != 3 || !aJson[0].is_number() || !aJson[1].is_number() ||
         !aJson[2].is_number())
@@ -48,8 +128,8 @@ Vector3 ReadVector(const json& aJson, const ReadContext& aContext, const std::st
     return Vector3(parts[0], parts[1], parts[2]);
 }
 
-void ApplyComponents(SceneObject& anObject, const json& aList, ReadContext& aContext,
-                     const std::string& aPath, bool aMergeIntoExisting)
+void ApplyComponents(SceneObject& anObject, const json& aList, ReadContext& aContext, const Place& aPath,
+                     bool aMergeIntoExisting)
 {
     if (!aList.is_array())
         Fail(aContext, aPath, "\"components\" must be an array");
@@ -78,9 +158,17 @@ void ApplyComponents(SceneObject& anObject, const json& aList, ReadContext& aCon
             const FieldInfo* field = type->FindField(aKey);
             if (field == nullptr)
                 Fail(aContext, aPath, fmt::format("{} has no field \"{}\"", typeName, aKey));
-            ReadField(*field, self, aValue,
-                      fmt::format("{}: {}: {}.{}", aContext.file, aPath, typeName, aKey),
-                      aContext.references);
+            // The field reader names the field; the file and object path are put in front here, only
+            // when it fails.
+            try
+            {
+                ReadField(*field, self, aValue, fmt::format("{}.{}", typeName, aKey), aContext.references);
+            }
+            catch (const ContentError& e)
+            {
+                Fail(aContext, aPath, e.what());
+            }
+            aContext.referenceOwners.resize(aContext.references.size(), &anObject);
         };
         for (auto& [key, value] : entry.items())
         {
@@ -107,7 +195,7 @@ void ApplyComponents(SceneObject& anObject, const json& aList, ReadContext& aCon
     }
 }
 
-void ApplyPlacement(SceneObject& anObject, const json& aNode, ReadContext& aContext, const std::string& aPath)
+void ApplyPlacement(SceneObject& anObject, const json& aNode, ReadContext& aContext, const Place& aPath)
 {
     if (aNode.contains("name"))
     {
@@ -151,67 +239,126 @@ void ApplyPlacement(SceneObject& anObject, const json& aNode, ReadContext& aCont
         Lifecycle::MarkSurvives(anObject);
 }
 
-std::unique_ptr<SceneObject> ReadObject(const json& aNode, const std::string& aParentPath,
-                                        ReadContext& aContext)
+const TemplateEntry* FindTemplate(std::string_view aPath);
+
+// Counts objects against the load's budget before they are made.
+void Spend(size_t aCount, const ReadContext& aContext, const Place& aPath, const std::string* aTemplate)
+{
+    LoadBudget& budget = *gBudget;
+    if (aCount > kMaxObjectsPerLoad - budget.objects)
+        Fail(aContext, aPath,
+             aTemplate != nullptr
+                 ? fmt::format("template \"{}\" passes the limit of {} objects per load", *aTemplate,
+                               kMaxObjectsPerLoad)
+                 : fmt::format("passes the limit of {} objects per load", kMaxObjectsPerLoad));
+    budget.objects += aCount;
+}
+
+// Makes the object of aNode at aDepth (a root is 1) of this file: a fresh one or a template's clone.
+std::unique_ptr<SceneObject> MakeObject(const json& aNode, const SceneObject* aParent, int aDepth,
+                                        ReadContext& aContext, bool& aFromTemplate)
 {
     if (!aNode.is_object())
-        Fail(aContext, aParentPath, "each object must be a JSON object");
+        Fail(aContext, Place{aParent, {}}, "each object must be a JSON object");
+    const std::string* name = aNode.contains("name") && aNode["name"].is_string()
+                                  ? &aNode["name"].get_ref<const std::string&>()
+                                  : nullptr;
+    const Place here{aParent, name != nullptr ? std::string_view(*name) : std::string_view()};
+    LoadBudget& budget = *gBudget;
+    const int depth = budget.outerDepth + aDepth;
+    if (depth > kMaxObjectDepth)
+        Fail(aContext, here, fmt::format("objects nested deeper than {} levels", kMaxObjectDepth));
+    aFromTemplate = aNode.contains("template");
+    if (!aFromTemplate)
+    {
+        Spend(1, aContext, here, nullptr);
+        return SceneObject::CreateDetached(name == nullptr || name->empty() ? "Object" : *name);
+    }
+    if (!aNode["template"].is_string())
+        Fail(aContext, Place{aParent, {}}, "\"template\" must be a resource path");
+    const std::string& templatePath = aNode["template"].get_ref<const std::string&>();
+    // A template read from here starts below this object's parent.
+    const int outer = budget.outerDepth;
+    budget.outerDepth = depth - 1;
+    const TemplateEntry* entry = nullptr;
+    try
+    {
+        entry = FindTemplate(templatePath);
+    }
+    catch (...)
+    {
+        budget.outerDepth = outer;
+        throw;
+    }
+    budget.outerDepth = outer;
+    if (entry == nullptr)
+        Fail(aContext, here, fmt::format("template \"{}\" not found", templatePath));
+    if (depth + entry->height - 1 > kMaxObjectDepth)
+        Fail(
+            aContext, here,
+            fmt::format("template \"{}\" is {} levels deep and here passes the limit of {} levels of objects",
+                        templatePath, entry->height, kMaxObjectDepth));
+    aContext.nesting = std::max(aContext.nesting, entry->nesting + 1);
+    Spend(entry->objects, aContext, here, &templatePath);
+    return entry->prototype->CloneDetached();
+}
+
+// Fills an object made by MakeObject, already in its place in the tree, from its node.
+void FillObject(SceneObject& anObject, const json& aNode, int aDepth, bool aFromTemplate,
+                ReadContext& aContext)
+{
     static const char* known[] = {"name",   "tag",     "layer",    "position",   "rotation", "scale",
                                   "active", "survive", "template", "components", "children", "overrides"};
-    std::string name =
-        aNode.contains("name") && aNode["name"].is_string() ? aNode["name"].get<std::string>() : "";
-    std::unique_ptr<SceneObject> object;
-    const bool fromTemplate = aNode.contains("template");
-    if (fromTemplate)
-    {
-        if (!aNode["template"].is_string())
-            Fail(aContext, aParentPath, "\"template\" must be a resource path");
-        const std::string templatePath = aNode["template"].get<std::string>();
-        const SceneObject* prototype = Templates::Get(templatePath);
-        if (prototype == nullptr)
-            Fail(aContext, aParentPath.empty() ? name : aParentPath + "/" + name,
-                 fmt::format("template \"{}\" not found", templatePath));
-        object = prototype->CloneDetached();
-        if (name.empty())
-            name = object->name;
-    }
-    else
-        object = SceneObject::CreateDetached(name.empty() ? "Object" : name);
-    const std::string path = aParentPath.empty() ? name : aParentPath + "/" + name;
+    const Place here{&anObject, {}};
     for (auto& [key, value] : aNode.items())
     {
         bool ok = false;
         for (const char* k : known)
             ok = ok || key == k;
         if (!ok)
-            Fail(aContext, path, fmt::format("unknown key \"{}\"", key));
+            Fail(aContext, here, fmt::format("unknown key \"{}\"", key));
     }
-    ApplyPlacement(*object, aNode, aContext, path);
+    ApplyPlacement(anObject, aNode, aContext, here);
     if (aNode.contains("components"))
-        ApplyComponents(*object, aNode["components"], aContext, path, fromTemplate);
+        ApplyComponents(anObject, aNode["components"], aContext, here, aFromTemplate);
     if (aNode.contains("children"))
     {
         if (!aNode["children"].is_array())
-            Fail(aContext, path, "\"children\" must be an array");
-        for (const json& child : aNode["children"])
-            object->AdoptDetachedChild(ReadObject(child, path, aContext));
+            Fail(aContext, here, "\"children\" must be an array");
+        for (const json& childNode : aNode["children"])
+        {
+            bool childFromTemplate = false;
+            std::unique_ptr<SceneObject> made =
+                MakeObject(childNode, &anObject, aDepth + 1, aContext, childFromTemplate);
+            SceneObject& child = *made;
+            // In the tree before it is filled, so its errors can name its whole path.
+            anObject.AdoptDetachedChild(std::move(made));
+            FillObject(child, childNode, aDepth + 1, childFromTemplate, aContext);
+        }
     }
     if (aNode.contains("overrides"))
     {
-        if (!fromTemplate || !aNode["overrides"].is_object())
-            Fail(aContext, path, "\"overrides\" is an object of child paths, on template instances only");
+        if (!aFromTemplate || !aNode["overrides"].is_object())
+            Fail(aContext, here, "\"overrides\" is an object of child paths, on template instances only");
         for (auto& [childPath, change] : aNode["overrides"].items())
         {
-            SceneObject* target = object->FindChild(childPath);
+            SceneObject* target = anObject.FindChild(childPath);
             if (target == nullptr)
-                Fail(aContext, path, fmt::format("override target \"{}\" not found", childPath));
-            const std::string targetPath = path + "/" + childPath;
-            ApplyPlacement(*target, change, aContext, targetPath);
+                Fail(aContext, here, fmt::format("override target \"{}\" not found", childPath));
+            const Place targetPlace{&anObject, childPath};
+            ApplyPlacement(*target, change, aContext, targetPlace);
             if (change.contains("components"))
-                ApplyComponents(*target, change["components"], aContext, targetPath, true);
+                ApplyComponents(*target, change["components"], aContext, targetPlace, true);
         }
     }
-    return object;
+}
+
+std::unique_ptr<SceneObject> ReadRoot(const json& aNode, ReadContext& aContext)
+{
+    bool fromTemplate = false;
+    std::unique_ptr<SceneObject> root = MakeObject(aNode, nullptr, 1, aContext, fromTemplate);
+    FillObject(*root, aNode, 1, fromTemplate, aContext);
+    return root;
 }
 
 SceneObject* FindInFile(const ReadContext& aContext, const std::string& aPath)
@@ -232,75 +379,60 @@ SceneObject* FindInFile(const ReadContext& aContext, const std::string& aPath)
 
 void ResolveReferences(ReadContext& aContext)
 {
-    for (PendingReference& ref : aContext.references)
+    for (size_t i = 0; i < aContext.references.size(); ++i)
     {
+        PendingReference& ref = aContext.references[i];
+        const Place owner{aContext.referenceOwners[i], {}};
         SceneObject* target = FindInFile(aContext, ref.path);
         if (target == nullptr)
-            throw ContentError(fmt::format("{}: no object at \"{}\" in this file", ref.where, ref.path));
+            Fail(aContext, owner, fmt::format("{}: no object at \"{}\" in this file", ref.where, ref.path));
         if (ref.shape.type == FieldType::ObjectRef)
             ref.shape.setRef(ref.address, target);
         else
         {
             Component* component = target->GetComponent(*ref.shape.refType);
             if (component == nullptr)
-                throw ContentError(fmt::format("{}: \"{}\" has no {} component", ref.where, ref.path,
-                                               ref.shape.refType->name));
+                Fail(aContext, owner,
+                     fmt::format("{}: \"{}\" has no {} component", ref.where, ref.path,
+                                 ref.shape.refType->name));
             ref.shape.setRef(ref.address, component);
         }
     }
 }
 
-json Parse(const std::string& aText, const std::string& aFileName)
+// Levels and objects of a finished tree, without recursion.
+void Measure(const SceneObject& aRoot, TemplateEntry& anEntry)
 {
-    try
+    std::vector<std::pair<const SceneObject*, int>> open{{&aRoot, 1}};
+    anEntry.objects = 0;
+    anEntry.height = 0;
+    while (!open.empty())
     {
-        return json::parse(aText);
-    }
-    catch (const json::exception& e)
-    {
-        throw ContentError(fmt::format("{}: {}", aFileName, e.what()));
+        auto [object, level] = open.back();
+        open.pop_back();
+        ++anEntry.objects;
+        anEntry.height = std::max(anEntry.height, level);
+        for (const auto& child : object->Children())
+            open.emplace_back(child.get(), level + 1);
     }
 }
-} // namespace
 
-std::vector<std::unique_ptr<SceneObject>> SceneReader::ReadScene(const std::string& aText,
-                                                                 const std::string& aFileName)
+std::unique_ptr<SceneObject> ReadTemplateText(const std::string& aText, const std::string& aFileName,
+                                              int& aNesting)
 {
-    const json doc = Parse(aText, aFileName);
-    ReadContext context{aFileName, {}, {}};
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
-        throw ContentError(fmt::format("{}: a scene is an object with an \"objects\" array", aFileName));
-    std::vector<std::unique_ptr<SceneObject>> roots;
-    for (const json& node : doc["objects"])
-    {
-        roots.push_back(ReadObject(node, "", context));
-        context.roots.push_back(roots.back().get());
-    }
-    ResolveReferences(context);
-    return roots;
-}
-
-std::unique_ptr<SceneObject> SceneReader::ReadTemplate(const std::string& aText, const std::string& aFileName)
-{
-    const json doc = Parse(aText, aFileName);
-    ReadContext context{aFileName, {}, {}};
+    LoadScope scope;
+    const json doc = ParseJson(aText, aFileName);
+    ReadContext context;
+    context.file = aFileName;
     const json& node = doc.is_object() && doc.contains("object") ? doc["object"] : doc;
-    auto root = ReadObject(node, "", context);
+    auto root = ReadRoot(node, context);
     context.roots.push_back(root.get());
     ResolveReferences(context);
+    aNesting = context.nesting;
     return root;
 }
 
-namespace
-{
-std::map<std::string, std::unique_ptr<SceneObject>, std::less<>>& TemplateCache()
-{
-    static std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> cache;
-    return cache;
-}
-} // namespace
-
-const SceneObject* Templates::Get(std::string_view aPath)
+const TemplateEntry* FindTemplate(std::string_view aPath)
 {
     // Keyed by the file found, so "Prefabs/X" and "X" share one prototype.
     auto& cache = TemplateCache();
@@ -309,26 +441,74 @@ const SceneObject* Templates::Get(std::string_view aPath)
         return nullptr;
     const std::string key = file->lexically_normal().string();
     if (auto it = cache.find(key); it != cache.end())
-        return it->second.get();
+        return it->second.prototype ? &it->second : nullptr;
+    const std::string name(aPath);
     std::string reason;
     auto text = ReadWholeFile(*file, &reason);
     if (!text)
-        throw ContentError(fmt::format("{}: cannot read the template: {}", std::string(aPath), reason));
-    // Insert a placeholder first so a template that contains itself is refused instead of recursing.
-    cache.emplace(key, nullptr);
-    std::unique_ptr<SceneObject> prototype;
+        throw ContentError(fmt::format("{}: cannot read the template: {}", name, reason));
+    LoadScope scope;
+    LoadBudget& budget = *gBudget;
+    if (budget.templateChain >= kMaxTemplateNesting)
+        throw ContentError(
+            fmt::format("{}: more than {} templates inside each other", name, kMaxTemplateNesting));
+    // An empty entry first, so a template that contains itself is refused instead of recursing.
+    cache.emplace(key, TemplateEntry{});
+    TemplateEntry entry;
+    ++budget.templateChain;
     try
     {
-        prototype = SceneReader::ReadTemplate(*text, std::string(aPath));
+        entry.prototype = ReadTemplateText(*text, name, entry.nesting);
     }
     catch (...)
     {
+        --budget.templateChain;
         cache.erase(key);
         throw;
     }
-    const SceneObject* raw = prototype.get();
-    cache[key] = std::move(prototype);
-    return raw;
+    --budget.templateChain;
+    if (entry.nesting > kMaxTemplateNesting)
+    {
+        cache.erase(key);
+        throw ContentError(
+            fmt::format("{}: more than {} templates inside each other", name, kMaxTemplateNesting));
+    }
+    Measure(*entry.prototype, entry);
+    TemplateEntry& stored = cache[key];
+    stored = std::move(entry);
+    return &stored;
+}
+} // namespace
+
+std::vector<std::unique_ptr<SceneObject>> SceneReader::ReadScene(const std::string& aText,
+                                                                 const std::string& aFileName)
+{
+    LoadScope scope;
+    const json doc = ParseJson(aText, aFileName);
+    ReadContext context;
+    context.file = aFileName;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        throw ContentError(fmt::format("{}: a scene is an object with an \"objects\" array", aFileName));
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    for (const json& node : doc["objects"])
+    {
+        roots.push_back(ReadRoot(node, context));
+        context.roots.push_back(roots.back().get());
+    }
+    ResolveReferences(context);
+    return roots;
+}
+
+std::unique_ptr<SceneObject> SceneReader::ReadTemplate(const std::string& aText, const std::string& aFileName)
+{
+    int nesting = 0;
+    return ReadTemplateText(aText, aFileName, nesting);
+}
+
+const SceneObject* Templates::Get(std::string_view aPath)
+{
+    const TemplateEntry* entry = FindTemplate(aPath);
+    return entry != nullptr ? entry->prototype.get() : nullptr;
 }
 
 void Templates::Clear()

@@ -1,13 +1,16 @@
 #include "platform/input/InputTimeline.h"
 
+#include "platform/core/Limits.h"
 #include "platform/input/Input.h"
 #include "platform/storage/FileText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string_view>
 
 namespace platform
 {
@@ -24,118 +27,98 @@ int LineAt(const std::string& aText, size_t anOffset)
                    std::count(aText.begin(), aText.begin() + static_cast<std::ptrdiff_t>(anOffset), '\n'));
 }
 
-// Finds where each event of an already valid document starts, since the parsed tree keeps no
-// positions: a small walk over the text that skips values and notes the events' first lines.
-class EventLines
+// Where each event of the timeline starts (the parsed tree keeps no positions), and where the text
+// nests too deep, in one pass over the bytes without recursion. Strings are skipped; only the brackets
+// that hold the events are followed. Safe on any text: it runs before the parser.
+struct EventLines
 {
-public:
-    explicit EventLines(const std::string& aText) : pText(aText) {}
-
-    std::vector<int> Find()
-    {
-        Skip();
-        if (At('['))
-            Elements(true);
-        else if (At('{'))
-        {
-            ++pAt;
-            while (true)
-            {
-                Skip();
-                if (At('}') || pAt >= pText.size())
-                    break;
-                const std::string key = String();
-                Skip();
-                ++pAt; // ':'
-                Skip();
-                if (key == "events" && At('['))
-                    Elements(true);
-                else
-                    Value();
-                Skip();
-                if (At(','))
-                    ++pAt;
-            }
-        }
-        return pLines;
-    }
-
-private:
-    bool At(char c) const { return pAt < pText.size() && pText[pAt] == c; }
-    void Skip()
-    {
-        while (pAt < pText.size() && std::isspace(static_cast<unsigned char>(pText[pAt])))
-            ++pAt;
-    }
-    std::string String()
-    {
-        std::string out;
-        ++pAt; // opening quote
-        while (pAt < pText.size() && pText[pAt] != '"')
-        {
-            if (pText[pAt] == '\\')
-                ++pAt;
-            if (pAt < pText.size())
-                out += pText[pAt++];
-        }
-        ++pAt;
-        return out;
-    }
-    void Elements(bool aRecord)
-    {
-        ++pAt; // '['
-        while (true)
-        {
-            Skip();
-            if (At(']') || pAt >= pText.size())
-            {
-                ++pAt;
-                return;
-            }
-            if (aRecord)
-                pLines.push_back(LineAt(pText, pAt));
-            Value();
-            Skip();
-            if (At(','))
-                ++pAt;
-        }
-    }
-    void Value()
-    {
-        Skip();
-        if (At('"'))
-            String();
-        else if (At('['))
-            Elements(false);
-        else if (At('{'))
-        {
-            ++pAt;
-            while (true)
-            {
-                Skip();
-                if (At('}') || pAt >= pText.size())
-                {
-                    ++pAt;
-                    return;
-                }
-                String();
-                Skip();
-                ++pAt;
-                Value();
-                Skip();
-                if (At(','))
-                    ++pAt;
-            }
-        }
-        else
-            while (pAt < pText.size() && !std::strchr(",]} \t\r\n", pText[pAt]))
-                ++pAt;
-    }
-
-    const std::string& pText;
-    size_t pAt = 0;
-    std::vector<int> pLines;
+    std::vector<int> lines; // the first line of each event
+    int deepLine = 0;       // where the nesting passes limits::kMaxJsonDepth; 0 when it does not
 };
+
+EventLines FindEventLines(const std::string& aText)
+{
+    EventLines found;
+    int line = 1;
+    int depth = 0;        // arrays and objects open
+    int eventsDepth = -1; // the depth just inside the events array; -1 outside it
+    bool rootIsObject = false;
+    bool expectKey = false;   // directly in the root object, where a string is a key
+    bool eventsKey = false;   // the root object's last key was "events"
+    bool expectEvent = false; // directly in the events array, before an element
+    for (size_t i = 0; i < aText.size(); ++i)
+    {
+        const char c = aText[i];
+        if (c == '\n')
+            ++line;
+        if (std::isspace(static_cast<unsigned char>(c)))
+            continue;
+        if (expectEvent && depth == eventsDepth && c != ']' && c != ',')
+        {
+            found.lines.push_back(line);
+            expectEvent = false;
+        }
+        switch (c)
+        {
+        case '"':
+        {
+            const size_t start = i + 1;
+            for (++i; i < aText.size() && aText[i] != '"'; ++i)
+            {
+                if (aText[i] == '\\' && i + 1 < aText.size())
+                    ++i;
+                if (aText[i] == '\n')
+                    ++line;
+            }
+            if (depth == 1 && rootIsObject && expectKey)
+            {
+                eventsKey = std::string_view(aText).substr(start, i - start) == "events";
+                expectKey = false;
+            }
+            break;
+        }
+        case '[':
+        case '{':
+            if (++depth > limits::kMaxJsonDepth)
+            {
+                found.deepLine = line;
+                return found;
+            }
+            if (depth == 1 && c == '{')
+            {
+                rootIsObject = true;
+                expectKey = true;
+            }
+            else if (c == '[' && (depth == 1 || (depth == 2 && rootIsObject && eventsKey)))
+            {
+                // A repeated "events" key: the parser keeps the last one, so do the lines.
+                eventsDepth = depth;
+                expectEvent = true;
+                found.lines.clear();
+            }
+            break;
+        case ']':
+        case '}':
+            if (depth == eventsDepth)
+            {
+                eventsDepth = -1;
+                expectEvent = false;
+            }
+            if (depth > 0)
+                --depth;
+            break;
+        case ',':
+            if (depth == eventsDepth)
+                expectEvent = true;
+            else if (depth == 1 && rootIsObject)
+                expectKey = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return found;
+}
 
 struct Reader
 {
@@ -462,6 +445,14 @@ std::shared_ptr<InputTimeline> InputTimeline::Parse(const std::string& aText, co
 {
     std::string scratch;
     std::string& error = anError != nullptr ? *anError : scratch;
+    // Nesting first: the parser would build the whole deep tree before anything could refuse it.
+    const EventLines lines = FindEventLines(aText);
+    if (lines.deepLine > 0)
+    {
+        error = fmt::format("{}:{}: nested deeper than {} levels", aFileName, lines.deepLine,
+                            limits::kMaxJsonDepth);
+        return nullptr;
+    }
     json document;
     try
     {
@@ -499,12 +490,11 @@ std::shared_ptr<InputTimeline> InputTimeline::Parse(const std::string& aText, co
                 return nullptr;
             }
 
-    const std::vector<int> lines = EventLines(aText).Find();
     auto timeline = std::make_shared<InputTimeline>();
     for (size_t i = 0; i < events->size(); ++i)
     {
         Entry entry;
-        entry.line = i < lines.size() ? lines[i] : 0;
+        entry.line = i < lines.lines.size() ? lines.lines[i] : 0;
         std::string reason;
         if (!ReadEvent((*events)[i], entry, reason))
         {

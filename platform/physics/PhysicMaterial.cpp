@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/FieldJson.h"
+#include "platform/core/JsonRead.h"
 #include "platform/storage/Resources.h"
 
 #include <algorithm>
@@ -50,8 +51,10 @@ std::shared_ptr<const PhysicMaterial> PhysicMaterial::Load(std::string_view aPat
 
     const auto text = Resources::LoadText(ResourceKind::PhysicMaterials(), aPath);
     const std::string where = fmt::format("{}", file->filename().string());
-    nlohmann::json json = nlohmann::json::parse(text.value_or(""), nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    if (!text)
+        throw ContentError(fmt::format("{}: cannot be read", where));
+    const nlohmann::json json = ParseJson(*text, where);
+    if (!json.is_object())
         throw ContentError(fmt::format("{}: not a physic material (expected a JSON object)", where));
 
     auto material = std::make_shared<PhysicMaterial>();

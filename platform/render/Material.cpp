@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/FieldJson.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Resources.h"
 
@@ -85,9 +86,7 @@ std::shared_ptr<Material> Material::Load(std::string_view aPath)
     {
         if (!text)
             throw ContentError(fmt::format("{}: cannot be read", FullName(aPath)));
-        auto json = nlohmann::json::parse(*text, nullptr, false);
-        if (json.is_discarded())
-            throw ContentError(fmt::format("{}: not valid JSON", FullName(aPath)));
+        const auto json = ParseJson(*text, FullName(aPath));
         auto material = FromJson(json, FullName(aPath));
         cache[key] = material;
         return material;

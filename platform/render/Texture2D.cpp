@@ -1,17 +1,42 @@
 #include "platform/render/Texture2D.h"
 
+#include "platform/core/Limits.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Resources.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <map>
 
-// The one place the PNG decoder is compiled.
+namespace
+{
+// What one allocation of the decoder may take while a picture decodes (set by FromPng from the size the
+// header gives). Compressed data can expand far past what its size needs; the decoder stops there.
+thread_local size_t gDecoderBudget = 0;
+
+void* DecoderMalloc(size_t aBytes)
+{
+    return aBytes > gDecoderBudget ? nullptr : std::malloc(aBytes);
+}
+
+void* DecoderRealloc(void* aBlock, size_t aBytes)
+{
+    return aBytes > gDecoderBudget ? nullptr : std::realloc(aBlock, aBytes);
+}
+} // namespace
+
+// The one place the PNG decoder is compiled, with its allocations bounded as a second line behind the
+// checks in FromPng. Private to this file: programs that also link the system's copy of the decoder
+// must not have its calls land in this one (and its budget) or the other way round.
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+#define STBI_MALLOC(aBytes) DecoderMalloc(aBytes)
+#define STBI_REALLOC(aBlock, aBytes) DecoderRealloc(aBlock, aBytes)
+#define STBI_FREE(aBlock) std::free(aBlock)
 #include <stb/stb_image.h>
 
 namespace platform
@@ -62,14 +87,38 @@ bool Texture2D::SetPixels32(std::vector<Color32> aPixels)
 std::shared_ptr<Texture2D> Texture2D::FromPng(std::string_view aBytes, const std::string& aName,
                                               std::string* anError)
 {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(aBytes.data()),
-                                          static_cast<int>(aBytes.size()), &width, &height, &channels, 4);
-    if (data == nullptr)
+    auto fail = [anError](std::string aReason)
     {
         if (anError != nullptr)
-            *anError = stbi_failure_reason() != nullptr ? stbi_failure_reason() : "not a PNG picture";
+            *anError = std::move(aReason);
         return nullptr;
+    };
+    // The header says how much the decoder will ask for; a few hundred bytes can claim gigabytes, so the
+    // size is checked before anything is decoded.
+    if (aBytes.size() > limits::kMaxImageFileBytes)
+        return fail(fmt::format("larger than {} bytes, the limit for a picture", limits::kMaxImageFileBytes));
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(aBytes.data());
+    const int length = static_cast<int>(aBytes.size());
+    int width = 0, height = 0, channels = 0;
+    if (stbi_info_from_memory(bytes, length, &width, &height, &channels) == 0)
+        return fail(stbi_failure_reason() != nullptr ? stbi_failure_reason() : "not a PNG picture");
+    if (width <= 0 || height <= 0 || width > limits::kMaxTextureSide || height > limits::kMaxTextureSide ||
+        static_cast<size_t>(width) * static_cast<size_t>(height) > limits::kMaxTexturePixels)
+        return fail(fmt::format("{}x{} pixels is larger than a texture may be ({} a side, {} pixels)", width,
+                                height, limits::kMaxTextureSide, limits::kMaxTexturePixels));
+    // The largest block a sound picture of this size needs: the inflated rows at 16 bits and four
+    // channels with their filter bytes, or the compressed data gathered from its chunks.
+    const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+    gDecoderBudget =
+        std::max(pixelCount * 8 + static_cast<size_t>(height) * 8, aBytes.size() * 2) + (1u << 20);
+    stbi_uc* data = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
+    gDecoderBudget = 0;
+    if (data == nullptr)
+    {
+        const char* reason = stbi_failure_reason();
+        if (reason != nullptr && std::string_view(reason) == "outofmem")
+            return fail("its compressed data expands past what its size needs");
+        return fail(reason != nullptr ? reason : "not a PNG picture");
     }
     auto texture = std::make_shared<Texture2D>(width, height);
     texture->name = aName;

@@ -1,5 +1,6 @@
 #include "platform/storage/PreferenceStore.h"
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FileText.h"
 
@@ -92,13 +93,19 @@ void FilePreferenceStore::Load()
     }
 
     std::string readError;
-    const std::optional<std::string> text = ReadFileText(pFile, readError);
+    const std::optional<std::string> text = ReadFileText(pFile, readError, limits::kMaxPreferenceFileBytes);
     if (!text)
     {
         ignore("cannot read it (" + readError + ")");
         return;
     }
 
+    if (const int line = DeepNestingLine(*text); line > 0)
+    {
+        ignore("not valid JSON (nested deeper than " + std::to_string(limits::kMaxJsonDepth) +
+               " levels at line " + std::to_string(line) + ")");
+        return;
+    }
     nlohmann::json document;
     try
     {

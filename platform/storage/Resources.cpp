@@ -97,9 +97,10 @@ bool CheckRootSet(std::string_view aPath)
     return false;
 }
 
-ResourceKind MakeKind(std::string aFolder, std::vector<std::string> anExtensions)
+ResourceKind MakeKind(std::string aFolder, std::vector<std::string> anExtensions,
+                      std::size_t aMaxBytes = limits::kMaxJsonFileBytes)
 {
-    return ResourceKind{std::move(aFolder), std::move(anExtensions)};
+    return ResourceKind{std::move(aFolder), std::move(anExtensions), aMaxBytes};
 }
 } // namespace
 
@@ -148,27 +149,27 @@ const ResourceKind& ResourceKind::Materials()
 }
 const ResourceKind& ResourceKind::Textures()
 {
-    static const ResourceKind kind = MakeKind("Textures", {".png"});
+    static const ResourceKind kind = MakeKind("Textures", {".png"}, limits::kMaxImageFileBytes);
     return kind;
 }
 const ResourceKind& ResourceKind::Sprites()
 {
-    static const ResourceKind kind = MakeKind("Sprites", {".png", ".json"});
+    static const ResourceKind kind = MakeKind("Sprites", {".png", ".json"}, limits::kMaxImageFileBytes);
     return kind;
 }
 const ResourceKind& ResourceKind::Audio()
 {
-    static const ResourceKind kind = MakeKind("Audio", {".wav"});
+    static const ResourceKind kind = MakeKind("Audio", {".wav"}, limits::kMaxSoundFileBytes);
     return kind;
 }
 const ResourceKind& ResourceKind::Text()
 {
-    static const ResourceKind kind = MakeKind("", {"", ".txt", ".json"});
+    static const ResourceKind kind = MakeKind("", {"", ".txt", ".json"}, limits::kMaxSettingsFileBytes);
     return kind;
 }
 const ResourceKind& ResourceKind::Localization()
 {
-    static const ResourceKind kind = MakeKind("Localization", {"", ".txt"});
+    static const ResourceKind kind = MakeKind("Localization", {"", ".txt"}, limits::kMaxSettingsFileBytes);
     return kind;
 }
 const ResourceKind& ResourceKind::PhysicMaterials()
@@ -234,7 +235,7 @@ std::optional<std::string> Resources::LoadText(const ResourceKind& aKind, std::s
     if (!file)
         return std::nullopt;
     std::string error;
-    std::optional<std::string> text = ReadFileText(*file, error);
+    std::optional<std::string> text = ReadFileText(*file, error, aKind.maxBytes);
     if (!text)
         Log::Error("[Resources] Cannot read " + file->string() + ": " + error);
     return text;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/Limits.h"
+
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,11 +25,13 @@ public:
 };
 
 // Where a kind of resource lives under the content folder and which file endings it may carry. An empty
-// folder means anywhere; an empty extension means the name as given.
+// folder means anywhere; an empty extension means the name as given. Files past maxBytes are refused
+// when loaded.
 struct ResourceKind
 {
     std::string folder;
     std::vector<std::string> extensions;
+    std::size_t maxBytes = limits::kMaxJsonFileBytes;
 
     static const ResourceKind& Templates();
     static const ResourceKind& Scenes();
@@ -50,7 +55,8 @@ public:
     // The file found, as content root / relative path.
     static std::optional<std::filesystem::path> Resolve(const ResourceKind& aKind, std::string_view aPath);
     static bool Exists(const ResourceKind& aKind, std::string_view aPath);
-    // The whole file as bytes.
+    // The whole file as bytes; nullopt (and an error naming the file) when it cannot be read or is
+    // larger than the kind allows.
     static std::optional<std::string> LoadText(const ResourceKind& aKind, std::string_view aPath);
     static std::optional<std::string> LoadText(std::string_view aPath);
     // The resources directly in aSubfolder of the kind's folder, named as Resolve accepts them (relative to

@@ -3,11 +3,10 @@
 #include "platform/core/Color.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture2D.h"
+#include "platform/storage/FileText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <stb/stb_truetype.h>
 
 namespace platform
@@ -59,15 +58,15 @@ Font::~Font() = default;
 std::shared_ptr<Font> Font::Load(const std::string& aPath)
 {
     std::shared_ptr<Font> font(new Font(aPath));
-    std::ifstream in(aPath, std::ios::binary);
-    if (in)
-        font->pData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string reason = "not a font";
+    if (std::optional<std::string> bytes = ReadFileText(aPath, reason, limits::kMaxFontFileBytes))
+        font->pData.assign(bytes->begin(), bytes->end());
     auto info = std::make_unique<Info>();
     if (font->pData.empty() || stbtt_InitFont(&info->font, font->pData.data(),
                                               stbtt_GetFontOffsetForIndex(font->pData.data(), 0)) == 0)
     {
-        Log::Warning("[Font] Cannot read the font " + aPath +
-                     "; texts are measured with fallback metrics and not drawn");
+        Log::Warning("[Font] Cannot read the font " + aPath + " (" + reason +
+                     "); texts are measured with fallback metrics and not drawn");
         font->pData.clear();
         return font;
     }

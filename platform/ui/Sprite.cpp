@@ -1,5 +1,6 @@
 #include "platform/ui/Sprite.h"
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture2D.h"
 #include "platform/storage/Resources.h"
@@ -19,6 +20,16 @@ std::string SheetName(std::string_view aPath)
     if (aPath.substr(0, kFolder.size()) == kFolder)
         aPath.remove_prefix(kFolder.size());
     return std::string(aPath);
+}
+
+// An entry as the log shows it: enough to find it in the file, not the whole of a huge one.
+std::string Excerpt(const nlohmann::json& anEntry)
+{
+    constexpr size_t kShown = 200;
+    std::string text = anEntry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > kShown)
+        text = text.substr(0, kShown) + "...";
+    return text;
 }
 
 using SheetCache = std::map<std::string, std::vector<std::shared_ptr<const Sprite>>, std::less<>>;
@@ -49,9 +60,15 @@ std::vector<std::shared_ptr<const Sprite>> ReadSheet(const std::string& aName)
     }
     texture->wrapMode = TextureWrapMode::Clamp;
 
-    nlohmann::json document = nlohmann::json::parse(*json, nullptr, false);
-    if (document.is_discarded() || !document.is_object() || !document.contains("sprites") ||
-        !document["sprites"].is_array())
+    std::string reason;
+    const std::optional<nlohmann::json> parsed = TryParseJson(*json, path + ".json", reason);
+    if (!parsed)
+    {
+        Log::Warning("[SpriteSheet] " + reason);
+        return sprites;
+    }
+    const nlohmann::json& document = *parsed;
+    if (!document.is_object() || !document.contains("sprites") || !document["sprites"].is_array())
     {
         Log::Warning("[SpriteSheet] " + path + ".json is not a sprite list ({\"sprites\": [...]})");
         return sprites;
@@ -67,7 +84,7 @@ std::vector<std::shared_ptr<const Sprite>> ReadSheet(const std::string& aName)
         if (!numbers)
         {
             Log::Warning("[SpriteSheet] " + path +
-                         ".json: skipped an entry without a name and a rect [x, y, w, h]: " + entry.dump());
+                         ".json: skipped an entry without a name and a rect [x, y, w, h]: " + Excerpt(entry));
             continue;
         }
         const float x = entry["rect"][0].get<float>();

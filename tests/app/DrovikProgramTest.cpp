@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -81,10 +82,10 @@ TEST_F(DrovikProgram, FailuresEndWithAClearMessageAndNonZeroStatus)
         {"--content /nonexistent/content --frames 1", "content folder \"/nonexistent/content\" not found"},
         {"--scene /nonexistent/scene.json --frames 1", "/nonexistent/scene.json: cannot read the scene file"},
         {"--scene " + (folder / "folder.json").string() + " --frames 1",
-         (folder / "folder.json").string() + ": cannot read the scene file: is a directory"},
+         (folder / "folder.json").string() + ": cannot read the scene file: Is a directory"},
         {"--content " + (folder / "content").string() + " --frames 1",
          (folder / "content" / "project.json").string() +
-             ": cannot read the project settings: is a directory"},
+             ": cannot read the project settings: Is a directory"},
         {"--scene " + broken.string() + " --frames 1", "A: component type \"NoSuchThing\" is not registered"},
         {"--scene NoSuchScene --frames 1", "Scene \"NoSuchScene\" not found"},
         {"--log /nonexistent/dir/log.txt --frames 1", "cannot open log file"},
@@ -182,6 +183,77 @@ TEST_F(DrovikProgram, FirstLaunchBootsToTheGameAndSavesThenASecondLoads)
     RunResult second = RunDrovik("--headless --seconds 2 " + Saves());
     EXPECT_NE(second.output.find("[UserData] Loaded: "), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("[UserData] Loading: failed."), std::string::npos) << second.output;
+}
+
+namespace
+{
+// A copy of the game's content (without the sounds, which only warn when missing) for damaging.
+fs::path CopyContent(const fs::path& aFolder)
+{
+    const fs::path source = std::string(DROVIK_SOURCE_DIR) + "/content";
+    const fs::path copy = aFolder / "content";
+    fs::create_directories(copy);
+    for (const fs::directory_entry& entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "Audio")
+            fs::copy(entry.path(), copy / entry.path().filename(), fs::copy_options::recursive);
+    return copy;
+}
+
+// Every line of aFile passed through aChange (which returns false to drop the line).
+void EditLines(const fs::path& aFile, const std::function<bool(std::string&)>& aChange)
+{
+    std::ifstream in(aFile);
+    std::string text, line;
+    while (std::getline(in, line))
+        if (aChange(line))
+            text += line + "\n";
+    in.close();
+    std::ofstream(aFile, std::ios::trunc) << text;
+}
+} // namespace
+
+TEST_F(DrovikProgram, AThrowingSaveFromTheMuteKeyIsLoggedAndTheGameGoesOn)
+{
+    // A globals document without "SaveList": the mute key's save throws inside the audio manager's frame
+    // step (driven by the level script in the game scene), which once ended the program.
+    const fs::path content = CopyContent(folder);
+    EditLines(content / "Settings/Globals.txt",
+              [](std::string& aLine)
+              {
+                  if (aLine.rfind("LoadUserData ", 0) == 0)
+                      aLine = "LoadUserData false"; // reach the game without reading a save
+                  return aLine.rfind("SaveList ", 0) != 0;
+              });
+    RunResult r = RunDrovik("--headless --frames 90 --content " + content.string() + " --input " + kFixtures +
+                            "/mute-twice.json " + Saves());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("[AudioManager] M: all sound on"), std::string::npos) << "the second press ran\n"
+                                                                                  << r.output;
+    EXPECT_NE(r.output.find("error: [LevelScript] The given key 'SaveList' was not present"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("drovik: frames 90"), std::string::npos) << r.output;
+}
+
+TEST_F(DrovikProgram, ProjectSettingsThatCannotStartAreRefusedWithTheirReason)
+{
+    const fs::path content = CopyContent(folder);
+    struct Case
+    {
+        std::string projectText;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"({"scenes": []})", "project.json: scenes: the build list needs at least one scene"},
+        {std::string(100'000, '[') + std::string(100'000, ']'), "project.json:1: nested deeper than"},
+    };
+    for (const Case& c : cases)
+    {
+        std::ofstream(content / "project.json", std::ios::trunc) << c.projectText;
+        RunResult r = RunDrovik("--headless --frames 1 --content " + content.string() + " " + Saves());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(DrovikProgram, HelpListsTheOptions)

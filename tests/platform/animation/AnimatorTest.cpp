@@ -111,7 +111,9 @@ TEST(AnimatorControllerData, ErrorsNameTheFileAndPlace)
         const char* text;
         const char* expected;
     };
+    const std::string deep = "{\"layers\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
     const Case cases[] = {
+        {deep.c_str(), "c:1: nested deeper than 256 levels"},
         {R"({"layers": [{"states": [{"name": "A", "length": 0}]}]})",
          "c: layer 0: state \"A\": length must be above 0"},
         {R"({"layers": [{"defaultState": "B", "states": [{"name": "A"}]}]})", "no default state \"B\""},

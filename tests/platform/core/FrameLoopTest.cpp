@@ -3,6 +3,7 @@
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace platform;
 using drovik::test::TestWorld;
@@ -222,4 +223,35 @@ TEST(FrameLoop, FirstFrameSendsOnePauseNotification)
     auto* l = world.Spawn("L")->AddComponent<Listener>();
     world.Step(3);
     EXPECT_EQ(l->pauses, std::vector<bool>{false});
+}
+
+TEST(FrameLoop, EngineSystemsThatThrowAreLoggedAndTheFrameGoesOn)
+{
+    // Systems run game code too (managers that drive themselves); no hook may end the program.
+    struct Thrower final : EngineSystem
+    {
+        int ends = 0;
+        void BeginFrame() override { throw std::runtime_error("begin failed"); }
+        void PhysicsStep(float) override { throw std::runtime_error("step failed"); }
+        void AfterRoutines() override { throw std::runtime_error("routines failed"); }
+        void EndFrame() override
+        {
+            ++ends;
+            throw std::runtime_error("end failed");
+        }
+        void OnSceneUnloading() override { throw 42; }
+    };
+    TestWorld world(0.1f);
+    auto* w = world.Spawn("W")->AddComponent<Waiter>();
+    Thrower thrower;
+    world.GetEngine().AddSystem(&thrower);
+    w->StartRoutine(w->Frames());
+    world.Step(3);
+    EXPECT_EQ(thrower.ends, 3);
+    EXPECT_EQ(FrameOf(*w, "frame2"), 2) << "the rest of each frame ran";
+    world.GetEngine().UnloadScene(); // W goes too
+    world.GetEngine().RemoveSystem(&thrower);
+    for (const char* text : {"[Engine] begin failed", "[Engine] step failed", "[Engine] routines failed",
+                             "[Engine] end failed", "[Engine] unknown exception"})
+        EXPECT_TRUE(world.Log().Contains(text)) << text;
 }

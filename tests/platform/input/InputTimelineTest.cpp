@@ -160,6 +160,36 @@ TEST(InputTimelineReadTest, AMalformedTimelineIsRefusedWithTheLineThatIsWrong)
         << "a bare list of events is a timeline too: " << error;
 }
 
+TEST(InputTimelineReadTest, LinesComeFromOnePassAndDeepNestingIsRefusedWithItsLine)
+{
+    struct Case
+    {
+        std::string text;
+        std::string error;
+    };
+    std::string many = "{\"events\": [\n";
+    for (int i = 0; i < 50'000; ++i)
+        many += "{\"frame\": 1, \"tapKey\": \"M\"},\n";
+    many += "{\"frame\": 2, \"tapKey\": \"Nope\"}\n]}";
+    const Case cases[] = {
+        {std::string(100'000, '[') + std::string(100'000, ']'), "t.json:1: nested deeper than 256 levels"},
+        {"{\"events\": [\n{\"frame\": 1, \"tapKey\": \"M\",\n\"comment\": " + std::string(300, '[') + "}]}",
+         "t.json:3: nested deeper than 256 levels"},
+        // Brackets, quotes and the word "events" inside strings are text, not structure.
+        {"{\"comment\": \"not [the] \\\"events\\\": [\",\n \"events\": [\n"
+         "  {\"frame\": 1, \"tapKey\": \"M\", \"comment\": \"{[\\\"x\\\"]}\"},\n\n"
+         "  {\"frame\": 2,\n   \"tapKey\": \"M\"}, {\"frame\": 3, \"tapKey\": \"Nope\"}\n]}",
+         "t.json:6: unknown key name \"Nope\""},
+        {many, "t.json:50002: unknown key name \"Nope\""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_EQ(InputTimeline::Parse(c.text, "t.json", &error), nullptr) << c.text.substr(0, 80);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text.substr(0, 80) << "\n gave: " << error;
+    }
+}
+
 TEST(InputTimelineReadTest, ReadingAFileReportsAMissingFileAndNamesTheFileInErrors)
 {
     const auto folder = std::filesystem::temp_directory_path() / "drovik_timeline_test";

@@ -1,8 +1,11 @@
 // Materials and textures from content, and render components set up by scene files.
 #include "platform/render/Material.h"
 
+#include "platform/core/Errors.h"
+#include "platform/core/Limits.h"
 #include "platform/core/ObjectDump.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffect.h"
 #include "platform/render/Light.h"
@@ -11,7 +14,10 @@
 #include "platform/render/Texture2D.h"
 #include "tests/support/TestWorld.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -54,6 +60,116 @@ TEST_F(RenderContent, PngRowsComeBottomUp)
     std::string error;
     EXPECT_EQ(Texture2D::FromPng("not a png", "Junk", &error), nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+namespace
+{
+std::string Be32(uint32_t aValue)
+{
+    return {static_cast<char>(aValue >> 24), static_cast<char>(aValue >> 16), static_cast<char>(aValue >> 8),
+            static_cast<char>(aValue)};
+}
+
+// A PNG of one RGBA image chunk (the decoder does not check chunk sums).
+std::string Png(uint32_t aWidth, uint32_t aHeight, const std::string& anImageData)
+{
+    auto chunk = [](const char* aType, const std::string& aData)
+    { return Be32(static_cast<uint32_t>(aData.size())) + aType + aData + Be32(0); };
+    const std::string header = Be32(aWidth) + Be32(aHeight) + std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", anImageData) +
+           chunk("IEND", "");
+}
+
+// Deflate data that inflates to aRepeats * 258 zero bytes: a fixed-code block of one literal and copies.
+std::string InflatesTo(int aRepeats)
+{
+    std::string out = "\x78\x01";
+    uint32_t pending = 0;
+    int count = 0;
+    auto bit = [&](uint32_t aBit)
+    {
+        pending |= aBit << count;
+        if (++count == 8)
+        {
+            out += static_cast<char>(pending);
+            pending = 0;
+            count = 0;
+        }
+    };
+    auto code = [&](uint32_t aCode, int aLength) // Huffman codes go most significant bit first
+    {
+        for (int i = aLength - 1; i >= 0; --i)
+            bit((aCode >> i) & 1u);
+    };
+    bit(1); // last block
+    bit(1); // fixed codes (type 1, low bit first)
+    bit(0);
+    code(0x30, 8); // literal 0
+    for (int i = 0; i < aRepeats; ++i)
+    {
+        code(0xC5, 8); // length 258
+        code(0, 5);    // distance 1
+    }
+    code(0, 7); // end of block
+    if (count > 0)
+        out += static_cast<char>(pending);
+    return out + Be32(0);
+}
+} // namespace
+
+TEST(Textures, HostilePicturesAreRefusedBeforeTheyAreDecoded)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::string error;
+    };
+    std::string oversized = Png(2, 2, "");
+    oversized.resize(limits::kMaxImageFileBytes + 1);
+    const Case cases[] = {
+        // A header of a few bytes claiming a gigabyte of pixels.
+        {Png(16384, 16384, InflatesTo(1)), "16384x16384 pixels is larger than a texture may be"},
+        {Png(8192, 8192, InflatesTo(1)), "larger than a texture may be"},
+        {Png(100000, 1, InflatesTo(1)), "larger than a texture may be"},
+        {oversized, "larger than 33554432 bytes, the limit for a picture"},
+        // One pixel whose data inflates to 2 MB: the decoder stops near what one pixel needs.
+        {Png(1, 1, InflatesTo(8000)), "its compressed data expands past what its size needs"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_EQ(Texture2D::FromPng(c.bytes, "Hostile", &error), nullptr) << c.error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error;
+    }
+    static_assert(limits::kMaxImageFileBytes == 33554432, "the text above names the limit");
+}
+
+TEST(DeepContent, MaterialsAndPhysicMaterialsNestedPastTheLimitAreRefusedNamingTheFile)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("drovik-deep-materials-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Materials");
+    std::filesystem::create_directories(folder / "PhysicMaterials");
+    const std::string deep = "{\"a\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    std::ofstream(folder / "Materials/Deep.json") << deep;
+    std::ofstream(folder / "PhysicMaterials/Deep.json") << deep;
+    drovik::test::TestWorld world;
+    world.UseContent(folder.string());
+    Material::ClearCache();
+    EXPECT_EQ(Material::Load("Deep"), nullptr);
+    EXPECT_TRUE(world.Log().Contains(":1: nested deeper than 256 levels")) << "material";
+    try
+    {
+        PhysicMaterial::Load("Deep");
+        ADD_FAILURE() << "physic material read";
+    }
+    catch (const ContentError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("Deep.json:1: nested deeper than 256 levels"), std::string::npos)
+            << e.what();
+    }
+    Material::ClearCache();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RenderContent, MaterialsAreSharedPerFileAndCopiedOnDemand)

@@ -1,3 +1,4 @@
+#include "platform/core/Limits.h"
 #include "platform/storage/PreferenceStore.h"
 #include "tests/platform/storage/StorageTestSupport.h"
 
@@ -139,6 +140,10 @@ TEST_F(FilePreferenceStoreTest, CorruptFileIsReportedOnceTreatedAsEmptyAndKeptUn
         {"string at top", "\"Volume\"", "the top level is string"},
         {"number value", "{\"Volume\": \"0.5\", \"Score\": 12}", "the value of 'Score' is number"},
         {"object value", "{\"Audio\": {\"Volume\": \"0.5\"}}", "the value of 'Audio' is object"},
+        {"nested deep", "{\"A\":\n" + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+         "nested deeper than 256 levels at line 2"},
+        {"too large", std::string(platform::limits::kMaxPreferenceFileBytes + 1, ' '),
+         "larger than 16777216 bytes"},
     };
     for (const CorruptCase& testCase : cases)
     {

@@ -1,3 +1,4 @@
+#include "platform/core/Limits.h"
 #include "platform/storage/Resources.h"
 #include "tests/platform/storage/StorageTestSupport.h"
 
@@ -135,6 +136,39 @@ TEST_F(ResourcesTest, LoadsWholeFilesAsBytes)
     EXPECT_EQ(Resources::LoadText(ResourceKind::Sprites(), "Hero.json"), "hero json");
     EXPECT_EQ(Resources::LoadText("Docs/none"), std::nullopt);
     EXPECT_TRUE(log->entries.empty());
+}
+
+TEST_F(ResourcesTest, FilesLargerThanTheirKindAllowsAreRefusedNamingTheFile)
+{
+    // Sparse: the size is on disk without the bytes being written.
+    const struct
+    {
+        const ResourceKind& kind;
+        const char* file;
+        std::size_t limit;
+    } cases[] = {
+        {ResourceKind::Text(), "Docs/huge.txt", platform::limits::kMaxSettingsFileBytes},
+        {ResourceKind::Scenes(), "Scenes/Huge.json", platform::limits::kMaxJsonFileBytes},
+        {ResourceKind::Textures(), "Textures/Huge.png", platform::limits::kMaxImageFileBytes},
+    };
+    for (const auto& c : cases)
+    {
+        const fs::path file = content / c.file;
+        WriteFile(file, "");
+        fs::resize_file(file, c.limit + 1);
+        log->Clear();
+        EXPECT_EQ(Resources::LoadText(c.kind, fs::path(c.file).replace_extension().string()), std::nullopt)
+            << c.file;
+        EXPECT_EQ(log->Count("[Resources] Cannot read " + file.string() + ": larger than " +
+                             std::to_string(c.limit) + " bytes"),
+                  1)
+            << c.file;
+        fs::resize_file(file, c.limit);
+        EXPECT_EQ(
+            Resources::LoadText(c.kind, fs::path(c.file).replace_extension().string()).value_or("").size(),
+            c.limit)
+            << c.file;
+    }
 }
 
 TEST_F(ResourcesTest, ListsResourceNamesThatResolveBack)

@@ -299,6 +299,28 @@ TEST_F(SpriteSheets, ImagesShowSpritesByNameAndTakeTheirNativeSize)
     EXPECT_TRUE(scene.world.Log().Contains("[Image] No sprite Test/Missing for Icon"));
 }
 
+TEST_F(SpriteSheets, HostileSheetsAreRefusedAndLoggedInShort)
+{
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    std::filesystem::copy_file(folder / "Sprites/Test.png", folder / "Sprites/Deep.png");
+    std::ofstream(folder / "Sprites/Deep.json") << R"({"sprites": [)" << deep << "]}";
+    EXPECT_TRUE(platform::SpriteSheet::Load("Deep").empty());
+    EXPECT_TRUE(
+        scene.world.Log().Contains("[SpriteSheet] Sprites/Deep.json:1: nested deeper than 256 levels"));
+
+    // A skipped entry is shown in part, however large it is.
+    std::filesystem::copy_file(folder / "Sprites/Test.png", folder / "Sprites/Long.png");
+    std::ofstream(folder / "Sprites/Long.json")
+        << R"({"sprites": [{"name": "Junk", "notes": ")" << std::string(100'000, 'x')
+        << R"("}, {"name": "Red", "rect": [0, 0, 32, 32]}]})";
+    scene.world.Log().Clear();
+    EXPECT_EQ(platform::SpriteSheet::Load("Long").size(), 1u);
+    ASSERT_EQ(scene.world.Log().entries.size(), 1u);
+    const std::string& line = scene.world.Log().entries[0].line;
+    EXPECT_NE(line.find("skipped an entry without a name and a rect"), std::string::npos) << line;
+    EXPECT_LT(line.size(), 400u);
+}
+
 TEST_F(SpriteSheets, AMissingSheetIsEmptyWithAWarning)
 {
     EXPECT_TRUE(platform::SpriteSheet::Load("Sprites/Nothing").empty());
