@@ -6,6 +6,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
+#include <nlohmann/json.hpp>
+
 namespace platform
 {
 
