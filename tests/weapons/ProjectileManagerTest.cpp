@@ -1,10 +1,11 @@
 // Firing and hit resolution: what a fire request makes, and what a hit on each kind of object does.
+#include "weapons/ProjectileManager.h"
+
 #include "core/GameData.h"
 #include "core/PoolManager.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Transform.h"
 #include "tests/weapons/WeaponsTestSupport.h"
-#include "weapons/ProjectileManager.h"
 
 #include <functional>
 
@@ -72,8 +73,18 @@ TEST_F(ProjectileManagerTest, AHitIsResolvedByTheLayerOfTheObjectStruck)
         std::vector<std::string> effects;
     };
     const std::vector<Case> cases = {
-        {"the player's root", [] { auto* o = Block("Drovik_Prefab", "Drovik", {0, 0, 0}); o->AddComponent<TestCharacter>(); return o; },
-         false, 1, 0, 0, {"BloodSplatsLQ"}},
+        {"the player's root",
+         []
+         {
+             auto* o = Block("Drovik_Prefab", "Drovik", {0, 0, 0});
+             o->AddComponent<TestCharacter>();
+             return o;
+         },
+         false,
+         1,
+         0,
+         0,
+         {"BloodSplatsLQ"}},
         {"a child of the player (his gun) does nothing",
          []
          {
@@ -84,13 +95,44 @@ TEST_F(ProjectileManagerTest, AHitIsResolvedByTheLayerOfTheObjectStruck)
              gun->SetParent(root);
              return gun;
          },
-         false, 0, 0, 0, {}},
-        {"an enemy", [] { auto* o = Block("Enemy", "Enemies", {0, 0, 0}); o->AddComponent<TestCharacter>(); return o; },
-         false, 1, 0, 0, {"BloodSplatsLQ"}},
-        {"an enemy on a mobile build", [] { auto* o = Block("Enemy", "Enemies", {0, 0, 0}); o->AddComponent<TestCharacter>(); return o; },
-         true, 1, 0, 0, {"ExplosionSmall"}},
-        {"an enemy layer object that is no character", [] { return Block("Crate", "Enemies", {0, 0, 0}); },
-         false, 0, 0, 0, {}},
+         false,
+         0,
+         0,
+         0,
+         {}},
+        {"an enemy",
+         []
+         {
+             auto* o = Block("Enemy", "Enemies", {0, 0, 0});
+             o->AddComponent<TestCharacter>();
+             return o;
+         },
+         false,
+         1,
+         0,
+         0,
+         {"BloodSplatsLQ"}},
+        {"an enemy on a mobile build",
+         []
+         {
+             auto* o = Block("Enemy", "Enemies", {0, 0, 0});
+             o->AddComponent<TestCharacter>();
+             return o;
+         },
+         true,
+         1,
+         0,
+         0,
+         {"ExplosionSmall"}},
+        {"an enemy layer object that is no character",
+         [] {
+             return Block("Crate", "Enemies", {0, 0, 0});
+         },
+         false,
+         0,
+         0,
+         0,
+         {}},
         {"a vehicle part damages the vehicle owning it",
          []
          {
@@ -102,7 +144,11 @@ TEST_F(ProjectileManagerTest, AHitIsResolvedByTheLayerOfTheObjectStruck)
              barrel->SetParent(turret);
              return barrel;
          },
-         false, 0, 1, 0, {"VehicleCollision"}},
+         false,
+         0,
+         1,
+         0,
+         {"VehicleCollision"}},
         {"a vehicle-layer part whose top object is no vehicle",
          []
          {
@@ -111,15 +157,57 @@ TEST_F(ProjectileManagerTest, AHitIsResolvedByTheLayerOfTheObjectStruck)
              part->SetParent(holder);
              return part;
          },
-         false, 0, 0, 0, {}},
-        {"a destructible", [] { auto* o = Block("Barrel", "Destructibles", {0, 0, 0}); o->AddComponent<TestDestructible>(); return o; },
-         false, 0, 0, 1, {"ExplosionDefault"}},
-        {"a building", [] { auto* o = Block("Bank", "Buildings", {0, 0, 0}); o->AddComponent<TestDestructible>(); return o; },
-         false, 0, 0, 1, {"ExplosionDefault"}},
-        {"scenery ricochets", [] { return Block("Wall", "Default", {0, 0, 0}); }, false, 0, 0, 0, {"Ricochet"}},
+         false,
+         0,
+         0,
+         0,
+         {}},
+        {"a destructible",
+         []
+         {
+             auto* o = Block("Barrel", "Destructibles", {0, 0, 0});
+             o->AddComponent<TestDestructible>();
+             return o;
+         },
+         false,
+         0,
+         0,
+         1,
+         {"ExplosionDefault"}},
+        {"a building",
+         []
+         {
+             auto* o = Block("Bank", "Buildings", {0, 0, 0});
+             o->AddComponent<TestDestructible>();
+             return o;
+         },
+         false,
+         0,
+         0,
+         1,
+         {"ExplosionDefault"}},
+        {"scenery ricochets",
+         [] {
+             return Block("Wall", "Default", {0, 0, 0});
+         },
+         false,
+         0,
+         0,
+         0,
+         {"Ricochet"}},
         {"an unlisted layer does nothing",
-         [] { auto* o = Block("Puddle", "Water", {0, 0, 0}); o->AddComponent<TestCharacter>(); o->AddComponent<TestDestructible>(); return o; },
-         false, 0, 0, 0, {}},
+         []
+         {
+             auto* o = Block("Puddle", "Water", {0, 0, 0});
+             o->AddComponent<TestCharacter>();
+             o->AddComponent<TestDestructible>();
+             return o;
+         },
+         false,
+         0,
+         0,
+         0,
+         {}},
     };
     for (const Case& c : cases)
     {

@@ -124,12 +124,18 @@ AreaDamage_Begin
     Small [#damage:40.0, #strength:5.0, #start:1.0, #end:6.0, #lifeTime:0.3]
     Standard [#damage:10.0, #strength:5.0, #start:3.0, #end:15.0, #lifeTime:0.3]
 AreaDamage_End
+Cameras_Begin
+    Default [#targetName:None, #positionOffset:[0.0, 3.0, -8.0], #lookAtOffset:[0.0, 1.0, 0.0], #fov:60.0, #mouseSettings:Fixed]
+Cameras_End
+CameraMouseSettings_Begin
+    Fixed [#mouseLookX:false, #mouseLookY:false]
+CameraMouseSettings_End
 )";
     return text;
 }
 
-SceneObject* WeaponsWorld::Block(const std::string& aName, const std::string& aLayer, const Vector3& aPosition,
-                                 const Vector3& aSize)
+SceneObject* WeaponsWorld::Block(const std::string& aName, const std::string& aLayer,
+                                 const Vector3& aPosition, const Vector3& aSize)
 {
     SceneObject* o = SceneObject::Create(aName);
     o->layer = platform::LayerMask::NameToLayer(aLayer);
