@@ -46,9 +46,9 @@ void ApacheRocket::UpdateSpecific()
 void ApacheRocket::Explode()
 {
     const Vector3 position = GetTransform()->GetPosition();
+    Destroy();
     ExplosionManager::AddExplosion(projectileData.explosion, position);
     AreaDamageManager::AddAreaDamage("Small", position, projectileData.sender.Get());
-    Destroy();
 }
 
 void ApacheRocket::Destroy()

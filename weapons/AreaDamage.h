@@ -5,6 +5,7 @@
 #include "weapons/HitData.h"
 #include "weapons/ProjectileData.h"
 
+#include <memory>
 #include <vector>
 
 namespace platform

@@ -40,6 +40,9 @@ void AreaDamageManager::AddAreaDamage(const std::string& aSet, const platform::V
                                       SceneObject* aSender)
 {
     ++areaDamageCounter;
+    // A shot whose settings name no blast ("None") makes none.
+    if (aSet == "None")
+        return;
     AreaDamageData data;
     GenericFunctionsScript::ParseDictionaryToClass(*Data::Shared->At("AreaDamage").d()->At(aSet).d(), data);
     data.position = aPosition;

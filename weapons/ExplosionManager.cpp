@@ -58,6 +58,9 @@ SceneObject* ExplosionManager::AddExplosion(const std::string& anExplosion,
                                             const platform::Vector3& aPosition, bool aDelete)
 {
     ++explosionCounter;
+    // "None" names no explosion, as it names no effect.
+    if (anExplosion == "None")
+        return nullptr;
     ExplosionData data;
     GenericFunctionsScript::ParseDictionaryToClass(*Data::Shared->At("Explosions").d()->At(anExplosion).d(),
                                                    data);

@@ -43,6 +43,8 @@ SceneObject* ImpactManager::AddImpact(const std::string& anImpact, const HitData
 SceneObject* ImpactManager::AddImpact(const std::string& anImpact, const HitData& aHitData, bool aDelete)
 {
     ++impactCounter;
+    if (anImpact == "None")
+        return nullptr;
     ImpactData data;
     GenericFunctionsScript::ParseDictionaryToClass(*Data::Shared->At("Impacts").d()->At(anImpact).d(), data);
     if (data.templateName == "None")

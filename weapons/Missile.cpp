@@ -85,10 +85,11 @@ void Missile::UpdateSpecific()
 
 void Missile::Explode()
 {
+    // Ended first, so that a settings error in the blast cannot leave it exploding every frame.
     const Vector3 position = GetTransform()->GetPosition();
+    Destroy();
     ExplosionManager::AddExplosion("DefaultSmall", position);
     AreaDamageManager::AddAreaDamage("Small", position, projectileData.sender.Get());
-    Destroy();
 }
 
 void Missile::Destroy()

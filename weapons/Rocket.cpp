@@ -68,10 +68,11 @@ void Rocket::UpdateSpecific()
 
 void Rocket::Explode()
 {
+    // Ended first, so that a settings error in the blast cannot leave it exploding every frame.
     const Vector3 position = GetTransform()->GetPosition();
+    Destroy();
     ExplosionManager::AddExplosion(projectileData.explosion, position);
     AreaDamageManager::AddAreaDamage(projectileData.areaDamage, position, projectileData.sender.Get());
-    Destroy();
 }
 
 void Rocket::Destroy()

@@ -79,11 +79,12 @@ void Shell::UpdateSpecific()
     projectileData.speed = body != nullptr ? body->GetVelocity().Magnitude() * dt : 0.0f;
     if (CastAhead(projectileData.direction, projectileData.speed + 1.0f))
     {
+        // Ended first (the trail left behind for a second), then the blast.
+        ReleaseTrail(trail, 1.0f, false);
+        Destroy();
         ExplosionManager::AddExplosion(ExplosionName(), projectileData.position);
         AreaDamageManager::AddAreaDamage(AreaDamageName(), projectileData.position,
                                          projectileData.sender.Get());
-        ReleaseTrail(trail, 1.0f, false);
-        Destroy();
         return;
     }
     trailActive = !trailActive;

@@ -10,6 +10,7 @@
 #include "weapons/DefaultBullet.h"
 #include "weapons/Missile.h"
 #include "weapons/ProjectileManager.h"
+#include "weapons/Rocket.h"
 #include "weapons/Shell.h"
 
 #include <cmath>
@@ -106,6 +107,42 @@ TEST_F(ProjectileFlightTest, AHomingMissileTurnsOntoAMovingTargetOnlyOnTheHoming
         {
             EXPECT_EQ(hits, 0) << "flying straight it passes far from the target";
             EXPECT_EQ(AreaDamageManager::areaDamageCounter, 0);
+        }
+    }
+}
+
+TEST_F(ProjectileFlightTest, ARocketDetonatesPastItsClosestApproachAndOneWithoutATargetJustEnds)
+{
+    // Fired at a target, it steers for the point aimed at (30 ahead, in empty air) and blows up just
+    // past it; fired blind, it flies its 2 s (100 units) and ends without a blast.
+    HitData aim;
+    aim.position = {0, 0, 30};
+    for (bool withTarget : {true, false})
+    {
+        SCOPED_TRACE(withTarget ? "with a target" : "without one");
+        Restart();
+        SceneObject* target = withTarget ? Block("Target", "Vehicles", {0, 0, 500}) : nullptr;
+        ProjectileManager::AddProjectile("RpgRocket", {0, 0, 0}, Vector3::forward, aim, target);
+        SceneObject* rocket = InFlight();
+        ASSERT_NE(rocket, nullptr);
+        ASSERT_NE(rocket->GetComponent<Rocket>(), nullptr);
+        Vector3 last;
+        for (int i = 0; i < 200 && rocket->ActiveSelf(); ++i)
+        {
+            last = rocket->GetTransform()->GetPosition();
+            world.Step();
+        }
+        EXPECT_FALSE(rocket->ActiveSelf()) << "back in its pool";
+        EXPECT_EQ(InUse("RpgRocket"), 0);
+        if (withTarget)
+        {
+            EXPECT_EQ(AreaDamageManager::areaDamageCounter, 1);
+            EXPECT_LT(Vector3::Distance(last, aim.position), 3.0f) << "it went off at the aim point";
+        }
+        else
+        {
+            EXPECT_EQ(AreaDamageManager::areaDamageCounter, 0);
+            EXPECT_NEAR(last.z, 2.2f + 100.0f, 2.0f);
         }
     }
 }

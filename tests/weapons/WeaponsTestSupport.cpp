@@ -105,6 +105,7 @@ const std::string& WeaponsWorld::Shared()
 Projectiles_Begin
     DefaultBullet [#templateName:DefaultBullet, #speed:200.0, #damage:10.0, #strength:2.0, #lifetime:0.5]
     Missile [#templateName:Missile, #speed:40.0, #damage:0.0, #strength:10.0, #lifetime:5.0]
+    RpgRocket [#templateName:RpgRocket, #speed:50.0, #damage:0.0, #strength:10.0, #lifetime:2.0, #explosion:DefaultSmall, #areaDamage:Small]
     Shell [#templateName:Grenade, #speed:40.0, #damage:0.0, #strength:8.0, #lifetime:6.0]
     AreaDamage [#templateName:None, #speed:0.0, #damage:10.0, #strength:5.0, #lifetime:0.3]
 Projectiles_End
