@@ -15,6 +15,10 @@
 #include "missions/ShopItemManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "weapons/AreaDamageManager.h"
+#include "weapons/ExplosionManager.h"
+#include "weapons/ImpactManager.h"
+#include "weapons/ProjectileManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -248,13 +252,13 @@ void MissionManager::InitializeManagers()
     PoolManager::Initialize();
     // CharacterManager::Initialize()
     // VehicleManager::Initialize()
-    // ProjectileManager::Initialize()
+    ProjectileManager::Initialize();
     // PickUpManager::Initialize()
     // SpawnerManager::Initialize()
-    // ImpactManager::Initialize()
-    // ExplosionManager::Initialize()
+    ImpactManager::Initialize();
+    ExplosionManager::Initialize();
     // DestructibleManager::Initialize()
-    // AreaDamageManager::Initialize()
+    AreaDamageManager::Initialize();
     // WeaponManager: every weapon kind, then "DesertEagle" removed when "ShopItem12" is bought, otherwise
     // "Magnum" removed; rapid fire off.
 }
