@@ -74,7 +74,7 @@ struct Engine::PendingDestroy
     double at = 0.0;
 };
 
-Engine::Engine()
+Engine::Engine() : pRoots(std::make_unique<ObjectList>())
 {
     pPrevious = gCurrent;
     gCurrent = this;
@@ -118,7 +118,7 @@ SceneObject* Engine::AddToWorld(std::unique_ptr<SceneObject> anObject, SceneObje
     {
         raw->pParent = aParent;
         raw->RefreshActiveInHierarchy(aParent->pActiveInHierarchy);
-        aParent->pChildren.push_back(std::move(anObject));
+        aParent->pChildren.Add(std::move(anObject));
         if (!aParent->pInWorld)
             return raw;
     }
@@ -126,26 +126,40 @@ SceneObject* Engine::AddToWorld(std::unique_ptr<SceneObject> anObject, SceneObje
     {
         raw->pParent = nullptr;
         raw->RefreshActiveInHierarchy(true);
-        pRoots.push_back(std::move(anObject));
+        pRoots->Add(std::move(anObject));
     }
     Lifecycle::EnterWorld(*raw);
     return raw;
 }
 
+const ObjectList& Engine::Roots() const
+{
+    return *pRoots;
+}
+
 void Engine::TakeRoot(std::unique_ptr<SceneObject> anObject)
 {
     anObject->pParent = nullptr;
-    pRoots.push_back(std::move(anObject));
+    pRoots->Add(std::move(anObject));
 }
 
 std::unique_ptr<SceneObject> Engine::ReleaseRoot(SceneObject* anObject)
 {
-    auto it = std::find_if(pRoots.begin(), pRoots.end(), [&](auto& p) { return p.get() == anObject; });
-    if (it == pRoots.end())
-        return nullptr;
-    std::unique_ptr<SceneObject> owned = std::move(*it);
-    pRoots.erase(it);
-    return owned;
+    return pRoots->Remove(anObject);
+}
+
+void Engine::NoteChildHoles(SceneObject* anObject)
+{
+    pListsWithHoles.emplace_back(anObject);
+}
+
+void Engine::CompactObjectLists()
+{
+    pRoots->Compact();
+    for (Ref<SceneObject>& ref : pListsWithHoles)
+        if (SceneObject* o = ref.Get())
+            o->pChildren.Compact();
+    pListsWithHoles.clear();
 }
 
 void Engine::AddSystem(EngineSystem* aSystem)
@@ -174,7 +188,7 @@ void Engine::UnloadScene()
     for (EngineSystem* s : std::vector<EngineSystem*>(pSystems))
         s->OnSceneUnloading();
     std::vector<Ref<SceneObject>> doomed;
-    for (auto& root : pRoots)
+    for (auto& root : *pRoots)
         if (!root->pSurvives)
             doomed.emplace_back(root.get());
     for (auto& ref : doomed)
@@ -185,12 +199,13 @@ void Engine::UnloadScene()
 
 void Engine::Clear()
 {
-    while (!pRoots.empty())
+    while (SceneObject* last = pRoots->Last())
     {
-        SceneObject* last = pRoots.back().get();
         Lifecycle::DestroyNow(*last);
-        if (!pRoots.empty() && pRoots.back().get() == last)
-            pRoots.pop_back(); // destroyed by a callback in an unexpected way; drop it anyway
+        if (pRoots->Last() == last)
+        {
+            auto owned = pRoots->Remove(last); // kept by a callback in an unexpected way; drop it anyway
+        }
     }
     pDestroys.clear();
     pInvokes.clear();
@@ -341,6 +356,7 @@ void Engine::Frame(float aRealDeltaTime)
         for (auto& action : actions)
             CallGuarded(nullptr, action);
     }
+    CompactObjectLists();
     for (auto& r : pRoutines)
         if (r->finished)
             pRoutineIndex.erase(r->id);

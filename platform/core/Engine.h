@@ -17,6 +17,7 @@ namespace platform
 
 class Behaviour;
 class Component;
+class ObjectList;
 class SceneObject;
 
 // An engine area that takes part in the frame (physics world, input devices, animation, drawing).
@@ -73,7 +74,7 @@ public:
     const TimeState& GetTime() const { return pTime; }
 
     // Root objects in creation order.
-    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return pRoots; }
+    const ObjectList& Roots() const;
     // Moves a detached tree into the world at the root; its creation callbacks run at once if active.
     SceneObject* AddToWorld(std::unique_ptr<SceneObject> anObject, SceneObject* aParent = nullptr);
 
@@ -105,6 +106,8 @@ public:
     void QueueDestroy(Object* anObject, float aDelay);
     void TakeRoot(std::unique_ptr<SceneObject> anObject);
     std::unique_ptr<SceneObject> ReleaseRoot(SceneObject* anObject);
+    // A child list of anObject has holes; it is squeezed at the end of the frame.
+    void NoteChildHoles(SceneObject* anObject);
 
     // Routines and delayed calls, owned per behaviour.
     RoutineId StartRoutine(Behaviour* anOwner, Routine aRoutine, std::string aName);
@@ -131,12 +134,14 @@ private:
     void RunInvokes();
     void RunDestroys();
     void CompactBehaviours();
+    void CompactObjectLists();
 
     TimeState pTime;
     double pPhysicsAccumulator = 0.0;
     int64_t pPhysicsStepCount = 0;
     bool pFirstFrameDone = false;
-    std::vector<std::unique_ptr<SceneObject>> pRoots;
+    std::unique_ptr<ObjectList> pRoots;
+    std::vector<Ref<SceneObject>> pListsWithHoles;
     std::vector<Behaviour*> pBehaviours;
     size_t pBehaviourHoles = 0;
     std::vector<Ref<Behaviour>> pStartQueue;
