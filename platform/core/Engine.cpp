@@ -19,7 +19,13 @@ Engine* gCurrent = nullptr;
 constexpr double kTimeSlack = 1e-7;
 } // namespace
 
-void LogCallbackException(const Component* aComponent, std::exception_ptr anError)
+namespace
+{
+// A failing callback usually fails the same way every frame: after its first line, repeats of that
+// line are counted and summarised at most once per this many real seconds.
+constexpr double kRepeatInterval = 10.0;
+
+std::string ExceptionLine(const std::string& aSource, std::exception_ptr anError)
 {
     try
     {
@@ -27,14 +33,60 @@ void LogCallbackException(const Component* aComponent, std::exception_ptr anErro
     }
     catch (const std::exception& e)
     {
-        Log::Error(
-            fmt::format("[{}] {}", aComponent != nullptr ? aComponent->ClassName() : "Engine", e.what()));
+        return fmt::format("[{}] {}", aSource, e.what());
     }
     catch (...)
     {
-        Log::Error(fmt::format("[{}] unknown exception",
-                               aComponent != nullptr ? aComponent->ClassName() : "Engine"));
+        return fmt::format("[{}] unknown exception", aSource);
     }
+}
+} // namespace
+
+void LogCallbackException(const Component* aComponent, std::exception_ptr anError)
+{
+    std::string line = ExceptionLine(aComponent != nullptr ? aComponent->ClassName() : "Engine", anError);
+    if (Engine* engine = Engine::Current())
+        engine->LogRepeatableError(std::move(line));
+    else
+        Log::Error(line);
+}
+
+void Engine::LogRepeatableError(std::string aLine)
+{
+    auto [it, added] = pRepeats.try_emplace(std::move(aLine));
+    if (added)
+    {
+        it->second.since = pTime.realtimeSinceStartup;
+        Log::Error(it->first);
+    }
+    else
+        ++it->second.count;
+}
+
+void Engine::FlushRepeats(bool anAll)
+{
+    const double now = pTime.realtimeSinceStartup;
+    for (auto it = pRepeats.begin(); it != pRepeats.end();)
+    {
+        Repeat& r = it->second;
+        if (!anAll && now - r.since + kTimeSlack < kRepeatInterval)
+        {
+            ++it;
+            continue;
+        }
+        if (r.count == 0)
+        {
+            // Quiet for a whole interval: the next occurrence is logged in full again.
+            it = pRepeats.erase(it);
+            continue;
+        }
+        Log::Error(fmt::format("{} ... repeated {} times", it->first, r.count));
+        r.count = 0;
+        r.since = now;
+        ++it;
+    }
+    if (anAll)
+        pRepeats.clear();
 }
 
 struct Engine::RoutineState
@@ -83,6 +135,7 @@ Engine::Engine() : pRoots(std::make_unique<ObjectList>())
 Engine::~Engine()
 {
     Clear();
+    FlushRepeats(true);
     for (auto& r : pRoutines)
         if (r->handle)
             r->handle.destroy();
@@ -362,6 +415,7 @@ void Engine::Frame(float aRealDeltaTime)
             pRoutineIndex.erase(r->id);
     pRoutines.erase(std::remove_if(pRoutines.begin(), pRoutines.end(), [](auto& r) { return r->finished; }),
                     pRoutines.end());
+    FlushRepeats(false);
 }
 
 void Engine::RunPhysicsSteps()
@@ -457,19 +511,7 @@ void Engine::Resume(RoutineState& aState)
     Routine::promise_type& promise = state->handle.promise();
     if (promise.error)
     {
-        try
-        {
-            std::rethrow_exception(promise.error);
-        }
-        catch (const std::exception& e)
-        {
-            Log::Error(fmt::format("[{}] {}", owner != nullptr ? owner->ClassName() : "Routine", e.what()));
-        }
-        catch (...)
-        {
-            Log::Error(
-                fmt::format("[{}] unknown exception", owner != nullptr ? owner->ClassName() : "Routine"));
-        }
+        LogRepeatableError(ExceptionLine(owner != nullptr ? owner->ClassName() : "Routine", promise.error));
         FinishRoutine(id, false);
         return;
     }
@@ -577,7 +619,14 @@ size_t Engine::RoutineCount() const
 
 void Engine::ResumeRoutines(bool aPhysicsStep)
 {
-    std::vector<RoutineId> due;
+    // The walk only reads: conditions run after it (they are game code and may start or stop
+    // routines), and everything is found again by id.
+    struct Candidate
+    {
+        RoutineId id;
+        bool condition;
+    };
+    std::vector<Candidate> candidates;
     for (auto& r : pRoutines)
     {
         if (r->finished || r->running || r->child != 0)
@@ -602,15 +651,24 @@ void Engine::ResumeRoutines(bool aPhysicsStep)
                 ready = pTime.realtimeSinceStartup + kTimeSlack >= r->until;
                 break;
             case WaitKind::Condition:
-                ready = !r->condition || r->condition();
+                if (r->condition)
+                    candidates.push_back({r->id, true});
+                else
+                    ready = true;
                 break;
             default:
                 break;
             }
         }
         if (ready)
-            due.push_back(r->id);
+            candidates.push_back({r->id, false});
     }
+    std::vector<RoutineId> due;
+    for (const Candidate& c : candidates)
+        if (!c.condition)
+            due.push_back(c.id);
+        else if (ConditionHolds(c.id))
+            due.push_back(c.id);
     for (RoutineId id : due)
         if (RoutineState* r = FindRoutine(id); r != nullptr && r->child == 0)
             Resume(*r);
@@ -618,6 +676,38 @@ void Engine::ResumeRoutines(bool aPhysicsStep)
     for (auto& r : pRoutines)
         if (!r->finished && !r->running && !r->owner)
             FinishRoutine(r->id, false);
+}
+
+bool Engine::ConditionHolds(RoutineId anId)
+{
+    RoutineState* state = FindRoutine(anId);
+    if (state == nullptr || state->running || state->child != 0 || state->kind != WaitKind::Condition)
+        return false;
+    Behaviour* owner = state->owner.Get();
+    if (owner == nullptr || owner->pPendingDestroy || !owner->GetSceneObject()->ActiveInHierarchy())
+        return false;
+    // Marked running so that stopping the routine from inside its own condition waits until the
+    // condition has returned (it may read the routine's locals).
+    state->running = true;
+    bool holds = false;
+    bool failed = false;
+    try
+    {
+        holds = state->condition();
+    }
+    catch (...)
+    {
+        LogCallbackException(owner, std::current_exception());
+        failed = true;
+    }
+    state->running = false;
+    if (failed || state->stopRequested)
+    {
+        // A failing condition ends its routine, as an exception inside the routine does.
+        FinishRoutine(anId, false);
+        return false;
+    }
+    return holds;
 }
 
 // ---- Delayed calls ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -119,6 +120,11 @@ public:
     bool IsInvoking(const Behaviour* anOwner, const std::string& aMethod) const;
     size_t RoutineCount() const;
 
+    // Logs an error line from a callback. The first of a kind is written as it is; repeats of the same
+    // line are counted and summarised ("<line> ... repeated N times") at most once per 10 real
+    // seconds, and when the engine ends, so one callback failing every frame does not flood the log.
+    void LogRepeatableError(std::string aLine);
+
 private:
     struct RoutineState;
     struct PendingInvoke;
@@ -131,6 +137,9 @@ private:
     void Resume(RoutineState& aState);
     void FinishRoutine(RoutineId anId, bool aResumeParent);
     RoutineState* FindRoutine(RoutineId anId);
+    // Evaluates a waiting routine's condition inside the exception boundary.
+    bool ConditionHolds(RoutineId anId);
+    void FlushRepeats(bool anAll);
     void RunInvokes();
     void RunDestroys();
     void CompactBehaviours();
@@ -153,6 +162,12 @@ private:
     std::vector<PendingDestroy> pDestroys;
     std::vector<std::function<void()>> pEndOfFrame;
     std::vector<std::function<void()>> pShutdownActions;
+    struct Repeat
+    {
+        double since = 0.0; // when the line or its last summary was written
+        int64_t count = 0;  // repeats since then
+    };
+    std::map<std::string, Repeat> pRepeats;
     Engine* pPrevious = nullptr;
 };
 
