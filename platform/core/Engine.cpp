@@ -208,11 +208,23 @@ void Engine::NoteChildHoles(SceneObject* anObject)
 
 void Engine::CompactObjectLists()
 {
-    pRoots->Compact();
-    for (Ref<SceneObject>& ref : pListsWithHoles)
-        if (SceneObject* o = ref.Get())
-            o->pChildren.Compact();
-    pListsWithHoles.clear();
+    // Squeezing costs the list's length, so a list waits until its holes are an eighth of it: objects
+    // that come and go among many standing ones then cost nothing per frame.
+    auto worthIt = [](const ObjectList& aList) { return aList.pHoles * 8 >= aList.pSlots.size(); };
+    if (worthIt(*pRoots))
+        pRoots->Compact();
+    std::erase_if(pListsWithHoles,
+                  [&worthIt](const Ref<SceneObject>& aRef)
+                  {
+                      SceneObject* o = aRef.Get();
+                      if (o == nullptr)
+                          return true;
+                      if (o->pChildren.HasHoles() && !worthIt(o->pChildren))
+                          return false;
+                      o->pChildren.Compact();
+                      o->pHolesNoted = false;
+                      return true;
+                  });
 }
 
 void Engine::AddSystem(EngineSystem* aSystem)

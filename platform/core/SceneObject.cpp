@@ -370,11 +370,14 @@ void SceneObject::RefreshActiveInHierarchy(bool aParentActive)
 std::unique_ptr<SceneObject> SceneObject::TakeChild(SceneObject* aChild)
 {
     std::unique_ptr<SceneObject> owned = pChildren.Remove(aChild);
-    if (owned != nullptr && pChildren.pHoles == 1)
+    if (owned != nullptr && pChildren.HasHoles() && !pHolesNoted)
     {
-        // The first hole: the world's lists are squeezed at the end of the frame; a detached tree's now.
+        // The world's lists are squeezed at the end of the frame; a detached tree's at once.
         if (Engine* engine = Engine::Current(); engine != nullptr && pInWorld)
+        {
             engine->NoteChildHoles(this);
+            pHolesNoted = true;
+        }
         else
             pChildren.Compact();
     }

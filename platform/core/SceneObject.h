@@ -21,8 +21,8 @@ class SceneObject;
 
 // The children of an object, or the roots of the world, in insertion order. Removing one leaves a
 // hole, so removal costs the same at any size; walks skip holes, the engine squeezes them out at the
-// end of the frame, and indexed access squeezes them out first. A walk by iterator tolerates objects
-// being removed or added during it (added ones are visited too).
+// end of a frame once they are an eighth of the list, and indexed access squeezes them out first. A
+// walk by iterator tolerates objects being removed or added during it (added ones are visited too).
 class ObjectList
 {
 public:
@@ -234,7 +234,8 @@ private:
     Transform* pTransform = nullptr;
     SceneObject* pParent = nullptr;
     ObjectList pChildren;
-    size_t pListIndex = 0; // slot in the parent's children or the world's roots
+    size_t pListIndex = 0;    // slot in the parent's children or the world's roots
+    bool pHolesNoted = false; // the engine will look at this object's child list at the end of a frame
     std::vector<std::unique_ptr<Component>> pComponents;
     bool pActiveSelf = true;
     bool pActiveInHierarchy = true;
