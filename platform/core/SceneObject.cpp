@@ -331,6 +331,11 @@ SceneObject::~SceneObject()
     // Without recursion, so a tree of any depth can go. Components go children first (each subtree in
     // order, then its root, as a recursive teardown has it), so nothing outlives what it points to;
     // then the objects, each with no children left.
+    if (pChildren.empty())
+    {
+        pComponents.clear();
+        return;
+    }
     std::vector<SceneObject*> tree;
     std::vector<SceneObject*> pending{this};
     while (!pending.empty())
