@@ -171,10 +171,10 @@ bool AnyAsText(const std::any& aValue, std::string& aText)
     return true;
 }
 
-bool FitsInteger(double aNumber, double aLowest, double aHighest)
+bool FitsInteger(double aNumber, double aLowest, int aDigits)
 {
     return std::isfinite(aNumber) && std::trunc(aNumber) == aNumber && aNumber >= aLowest &&
-           aNumber <= aHighest;
+           aNumber < std::ldexp(1.0, aDigits);
 }
 
 void ThrowArgumentMismatch(const std::string& aMethod, const std::any& aValue, const char* aParameter)

@@ -158,7 +158,8 @@ namespace detail
 // between the text kinds. Anything else is an error naming the method.
 bool AnyAsNumber(const std::any& aValue, double& aNumber);
 bool AnyAsText(const std::any& aValue, std::string& aText);
-bool FitsInteger(double aNumber, double aLowest, double aHighest);
+// A whole number in [aLowest, 2^aDigits): the type's range, bounds exact in a double.
+bool FitsInteger(double aNumber, double aLowest, int aDigits);
 [[noreturn]] void ThrowArgumentMismatch(const std::string& aMethod, const std::any& aValue,
                                         const char* aParameter);
 
@@ -188,7 +189,7 @@ template <class Arg> bool ConvertArgument(const std::any& aValue, Arg& anArg)
         double number = 0.0;
         if (!AnyAsNumber(aValue, number) ||
             !FitsInteger(number, static_cast<double>(std::numeric_limits<I>::lowest()),
-                         static_cast<double>(std::numeric_limits<I>::max())))
+                         std::numeric_limits<I>::digits))
             return false;
         anArg = static_cast<Arg>(static_cast<I>(number));
         return true;

@@ -429,6 +429,8 @@ TEST_F(LifecycleTest, MessageArgumentsConvertBetweenNumbersOrAreRefusedByName)
         {"SetCount", 7L, "count 7"},
         {"SetCount", 1e30, "[Receiver] SetCount takes an integer, not 1e+30"},
         {"SetCount", 2.5f, "[Receiver] SetCount takes an integer, not 2.5"},
+        {"SetCount", 2147483648.0, "[Receiver] SetCount takes an integer, not 2147483648"},
+        {"SetCount", -2147483648.0, "count -2147483648"},
         {"SetFlag", 1, "flag 1"},
         {"SetText", "plain", "text plain"},
         {"SetSpeed", std::string("Play"), "[Receiver] SetSpeed takes a float, not the text \"Play\""},
