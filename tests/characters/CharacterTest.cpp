@@ -12,7 +12,9 @@
 #include "platform/core/Application.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
 #include "tests/characters/CharacterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,41 @@ TEST_F(CharacterWorld, TheRequestedDirectionFollowsTheAxesAtTheCharactersHeading
         world.Step(3); // at least one physics step
         ExpectNear(motor->inputMoveDirection, c.expected, "requested direction");
     }
+}
+
+// Through the whole chain: keys into the player's driver, the driver into the motor's request, the motor
+// along the ground at the character's speed in the direction it faces; the mouse turns it.
+TEST_F(CharacterWorld, HoldingForwardWalksThePlayerAlongItsHeadingAtItsSpeed)
+{
+    SceneObject* ground = SceneObject::Create("Ground");
+    ground->GetTransform()->SetPosition({0.0f, -0.5f, 0.0f});
+    ground->AddComponent<platform::BoxCollider>()->SetSize({400.0f, 1.0f, 400.0f});
+    Character* player = Add("Drovik", {0.0f, 0.0f, 0.0f}, 90.0f);
+    ASSERT_NE(player, nullptr);
+    player->AllowInput(true);
+    world.Simulate(0.3f); // settle on the ground
+
+    using platform::InputEvent;
+    platform::Input::Queue(InputEvent::KeyChange(platform::KeyCode::W, true));
+    world.Simulate(0.5f);
+    const Vector3 from = player->GetTransform()->GetPosition();
+    world.Simulate(1.0f);
+    const Vector3 moved = player->GetTransform()->GetPosition() - from;
+    EXPECT_NEAR(moved.x, 13.0f, 0.3f) << "facing +x, forward is +x at the entry's speed";
+    EXPECT_NEAR(moved.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(moved.y, 0.0f, 1e-3f);
+    EXPECT_TRUE(player->characterMotor->IsGrounded());
+
+    // 10 pixels of mouse motion at sensitivity 1 turn it by 10 degrees, and it walks the new way.
+    platform::Input::Queue(InputEvent::PointerMotion({10.0f, 0.0f}));
+    world.Step();
+    EXPECT_NEAR(player->GetTransform()->GetEulerAngles().y, 100.0f, 1e-3f);
+    platform::Input::Queue(InputEvent::KeyChange(platform::KeyCode::W, false));
+    world.Simulate(0.2f);
+    const Vector3 stopped = player->GetTransform()->GetPosition();
+    world.Simulate(0.5f);
+    EXPECT_NEAR((player->GetTransform()->GetPosition() - stopped).Magnitude(), 0.0f, 1e-3f)
+        << "released, it stands";
 }
 
 TEST_F(CharacterWorld, NoDirectionIsRequestedWhilePausedWithoutInputOrDead)
