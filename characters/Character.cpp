@@ -9,12 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/CharacterController.h"
-
-// The hit record comes with the weapons; until it is part of the build a character aims without one.
-#if __has_include("weapons/HitData.h")
 #include "weapons/HitData.h"
-#define DROVIK_HAS_HIT_DATA 1
-#endif
 
 using platform::Quaternion;
 using platform::Vector3;
@@ -41,9 +36,7 @@ void Character::Initialize(const std::string& aType, CharacterManager::CONTROLLE
 {
     type = aType;
     characterData = aCharacterData;
-#ifdef DROVIK_HAS_HIT_DATA
     hitData = std::make_shared<HitData>();
-#endif
 
     platform::SceneObject* self = GetSceneObject();
     // The capsule first: the motor takes it when it is created.

@@ -9,6 +9,7 @@
 #include "platform/core/TypeInfo.h"
 #include "platform/core/Vector3.h"
 #include "platform/physics/Physics.h"
+#include "weapons/DamageReceiver.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ class ProjectileData;
 // (CharacterInputController) whose axes become the motor's requested direction in the physics step, the
 // model's animation controller and a reusable aiming result. The player character, the enemies and the
 // bosses derive from it and fill the ...Specific hooks; the base owns the order and the guards.
-class Character : public platform::Behaviour
+class Character : public platform::Behaviour, public CharacterDamageReceiver
 {
     DROVIK_COMPONENT(Character, platform::Behaviour)
 
@@ -60,9 +61,9 @@ class Character : public platform::Behaviour
     // enables it to match.
     virtual void AllowInput(bool aState);
     // The impact-effect entry for a hit of that damage on this character.
-    virtual std::string GetImpactType(float aDamage) const;
+    std::string GetImpactType(float aDamage) const override;
     // Applies a hit; true when it killed. The base ignores hits.
-    virtual bool Damage(const ProjectileData& aProjectileData, const HitData& aHitData);
+    bool Damage(const ProjectileData& aProjectileData, const HitData& aHitData) override;
     // Receivers of the model's animation events.
     virtual void SetAnimation(const std::string& aName);
     virtual void ResetAnimation(const std::string& aName);
