@@ -2,6 +2,7 @@
 
 #include "camera/CameraManager.h"
 #include "characters/CharacterManager.h"
+#include "characters/Drovik.h"
 #include "core/AudioManager.h"
 #include "core/Data.h"
 #include "core/GameData.h"
@@ -267,9 +268,13 @@ void MissionManager::InitializeManagers()
 void MissionManager::BuildUser()
 {
     Log::Info("[MissionManager] BuildUser() at location:" + missionData->spawnLocation);
-    // CharacterManager::AddCharacter creates "Drovik" under user control at "DrovikSpawn" (or
-    // "DrovikSpawnDefault") here; it then becomes the target of the camera set below.
-    CameraManager::UpdateSettings("Drovik");
+    SceneObject* spawn = platform::FindObject("DrovikSpawn");
+    if (spawn == nullptr)
+        spawn = platform::FindObject("DrovikSpawnDefault");
+    CharacterManager::AddCharacter("Drovik", CharacterManager::CONTROLLER::User, spawn);
+    // The camera follows the player just built (or the set's own target when there is none).
+    const Drovik* player = Scripts::drovik.Get();
+    CameraManager::UpdateSettings("Drovik", player != nullptr ? player->GetSceneObject() : nullptr);
 }
 
 SceneObject* MissionManager::MissionChild(int aMission, const std::string& aChild)
@@ -313,7 +318,8 @@ void MissionManager::StartMission()
 
 void MissionManager::MissionInput(bool aState)
 {
-    // The player character's AllowInput(aState) is called here once it exists.
+    if (Drovik* player = Scripts::drovik.Get())
+        player->AllowInput(aState);
     CameraManager::AllowInput(aState);
     // CharacterManager::AllowInputEnemies, VehicleManager::SetVehiclesActive and
     // SpawnerManager::SetSpawnersActive follow aState here as they arrive.
