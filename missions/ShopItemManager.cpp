@@ -1,8 +1,11 @@
 #include "missions/ShopItemManager.h"
 
+#include "characters/Drovik.h"
+#include "characters/Jetpack.h"
 #include "core/Data.h"
 #include "core/GameData.h"
 #include "core/GenericFunctionsScript.h"
+#include "core/Scripts.h"
 #include "core/UserData.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -66,7 +69,8 @@ void ShopItemManager::InitializeShopItems()
             CreateJetpack();
         else if (item == "ShopItem4")
         {
-            // The player character's characterData.godMode is set here once the player character exists.
+            if (Drovik* player = Scripts::drovik.Get())
+                player->characterData.godMode = true;
         }
         else if (item == "ShopItem6")
             CreateOutfitSign();
@@ -74,8 +78,9 @@ void ShopItemManager::InitializeShopItems()
             CreateParkingSign();
         else if (item == "ShopItem12" || item == "ShopItem13" || item == "ShopItem14" || item == "ShopItem15")
         {
-            // The player character's AddWeapon gets "Magnum", "Remington", "AK47" or "Rpg" here once the
-            // player character exists.
+            static const char* const kWeapons[] = {"Magnum", "Remington", "AK47", "Rpg"};
+            if (Drovik* player = Scripts::drovik.Get())
+                player->AddWeapon(kWeapons[item.back() - '2']);
         }
         // Every other item takes effect where its code asks IsBought.
     }
@@ -83,8 +88,10 @@ void ShopItemManager::InitializeShopItems()
 
 void ShopItemManager::CreateJetpack()
 {
-    // A Jetpack component is added to the player character's object and initialized here once the
-    // player character and the jetpack exist.
+    Drovik* player = Scripts::drovik.Get();
+    if (player == nullptr)
+        return;
+    player->GetSceneObject()->AddComponent<Jetpack>()->Initialize();
 }
 
 void ShopItemManager::CreateOutfitSign()

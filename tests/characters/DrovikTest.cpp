@@ -4,6 +4,7 @@
 #include "characters/CharacterInputController.h"
 #include "characters/CharacterMotor.h"
 #include "characters/Gadget.h"
+#include "characters/Jetpack.h"
 #include "characters/PlayerArms.h"
 #include "characters/Power.h"
 #include "core/GameData.h"
@@ -12,12 +13,17 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "tests/characters/CharacterTestSupport.h"
 #include "weapons/HitData.h"
 #include "weapons/ProjectileData.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using platform::SceneObject;
@@ -434,6 +440,121 @@ TEST_F(DrovikWorld, SuperJumpChargesWhileHeldAndJumpsWhenLetGo)
     world.Step(3);
     EXPECT_FALSE(player->characterMotor->IsGrounded()) << "letting go jumps";
     EXPECT_LT(jump->jumpboost, charged);
+}
+
+TEST_F(DrovikWorld, TheAimingRayFromTheCameraFindsWhatIsAhead)
+{
+    Drovik* player = AddPlayer();
+    SceneObject* view = SceneObject::Create("View");
+    view->GetTransform()->SetPosition({0.0f, 2.0f, -5.0f});
+    player->cameraObject = view;
+    SceneObject* wall = SceneObject::Create("Wall");
+    wall->GetTransform()->SetPosition({0.0f, 2.0f, 20.0f});
+    wall->AddComponent<platform::BoxCollider>()->SetSize({10.0f, 10.0f, 1.0f});
+    world.Step();
+    const HitData& aim = *player->hitData;
+    EXPECT_TRUE(aim.result);
+    EXPECT_NEAR(aim.position.z, 19.5f, 1e-3f);
+    EXPECT_EQ(aim.gameObject.Get(), wall);
+    EXPECT_EQ(GameData::currentObjectUnderMouse.Get(), wall);
+    // From the muzzle (here the stand-in gun's origin, the world's origin) to the point struck.
+    EXPECT_NEAR(aim.distance, Vector3(0.0f, 2.0f, 19.5f).Magnitude(), 1e-3f);
+
+    // Nothing within 500 units: no hit, nothing under the cursor.
+    wall->GetTransform()->SetPosition({0.0f, 2.0f, 600.0f});
+    world.Step();
+    EXPECT_FALSE(aim.result);
+    EXPECT_FLOAT_EQ(aim.distance, 0.0f);
+    EXPECT_EQ(aim.gameObject.Get(), nullptr);
+    EXPECT_EQ(GameData::currentObjectUnderMouse.Get(), nullptr);
+}
+
+TEST_F(DrovikWorld, GetsIntoAVehicleWithinReachThroughTheVehiclesHooks)
+{
+    Drovik* player = AddPlayer();
+    SceneObject* tank = SceneObject::Create("Tank_Prefab");
+    tank->layer = 15;
+    tank->GetTransform()->SetPosition({0.0f, 1.0f, 2.0f});
+    tank->AddComponent<platform::BoxCollider>()->SetSize({2.0f, 2.0f, 2.0f});
+    SceneObject* enteredWith = nullptr;
+    PlayerVehicleLink::closestVehicle = [tank](const Vector3&) { return tank; };
+    PlayerVehicleLink::vehicleClassName = [](SceneObject*) { return std::string("Tank"); };
+    PlayerVehicleLink::enterVehicle = [&enteredWith](SceneObject*, SceneObject* aPlayer)
+    {
+        enteredWith = aPlayer;
+        return true;
+    };
+
+    world.Step();
+    EXPECT_TRUE(player->vehicleData.canEnterVehicle);
+    EXPECT_EQ(player->vehicleData.vehicle.Get(), tank);
+    EXPECT_EQ(player->vehicleData.name, "Tank");
+    EXPECT_EQ(player->vehicleData.type, "Tank");
+
+    // Out of reach (the side facing the player 2.5 units away and more): no get-in.
+    tank->GetTransform()->SetPosition({0.0f, 1.0f, 3.6f});
+    world.Step();
+    EXPECT_FALSE(player->vehicleData.canEnterVehicle);
+    EXPECT_EQ(player->vehicleData.type, "Vehicle");
+
+    tank->GetTransform()->SetPosition({0.0f, 1.0f, 2.0f});
+    player->controller->use = true;
+    world.Step();
+    EXPECT_EQ(enteredWith, player->GetSceneObject());
+    EXPECT_TRUE(player->vehicleData.isInVehicle);
+    EXPECT_FALSE(player->controller->use) << "the driver is reset on the way in";
+
+    // Back on foot: re-enabled with input on, the player is out and holds his gun again.
+    player->AllowInput(true);
+    player->animator->SetBool("DesertEagle", false);
+    player->SetEnabled(false);
+    player->SetEnabled(true);
+    EXPECT_FALSE(player->vehicleData.isInVehicle);
+    EXPECT_TRUE(player->animator->GetBool("DesertEagle"));
+    PlayerVehicleLink::Reset();
+}
+
+TEST_F(DrovikWorld, ChangeSkinPutsTheOutfitOnTheBodyOrLeavesItWhenMissing)
+{
+    Drovik* player = AddPlayer();
+    auto* body = player->GetSceneObject()->GetComponentInChildren<platform::Renderer>(true);
+    ASSERT_NE(body, nullptr);
+    player->ChangeSkin("SkinTommy");
+    const auto tommy = body->GetMaterial()->mainTexture;
+    ASSERT_NE(tommy, nullptr);
+    player->ChangeSkin("SkinNobody");
+    EXPECT_TRUE(world.Log().Contains("[Drovik] Could not load the new skin! Check the path and the file."));
+    EXPECT_EQ(body->GetMaterial()->mainTexture, tommy);
+    player->ChangeSkin("SkinBruce");
+    EXPECT_NE(body->GetMaterial()->mainTexture, tommy);
+}
+
+TEST_F(DrovikWorld, TheJetpackLiftsWhileJumpIsHeldNeverFasterThan15)
+{
+    Ground();
+    Drovik* player = AddPlayer({0.0f, 0.05f, 0.0f});
+    player->AllowInput(true);
+    auto* pack = player->GetSceneObject()->AddComponent<Jetpack>();
+    pack->Initialize();
+    ASSERT_NE(pack->jetpack.Get(), nullptr);
+    EXPECT_EQ(pack->jetpack->GetParent(), player->spine.Get());
+    world.Step(10);
+
+    platform::Input::Queue(platform::InputEvent::KeyChange(platform::KeyCode::Space, true));
+    float highest = 0.0f;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        world.Step();
+        EXPECT_LE(player->characterMotor->movement.velocity.y, 15.0f + 1e-3f) << frame;
+        highest = std::max(highest, player->GetTransform()->GetPosition().y);
+    }
+    EXPECT_TRUE(pack->jetpackState);
+    EXPECT_GT(highest, 10.0f) << "a second of thrust near the cap";
+
+    platform::Input::Queue(platform::InputEvent::KeyChange(platform::KeyCode::Space, false));
+    world.Step(30);
+    EXPECT_FALSE(pack->jetpackState);
+    EXPECT_LT(player->GetTransform()->GetPosition().y, highest) << "falls once the thrust stops";
 }
 
 } // namespace
