@@ -4,6 +4,7 @@
 #include "core/Data.h"
 #include "core/GameData.h"
 #include "core/Scripts.h"
+#include "interface/InterfaceScript.h"
 #include "missions/LevelScript.h"
 #include "missions/MedalsBaseManager.h"
 #include "missions/MissionManager.h"
@@ -79,8 +80,10 @@ void CheatManager::EnableCheats()
 
 bool CheatManager::GamePanelShown()
 {
-    // The heads-up display (InterfaceScript::gamePanel) decides this once the interface exists; until then
-    // it counts as shown from the level's start (the level script accepts input) to the end of the mission.
+    // With the interface present its heads-up display decides; without it, the display counts as shown
+    // from the level's start (the level script accepts input).
+    if (Scripts::interfaceScript)
+        return InterfaceScript::Shown(Scripts::interfaceScript->gamePanel);
     return Scripts::levelScript && Scripts::levelScript->acceptUserInput && Data::scene == "Level";
 }
 
