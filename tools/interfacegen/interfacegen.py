@@ -243,15 +243,15 @@ def results_panel():
         text("Comment", None, (0, 232), (800, 40), 24, color=[0.9, 0.9, 0.95, 1]),
         group("Score", (0, 160), (600, 70), [
             text("Label", "ScoreText", (-150, 0), (260, 50), 28, align="MiddleRight"),
-            text("ScoreValue", None, (80, 0), (260, 70), 50, align="MiddleLeft", color=GOLD)]),
+            text("ScoreValue", None, (150, 0), (260, 70), 50, align="MiddleLeft", color=GOLD)]),
         text("NewHighscore", "NewHighscoreText", (0, 112), (500, 34), 26, color=ORANGE),
         group("Time", (0, 72), (600, 44), [
             text("Label", "TimeText", (-150, 0), (260, 44), 26, align="MiddleRight"),
-            text("Value", None, (80, 0), (260, 44), 32, align="MiddleLeft")]),
+            text("Value", None, (150, 0), (260, 44), 32, align="MiddleLeft")]),
         group("Progress", (0, -40), (480, 140), goal_rows()),
         group("Cash", (0, -150), (600, 50), [
             text("Label", "CashText", (-150, 0), (260, 44), 26, align="MiddleRight"),
-            text("CashValue", None, (80, 0), (260, 50), 36, align="MiddleLeft", color=[0.2, 0.85, 0.4, 1])]),
+            text("CashValue", None, (150, 0), (260, 50), 36, align="MiddleLeft", color=[0.2, 0.85, 0.4, 1])]),
         button("QuitButton", "QuitButtonText", (-170, -250), (260, 62), 28),
         button("ContinueButton", "ContinueButtonText", (170, -250), (260, 62), 28),
         button("EndGameButton", "EndGameButtonText", (170, -250), (260, 62), 28),
@@ -290,7 +290,7 @@ def game_over_panel():
 def bar(name, pos, color):
     return group(name, pos, (220, 16), [
         image("BarBack", "Drovik2Interface/BarBack", (0, 0), (220, 16), color=[0.1, 0.1, 0.12, 0.9], aspect=False),
-        node("BarFill", [rect((0, 0), (220, 16), pivot=(0, 0.5)),
+        node("BarFill", [rect((0, 0), (220, 16), anchor=(0, 0.5), pivot=(0, 0.5)),
                          {"type": "Image", "spriteName": "Drovik2Interface/BarFill", "color": color,
                           "raycastTarget": False},
                          tween("XTweenColor", enabled=False, duration=0.5, playStyle="PingPong")]),
@@ -317,11 +317,11 @@ def game_panel():
         group("Time", (0, -88), (200, 40), [text("Value", None, (0, 0), (200, 40), 30, literal="0:00")],
               anchor=(0.5, 1), pivot=(0.5, 1)),
         group("Score", (-24, -20), (300, 50), [
-            text("Label", "ScoreText", (-170, 0), (140, 40), 22, align="MiddleRight"),
-            text("ScoreValue", None, (-10, 0), (170, 50), 40, align="MiddleRight", color=GOLD, literal="0",
+            text("Label", "ScoreText", (-55, 0), (130, 40), 22, align="MiddleRight"),
+            text("ScoreValue", None, (75, 0), (150, 50), 40, align="MiddleRight", color=GOLD, literal="0",
                  extra=[dict(pop)])], **right_top),
         node("Cash", [rect((-24, -74), (300, 40), (1, 1), (1, 1)), dict(pop)], [
-            text("CashValue", None, (-10, 0), (290, 40), 30, align="MiddleRight", color=[0.2, 0.85, 0.4, 1],
+            text("CashValue", None, (0, 0), (300, 40), 30, align="MiddleRight", color=[0.2, 0.85, 0.4, 1],
                  literal="$0")]),
         node("KillStreak", [rect((-24, -140), (200, 60), (1, 1), (1, 1)), dict(pop),
                             tween("XTweenAlpha", enabled=False, duration=3.0, **{"from": 1, "to": 0})],
@@ -343,8 +343,8 @@ def game_panel():
         group("Vehicle", (0, 70), (400, 40), [
             text("VehicleEnter", "VehicleEnterText", (0, 0), (400, 40), 24, color=GOLD),
             text("VehicleExit", "VehicleExitText", (0, 0), (400, 40), 24, color=GOLD)], anchor=(0.5, 0)),
-        text("Controls", "ControlsText", (24, 24), (560, 30), 16, align="LowerLeft", anchor=(0, 0), pivot=(0, 0),
-             color=[0.85, 0.85, 0.9, 0.85]),
+        text("Controls", "ControlsText", (24, 24), (700, 30), 16, align="LowerLeft", anchor=(0, 0), pivot=(0, 0),
+             color=[0.85, 0.85, 0.9, 0.85], overflow=True),
         group("Minimap", (24, 60), (1, 1), anchor=(0, 0), pivot=(0, 0)),
         group("PickUps", (0, 120), (10, 10)),
         node("PickUpTemplate", [rect((0, 64), (500, 90)),
@@ -410,7 +410,6 @@ def interface_root():
         plain_panel("SplashPanel", "VelmoraPresentsText", None,
                     extra_children=[button("SplashButton", "BrandingButtonText", (0, -200), (260, 60))]),
         menu_panel(),
-        options_panel(),
         mission_select_panel(),
         plain_panel("ShopPanel", "ShopHeaderText", "ShopBackButton", "ShopBodyText"),
         plain_panel("AchievementsPanel", "AchievementsHeaderText", "AchievementsBackButton",
@@ -425,6 +424,7 @@ def interface_root():
         confirmation_panel(),
         results_panel(),
         game_over_panel(),
+        options_panel(),
         node("OverlayPanel", [rect(stretch=True)], [group("BarsIn", active=False), group("BarsOut", active=False)],
              active=False),
         achievement_panel(),
