@@ -5,10 +5,12 @@
 #include "core/GameData.h"
 #include "core/Scripts.h"
 #include "interface/InterfaceScript.h"
+#include "interface/MissionSelectPanel.h"
 #include "missions/LevelScript.h"
 #include "missions/MedalsBaseManager.h"
 #include "missions/MissionManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 
 using platform::Input;
@@ -100,7 +102,10 @@ void CheatManager::MenuKeys()
     {
         Log::Info("[Cheats] U - Unlock 30 missions");
         GameData::unlockedMissions = 30;
-        // A shown mission select rebuilds its buttons (ReBuildMissions) here once the interface exists.
+        if (Scripts::interfaceScript && InterfaceScript::Shown(Scripts::interfaceScript->missionSelectPanel))
+            if (auto* panel =
+                    Scripts::interfaceScript->missionSelectPanel->GetComponent<MissionSelectPanel>())
+                panel->ReBuildMissions();
     }
     if (Input::GetKeyUp(KeyCode::C))
     {

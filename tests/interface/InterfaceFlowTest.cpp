@@ -291,4 +291,39 @@ TEST_F(InterfaceTest, AFailedMissionLeadsToTheGameOverPanelTwoSecondsLater)
     EXPECT_TRUE(Shown("GameOverPanel/RetryButton"));
 }
 
+TEST_F(InterfaceTest, AfterTheLastMissionTheMenusOpenOnTheEndOfGameUntilItsBackButton)
+{
+    GameData::skipToEndGame = true;
+    Boot("Menu");
+    world.Step();
+    EXPECT_TRUE(Shown("EndGamePanel"));
+    EXPECT_FALSE(Shown("MenuPanel"));
+    world.Simulate(9.5f);
+    EXPECT_EQ(TextOf("EndGamePanel/Comment"), XLocalization::Get("EndGameComment1Text"));
+    EXPECT_FALSE(Shown("EndGamePanel/EndGameBackButton"));
+    world.Simulate(6.0f);
+    ASSERT_TRUE(Shown("EndGamePanel/EndGameBackButton"));
+    world.Simulate(7.0f);
+    EXPECT_EQ(TextOf("EndGamePanel/Comment"), XLocalization::Get("EndGameComment2Text"));
+    Interface().OnButton("EndGameBackButton");
+    EXPECT_FALSE(GameData::skipToEndGame);
+    EXPECT_TRUE(Shown("MenuPanel"));
+}
+
+TEST_F(InterfaceTest, TheUnlockCheatRebuildsAShownMissionSelect)
+{
+    GameData::unlockedMissions = 2;
+    BootMenu();
+    Interface().OnButton("PlayButton");
+    world.Simulate(3.0f);
+    ASSERT_EQ(Panel("MissionSelectPanel/MissionList/5")->GetComponent<platform::Button>(), nullptr);
+    Data::cheats = true;
+    platform::Input::Queue(platform::InputEvent::KeyChange(platform::KeyCode::U, true));
+    world.Step();
+    platform::Input::Queue(platform::InputEvent::KeyChange(platform::KeyCode::U, false));
+    world.Simulate(1.5f);
+    EXPECT_EQ(world.Log().Count("MissionSelectPanelSequence started on page: 1"), 2);
+    EXPECT_NE(Panel("MissionSelectPanel/MissionList/5")->GetComponent<platform::Button>(), nullptr);
+}
+
 } // namespace

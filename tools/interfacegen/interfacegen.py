@@ -203,6 +203,25 @@ def plain_panel(name, header_key, back, body_key=None, extra_children=None):
     return node(name, [rect(stretch=True)], children, active=False)
 
 
+def end_game_panel():
+    p = "EndGamePanel"
+    children = [
+        fill("Background", DIM, raycast=False),
+        text("Header", "EndGameHeaderText", (0, 250), (900, 70), 52, color=GOLD),
+        text("Content", "EndGameBodyText", (0, 120), (760, 120), 26, align="UpperCenter", outline=False),
+        text("Comment", None, (0, -40), (760, 50), 30, color=ORANGE,
+             extra=[tween("XTweenAlpha", duration=1.5, **{"from": 0, "to": 1})]),
+        button("EndGameBackButton", "BackButtonText", (0, -290), (220, 56), 24),
+        button("BrandingButton", "BrandingButtonText", (24, 24), (200, 50), 20, anchor=(0, 0), pivot=(0, 0),
+               color=[0.9, 0.9, 1, 0.9]),
+    ]
+    fields = {"background": "Background", "brandingButton": "BrandingButton", "header": "Header",
+              "content": "Content", "comment": "Comment", "endGameBackButton": "EndGameBackButton"}
+    comp = {"type": "EndGamePanel"}
+    comp.update({k: path(p, v) for k, v in fields.items()})
+    return node(p, [rect(stretch=True), comp], children, active=False)
+
+
 def goal_rows(with_circle=True):
     rows = []
     for i, row in enumerate(["TargetScore", "TargetTime", "HiddenPackage"]):
@@ -418,7 +437,7 @@ def interface_root():
                     extra_children=[text("Version", None, (0, -220), (600, 30), 18)]),
         plain_panel("SettingsPanel", "SettingsHeaderText", "SettingsBackButton", "SettingsBodyText"),
         plain_panel("HelpPanel", "HelpHeaderText", "HelpBackButton", "HelpBodyText"),
-        plain_panel("EndGamePanel", "EndGameHeaderText", "EndGameBackButton", "EndGameBodyText"),
+        end_game_panel(),
         game_panel(),
         pause_panel(),
         confirmation_panel(),
