@@ -15,6 +15,7 @@
 #include "interface/GamePanel.h"
 #include "interface/MenuPanel.h"
 #include "interface/MissionSelectPanel.h"
+#include "interface/OverlayPanel.h"
 #include "interface/XTweenAlpha.h"
 #include "interface/XTweenPosition.h"
 #include "missions/LevelScript.h"
@@ -80,6 +81,8 @@ DROVIK_REGISTER_COMPONENT(InterfaceScript,
                               t.Method("ResultsInvoke", &InterfaceScript::ResultsInvoke);
                               t.Method("LevelQuitGame", &InterfaceScript::LevelQuitGame);
                               t.Method("LevelRetryGame", &InterfaceScript::LevelRetryGame);
+                              t.Method("DeactivatCinematicShot", &InterfaceScript::DeactivatCinematicShot);
+                              t.Method("GamePanelSetActive", &InterfaceScript::GamePanelSetActive);
                           });
 
 namespace
@@ -848,6 +851,60 @@ void InterfaceScript::DisplayAchievement(int aNumber)
         if (auto* image = icon->GetComponent<platform::Image>())
             image->SetSprite(AtlasManager::drovik2AchievementsAtlas.Get(medal));
     PlaySFX("Interface/Achievement");
+}
+
+void InterfaceScript::Trigger(const std::string& aTriggerName)
+{
+    if (aTriggerName != "Katie" && aTriggerName != "BigBoss")
+        Log::Info("[InterfaceScript] Trigger not recognized, trying to activate cinematic: " + aTriggerName);
+    ActivateCinematicShot(aTriggerName);
+}
+
+void InterfaceScript::ActivateCinematicShot(const std::string& aName)
+{
+    Log::Info("[InterfaceScript] ActivateCinematicShot received: " + aName);
+    cinematicInProgress = true;
+    const std::string dummy =
+        aName.find("Camera_Dummy") == std::string::npos ? aName + "Camera_Dummy" : aName;
+    Show(gamePanel, false);
+    if (overlayPanel)
+        if (auto* overlay = overlayPanel->GetComponent<OverlayPanel>())
+            overlay->ActivateOverlay("BarsIn");
+    const std::any setting = CameraManager::GetSetting("settings");
+    if (const std::string* name = std::any_cast<std::string>(&setting))
+        previousCameraSetting = *name;
+    Camera("Cinematic", dummy);
+    PlaySFX("Interface/GadgetBulletTime");
+    SetAllMusicVolume(0.1f);
+    MissionManager::MissionInput(false);
+    Data::pausingAllowed = false;
+    platform::Time::SetTimeScale(0.1f);
+    platform::Time::SetFixedDeltaTime(0.002f);
+    // 0.3 scaled seconds: 3 seconds on the clock.
+    Invoke("DeactivatCinematicShot", 0.3f);
+}
+
+void InterfaceScript::DeactivatCinematicShot()
+{
+    if (overlayPanel)
+        if (auto* overlay = overlayPanel->GetComponent<OverlayPanel>())
+            overlay->ActivateOverlay("BarsOut");
+    if (!previousCameraSetting.empty())
+        CameraManager::UpdateSettings(previousCameraSetting);
+    PlaySFX("Interface/Unlocked");
+    platform::Time::SetTimeScale(1.0f);
+    platform::Time::SetFixedDeltaTime(0.02f);
+    SetAllMusicVolume(Data::musicVolume);
+    Data::pausingAllowed = true;
+    MissionManager::MissionInput(true);
+    Invoke("GamePanelSetActive", 1.0f);
+    cinematicInProgress = false;
+}
+
+void InterfaceScript::GamePanelSetActive()
+{
+    CameraManager::UpdateSetting("lerp", false);
+    Show(gamePanel, true);
 }
 
 void InterfaceScript::Fade(const std::string& aFadeName)

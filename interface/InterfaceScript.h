@@ -80,6 +80,12 @@ class InterfaceScript : public platform::Behaviour
     void ResultsInvoke();
     void DisplayAchievement(int aNumber);
 
+    // Cinematic shots: the camera cuts to "<name>Camera_Dummy" in slow motion behind letterbox bars.
+    void Trigger(const std::string& aTriggerName);
+    void ActivateCinematicShot(const std::string& aName);
+    void DeactivatCinematicShot();
+    void GamePanelSetActive();
+
     void Fade(const std::string& aFadeName);
     void FadeDone();
     void OpenURL(const std::string& anURL);

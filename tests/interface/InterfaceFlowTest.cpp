@@ -1,6 +1,7 @@
 // The timed flow of the interface: fades, delayed opens, the heads-up display's intro, the pause, the
 // selection kept for controllers, the mission select's pages and the results.
 #include "interface/GamePanel.h"
+#include "interface/OverlayPanel.h"
 #include "interface/XTweenAlpha.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -324,6 +325,38 @@ TEST_F(InterfaceTest, TheUnlockCheatRebuildsAShownMissionSelect)
     world.Simulate(1.5f);
     EXPECT_EQ(world.Log().Count("MissionSelectPanelSequence started on page: 1"), 2);
     EXPECT_NE(Panel("MissionSelectPanel/MissionList/5")->GetComponent<platform::Button>(), nullptr);
+}
+
+TEST_F(InterfaceTest, ACinematicShotRunsThreeSecondsInSlowMotionBehindBarsThenGivesTheGameBack)
+{
+    BootLevel();
+    Interface().Trigger("Katie");
+    EXPECT_TRUE(world.Log().Contains("[InterfaceScript] ActivateCinematicShot received: Katie"));
+    EXPECT_FALSE(world.Log().Contains("Trigger not recognized"));
+    EXPECT_TRUE(Interface().cinematicInProgress);
+    EXPECT_FALSE(Shown("GamePanel"));
+    EXPECT_TRUE(Shown("OverlayPanel/BarsIn"));
+    EXPECT_FLOAT_EQ(platform::Time::TimeScale(), 0.1f);
+    EXPECT_FALSE(Data::pausingAllowed);
+
+    world.Simulate(2.8f);
+    EXPECT_TRUE(Interface().cinematicInProgress);
+    world.Simulate(0.4f);
+    EXPECT_FALSE(Interface().cinematicInProgress);
+    EXPECT_FLOAT_EQ(platform::Time::TimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(platform::Time::FixedDeltaTime(), 0.02f);
+    EXPECT_FALSE(Shown("OverlayPanel/BarsIn"));
+    EXPECT_TRUE(Shown("OverlayPanel/BarsOut"));
+    EXPECT_TRUE(Data::pausingAllowed);
+    EXPECT_FALSE(Shown("GamePanel"));
+    world.Simulate(1.1f);
+    EXPECT_TRUE(Shown("GamePanel"));
+
+    Interface().Trigger("Bridge");
+    EXPECT_TRUE(world.Log().Contains(
+        "[InterfaceScript] Trigger not recognized, trying to activate cinematic: Bridge"));
+    Panel("OverlayPanel")->GetComponent<OverlayPanel>()->ActivateOverlay("Sideways");
+    EXPECT_TRUE(world.Log().Contains("ActivateOverlay with unknown type called: Sideways"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the interface of the scene "Game": the root "Interface" with every panel as a direct child, the
-"EventSystem" and the menu backdrop "MenuObjects" with its camera placeholders. Run from the repository
+"EventSystem", the menu backdrop "MenuObjects" with its camera placeholders and the placeholders of the
+cinematic shots. Run from the repository
 root; it replaces those three root objects in content/Scenes/Game.json and leaves the rest as it is.
 
 Layout: the canvas matches the height of a 1280 x 720 reference, so a 4:3 screen shows 960 units of
@@ -218,6 +219,30 @@ def end_game_panel():
     fields = {"background": "Background", "brandingButton": "BrandingButton", "header": "Header",
               "content": "Content", "comment": "Comment", "endGameBackButton": "EndGameBackButton"}
     comp = {"type": "EndGamePanel"}
+    comp.update({k: path(p, v) for k, v in fields.items()})
+    return node(p, [rect(stretch=True), comp], children, active=False)
+
+
+def overlay_panel():
+    """Letterbox bars, 90 units high, that slide in over the screen's top and bottom edges and back out."""
+    p = "OverlayPanel"
+
+    def bars(name, top_from, top_to, bottom_from, bottom_to):
+        slide = lambda a, b: tween("XTweenPosition", duration=0.4, **{"from": [0, a, 0], "to": [0, b, 0]})
+        return node(name, [rect(stretch=True)], [
+            node(name + "Top", [rect((0, top_from), (0, 90), (0, 1), (0.5, 1)), {"type": "Image", "color": [0, 0, 0, 1],
+                                 "raycastTarget": False}, slide(top_from, top_to)]),
+            node(name + "Bottom", [rect((0, bottom_from), (0, 90), (0, 0), (0.5, 0)),
+                                   {"type": "Image", "color": [0, 0, 0, 1], "raycastTarget": False},
+                                   slide(bottom_from, bottom_to)])], active=False)
+
+    children = [bars("BarsIn", 90, 0, -90, 0), bars("BarsOut", 0, 90, 0, -90)]
+    for group_node in children:
+        for bar in group_node["children"]:
+            bar["components"][0]["anchorMax"] = [1, bar["components"][0]["anchorMin"][1]]
+    fields = {"barsIn": "BarsIn", "barsInTop": "BarsIn/BarsInTop", "barsInBottom": "BarsIn/BarsInBottom",
+              "barsOut": "BarsOut", "barsOutTop": "BarsOut/BarsOutTop", "barsOutBottom": "BarsOut/BarsOutBottom"}
+    comp = {"type": "OverlayPanel"}
     comp.update({k: path(p, v) for k, v in fields.items()})
     return node(p, [rect(stretch=True), comp], children, active=False)
 
@@ -444,8 +469,7 @@ def interface_root():
         results_panel(),
         game_over_panel(),
         options_panel(),
-        node("OverlayPanel", [rect(stretch=True)], [group("BarsIn", active=False), group("BarsOut", active=False)],
-             active=False),
+        overlay_panel(),
         achievement_panel(),
         fade_panel(),
     ]
@@ -473,13 +497,20 @@ def menu_objects():
             "children": [{"name": n, "position": p, "components": []} for n, p in dummies]}
 
 
+def cinematic_cameras():
+    """Where the cinematic shots of the named trigger volumes look from; shown during the level."""
+    dummies = [("KatieCamera_Dummy", [10, 8, 30]), ("BigBossCamera_Dummy", [-10, 12, 40])]
+    return {"name": "CinematicCameras", "components": [],
+            "children": [{"name": n, "position": p, "components": []} for n, p in dummies]}
+
+
 def main():
     with open(SCENE) as f:
         scene = json.load(f)
-    mine = {ROOT, "EventSystem", "MenuObjects"}
+    mine = {ROOT, "EventSystem", "MenuObjects", "CinematicCameras"}
     scene["objects"] = [o for o in scene["objects"] if o.get("name") not in mine]
     scene["objects"] += [{"name": "EventSystem", "layer": "UI", "components": [{"type": "EventSystem"}]},
-                         menu_objects(), interface_root()]
+                         menu_objects(), cinematic_cameras(), interface_root()]
     with open(SCENE, "w") as f:
         f.write(dump_scene(scene))
     return 0
