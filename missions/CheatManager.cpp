@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
 
 using platform::Input;
 using platform::KeyCode;
@@ -32,7 +33,9 @@ void CheatManager::Update()
     if (Input::GetKeyUp(KeyCode::I))
     {
         Log::Info("[CheatManager] I - Interface toggle");
-        // The interface controller's whole canvas is toggled here once the interface exists.
+        if (Scripts::interfaceScript)
+            if (auto* canvas = Scripts::interfaceScript->GetSceneObject()->GetComponent<platform::Canvas>())
+                canvas->SetEnabled(!canvas->IsEnabled());
     }
     if (GamePanelShown())
         GameKeys();

@@ -146,6 +146,9 @@ def options_panel():
            ("EffectsQualityToggleButton", "Drovik2Options/QualityHigh"),
            ("LeaderboardsButton", "Drovik2Interface/Trophy")]
     children = [icon_button(name, sprite, (-20 - 64 * i, -20)) for i, (name, sprite) in enumerate(row)]
+    # Help has no picture of its own: a question mark.
+    help_button = children[1]
+    help_button["children"] = [text("Label", None, size=(42, 42), font=34, color=GOLD, literal="?")]
     return node("OptionsPanel", [rect(stretch=True)], children, active=False)
 
 
