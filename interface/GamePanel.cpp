@@ -59,6 +59,9 @@ DROVIK_REGISTER_COMPONENT(GamePanel,
                               t.Field("health", &GamePanel::health);
                               t.Field("bulletTime", &GamePanel::bulletTime);
                               t.Field("hit", &GamePanel::hit);
+                              t.Field("hitAmount", &GamePanel::hitAmount);
+                              t.Field("hitLooping", &GamePanel::hitLooping);
+                              t.Field("hitTimes", &GamePanel::hitTimes);
                               t.Field("cash", &GamePanel::cash);
                               t.Field("cashMultiplier", &GamePanel::cashMultiplier);
                               t.Field("message", &GamePanel::message);
@@ -383,6 +386,58 @@ void GamePanel::AddKillStreakKill()
         Restart(killStreak->GetComponent<XTweenAlpha>());
     }
     killStreakTimer = 3.0f;
+}
+
+void GamePanel::ActivateHit()
+{
+    ActivateHit(3);
+}
+
+void GamePanel::ActivateHit(int anAmount)
+{
+    hitAmount = anAmount;
+    auto* image = hit ? hit->GetComponent<platform::Image>() : nullptr;
+    // While the low-health loop runs, further hits only sound.
+    if (!(anAmount != 0 && hitLooping))
+    {
+        StopRoutine("HitSequence");
+        if (image != nullptr)
+            image->SetEnabled(false);
+        hitLooping = false;
+    }
+    if (hitAmount >= 1)
+        PlaySFX("Interface/Hit");
+    if (hitAmount != 0 && !hitLooping)
+        StartRoutine(HitSequence(anAmount), "HitSequence");
+}
+
+platform::Routine GamePanel::HitSequence(int anAmount)
+{
+    using platform::WaitForSeconds;
+    if (anAmount == -1)
+    {
+        hitLooping = true;
+        hitTimes = 9999;
+        anAmount = 3;
+    }
+    else
+    {
+        hitLooping = false;
+        hitTimes = 1;
+    }
+    auto* image = hit ? hit->GetComponent<platform::Image>() : nullptr;
+    for (int i = 0; i < hitTimes && image != nullptr; ++i)
+    {
+        image->SetEnabled(true);
+        for (int frame = 4 - anAmount; frame <= 3; ++frame)
+        {
+            image->SetSprite(AtlasManager::drovik2InterfaceAtlas.Get("Hit" + std::to_string(frame)));
+            co_await WaitForSeconds{0.25f};
+        }
+        image->SetEnabled(false);
+        co_await WaitForSeconds{0.25f};
+    }
+    Log::Info("HitSequence ended!");
 }
 
 void GamePanel::AddCash(int anAmount)

@@ -52,6 +52,9 @@ class GamePanel : public platform::Behaviour
     platform::Ref<platform::SceneObject> health;
     platform::Ref<platform::SceneObject> bulletTime;
     platform::Ref<platform::SceneObject> hit;
+    int hitAmount = 0;
+    bool hitLooping = false;
+    int hitTimes = 0;
     platform::Ref<platform::SceneObject> cash;
     int cashMultiplier = 1; // 2 with the shop item "ShopItem9"
     platform::Ref<platform::SceneObject> message;
@@ -70,6 +73,9 @@ class GamePanel : public platform::Behaviour
     void PickUp(const std::string& aPickUpName, int aScore);
     void AddCash(int anAmount);
     void AddKillStreakKill();
+    // 0 stops the hit flash, 1..3 shows that many of its frames once, -1 repeats it (low health).
+    void ActivateHit();
+    void ActivateHit(int anAmount);
     void UpdateJoystickSet(JoystickSets aSet);
     void GamePanelObjectsSetActive(bool aState);
     void CheckProgress(platform::SceneObject* aProgress);
@@ -85,6 +91,7 @@ protected:
 
 private:
     platform::Routine GamePanelSequence();
+    platform::Routine HitSequence(int anAmount);
     void UpdateTarget();
     void UpdateKillStreak();
     void UpdateScore();

@@ -5,6 +5,7 @@
 #include "interface/XTweenAlpha.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "tests/interface/InterfaceTestSupport.h"
 
 namespace
@@ -357,6 +358,36 @@ TEST_F(InterfaceTest, ACinematicShotRunsThreeSecondsInSlowMotionBehindBarsThenGi
         "[InterfaceScript] Trigger not recognized, trying to activate cinematic: Bridge"));
     Panel("OverlayPanel")->GetComponent<OverlayPanel>()->ActivateOverlay("Sideways");
     EXPECT_TRUE(world.Log().Contains("ActivateOverlay with unknown type called: Sideways"));
+}
+
+TEST_F(InterfaceTest, AHitFlashesItsFramesOnceWhileTheLowHealthFlashRepeatsUntilStopped)
+{
+    BootLevel();
+    GamePanel& display = *Interface().gamePanelScript;
+    auto* image = Panel("GamePanel/Hit")->GetComponent<platform::Image>();
+    ASSERT_FALSE(image->IsEnabled());
+    display.ActivateHit(3);
+    EXPECT_TRUE(image->IsEnabled());
+    EXPECT_EQ(image->spriteName, "Drovik2Interface/Hit1");
+    world.Simulate(0.3f);
+    EXPECT_EQ(image->spriteName, "Drovik2Interface/Hit2");
+    world.Simulate(0.5f);
+    EXPECT_FALSE(image->IsEnabled());
+    world.Simulate(0.3f);
+    EXPECT_TRUE(world.Log().Contains("HitSequence ended!"));
+
+    display.ActivateHit(1);
+    EXPECT_EQ(image->spriteName, "Drovik2Interface/Hit3") << "strength 1 shows the last frame only";
+
+    display.ActivateHit(-1);
+    EXPECT_TRUE(display.hitLooping);
+    display.ActivateHit(3); // only sounds while the loop runs
+    EXPECT_TRUE(display.hitLooping);
+    world.Simulate(5.0f);
+    EXPECT_EQ(world.Log().Count("HitSequence ended!"), 1);
+    display.ActivateHit(0);
+    EXPECT_FALSE(display.hitLooping);
+    EXPECT_FALSE(image->IsEnabled());
 }
 
 } // namespace
