@@ -242,8 +242,9 @@ TEST_F(CityContent, ParkedVehiclesAndSpawnsStandOnOpenGround)
         EXPECT_FALSE(mission->ActiveSelf());
         for (const char* child : {"Units", "Misc", "DrovikSpawn", "HiddenPackage"})
             EXPECT_NE(mission->FindChild(child), nullptr) << child;
-        if (const SceneObject* spawn = mission->FindChild("DrovikSpawn"))
-            open(*spawn);
+        for (const char* placed : {"DrovikSpawn", "HiddenPackage"})
+            if (const SceneObject* o = mission->FindChild(placed))
+                open(*o);
         const std::string target = value.at("value").at("target").at("value").get<std::string>();
         const int amount = value.at("value").at("targetAmount").at("value").get<int>();
         auto count = [&](const char* aGroup, const std::function<bool(const std::string&)>& aCounts)

@@ -1083,7 +1083,8 @@ void City::Missions(Files& aFiles)
         }
         Obj drovik{"DrovikSpawn"};
         drovik.position = spawn.position;
-        drovik.yaw = spawn.yaw;
+        // The player is turned to face the spawn's -x axis: along the street, like the cars.
+        drovik.yaw = std::fmod(spawn.yaw + 90.0f, 360.0f);
         mission.children.push_back(drovik);
         // Placed spawner of the mission's package (its Spawner component comes with the spawners): on a
         // pavement corner some way off.
