@@ -24,7 +24,8 @@ std::map<std::string, std::shared_ptr<const Mesh>, std::less<>>& Registered()
     return meshes;
 }
 
-// Meshes read from content files, by the file they came from (so two content folders never mix).
+// Meshes read from content files, by the file they came from and by content folder and name (so two content
+// folders never mix).
 std::map<std::string, std::shared_ptr<const Mesh>>& LoadedMeshes()
 {
     static std::map<std::string, std::shared_ptr<const Mesh>> meshes;
@@ -60,15 +61,22 @@ std::vector<float> ReadNumbers(const nlohmann::json& aJson, const char* aKey, st
 // A mesh file of the content folder, or nullptr when there is none (a damaged file is logged).
 std::shared_ptr<const Mesh> LoadMeshFile(std::string_view aName)
 {
-    if (aName.empty() || !Resources::Exists(ResourceKind::Meshes(), aName))
+    if (aName.empty())
+        return nullptr;
+    // A city names the same few hundred meshes thousands of times: the name is looked up before the path
+    // is checked on disk, which costs system calls.
+    const std::string name(aName);
+    const std::string byName = ContentRoot::Get().string() + "\n" + name;
+    auto& cache = LoadedMeshes();
+    if (auto it = cache.find(byName); it != cache.end())
+        return it->second;
+    if (!Resources::Exists(ResourceKind::Meshes(), aName))
         return nullptr;
     const auto file = Resources::Resolve(ResourceKind::Meshes(), aName);
     if (!file)
         return nullptr;
-    auto& cache = LoadedMeshes();
     if (auto it = cache.find(file->string()); it != cache.end())
-        return it->second;
-    const std::string name(aName);
+        return cache[byName] = it->second;
     try
     {
         const auto text = Resources::LoadText(ResourceKind::Meshes(), aName);
@@ -130,6 +138,7 @@ std::shared_ptr<const Mesh> LoadMeshFile(std::string_view aName)
         if (normals.empty())
             mesh->RecalculateNormals();
         cache[file->string()] = mesh;
+        cache[byName] = mesh;
         return mesh;
     }
     catch (const ContentError& e)
