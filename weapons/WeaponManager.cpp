@@ -1,0 +1,63 @@
+#include "weapons/WeaponManager.h"
+
+#include "missions/ShopItemManager.h"
+#include "weapons/Weapon.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace
+{
+using Maker = std::unique_ptr<Weapon> (*)();
+template <class W> std::unique_ptr<Weapon> Make()
+{
+    return std::make_unique<W>();
+}
+// The weapon classes by name, until plain classes register themselves with the engine's class registry.
+constexpr std::array<std::pair<const char*, Maker>, 6> kClasses{{
+    {"DesertEagle", &Make<DesertEagle>},
+    {"Magnum", &Make<Magnum>},
+    {"Remington", &Make<Remington>},
+    {"AK47", &Make<AK47>},
+    {"Rpg", &Make<Rpg>},
+    {"EnemyWeapon", &Make<EnemyWeapon>},
+}};
+} // namespace
+
+template <> const platform::EnumInfo& platform::EnumInfoOf<WeaponManager::WEAPONS>()
+{
+    static const EnumInfo info{
+        "WeaponManager.WEAPONS",
+        {{"DesertEagle", 0}, {"Magnum", 1}, {"Remington", 2}, {"AK47", 3}, {"Rpg", 4}}};
+    return info;
+}
+
+void WeaponManager::pClear()
+{
+    rapidFire = false;
+    availableWeapons.clear();
+}
+
+void WeaponManager::Initialize()
+{
+    pClear();
+    for (const auto& [name, value] : platform::EnumInfoOf<WEAPONS>().values)
+        availableWeapons.push_back(name);
+    const std::string dropped = ShopItemManager::IsBought("ShopItem12") ? "DesertEagle" : "Magnum";
+    availableWeapons.erase(std::remove(availableWeapons.begin(), availableWeapons.end(), dropped),
+                           availableWeapons.end());
+}
+
+void WeaponManager::Reset()
+{
+    pClear();
+}
+
+std::unique_ptr<Weapon> WeaponManager::CreateWeapon(const std::string& aClassName)
+{
+    for (const auto& [name, make] : kClasses)
+        if (aClassName == name)
+            return make();
+    return nullptr;
+}
