@@ -1,5 +1,5 @@
 // The shipped settings against the templates the projectiles load: every model a "Projectiles" entry
-// names, the trails, and the blasts the rockets name.
+// names, the trails, and the blasts the rockets name; every gun's model, effects, shot and sound.
 #include "core/Data.h"
 #include "core/Loader.h"
 #include "core/TextLoader.h"
@@ -10,6 +10,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -64,4 +66,45 @@ TEST_F(WeaponsContent, EveryProjectileHasItsModelAndEveryBlastItNamesExists)
         EXPECT_FALSE(clone->GetComponentsInChildren<platform::ParticleSystem>(true).empty());
         platform::DestroyImmediate(clone);
     }
+}
+
+TEST_F(WeaponsContent, EveryGunHasItsModelMarkersEffectsShotAndSound)
+{
+    const Dictionary& projectiles = *Data::Shared->At("Projectiles").d();
+    for (const auto& [type, entry] : *Data::Shared->At("Weapons").d())
+    {
+        SCOPED_TRACE(type);
+        const Dictionary& fields = *entry.d();
+        EXPECT_TRUE(projectiles.Contains(fields.At("Projectile").s()));
+        EXPECT_TRUE(std::ifstream(std::string(DROVIK_CONTENT_DIR) + "/Audio/SFX/Weapons/" +
+                                  fields.At("Sound").s() + "_SFX.wav")
+                        .good());
+        const std::string shell = fields.At("Shell").s();
+        const std::string model = fields.At("Prefab").s();
+        std::vector<std::string> effects{"Effects/" + fields.At("MuzzleFlash").s() + "MuzzleFlash_Prefab"};
+        if (shell != "None")
+            effects.push_back("Effects/" + shell + "Shell_Prefab");
+        for (const std::string& effect : effects)
+        {
+            platform::SceneObject* clone = Loader::LoadTemplateObject(effect);
+            ASSERT_NE(clone, nullptr) << effect;
+            EXPECT_FALSE(clone->GetComponentsInChildren<platform::ParticleSystem>(true).empty()) << effect;
+            platform::DestroyImmediate(clone);
+        }
+        // Guns built into a character's model come with the character.
+        if (model == "ModelAvailable")
+            continue;
+        platform::SceneObject* gun = Loader::LoadTemplateObject("Weapons/" + model + "_Prefab");
+        ASSERT_NE(gun, nullptr);
+        EXPECT_NE(gun->FindChild(model + "Fire1_Dummy"), nullptr);
+        if (shell != "None")
+        {
+            EXPECT_NE(gun->FindChild(model + "Shell1_Dummy"), nullptr);
+        }
+        platform::DestroyImmediate(gun);
+    }
+    // The pistol upgrade uses the model that takes the pistol's pose.
+    EXPECT_EQ(Data::Shared->At("Weapons").d()->At("Magnum").d()->At("Prefab").s(), "Magnum");
+    EXPECT_TRUE(Data::Shared->At("Explosives").d()->Contains("Grenade"));
+    EXPECT_TRUE(projectiles.Contains("Grenade"));
 }
