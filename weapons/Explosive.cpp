@@ -9,8 +9,13 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeInfo.h"
 #include "weapons/HitData.h"
 #include "weapons/ProjectileManager.h"
+
+DROVIK_REGISTER_CLASS(ExplosiveGrenade, Explosive);
+DROVIK_REGISTER_CLASS(ExplosiveNone, Explosive);
+DROVIK_REGISTER_CLASS(NoneExplosive, Explosive);
 
 void Explosive::Initialize(platform::SceneObject* aParent)
 {

@@ -10,13 +10,5 @@ template <> const platform::EnumInfo& platform::EnumInfoOf<ExplosiveManager::EXP
 
 std::unique_ptr<Explosive> ExplosiveManager::CreateExplosive(const std::string& aClassName)
 {
-    // The throwable classes by name, until plain classes register themselves with the engine's class
-    // registry.
-    if (aClassName == "ExplosiveGrenade")
-        return std::make_unique<ExplosiveGrenade>();
-    if (aClassName == "ExplosiveNone")
-        return std::make_unique<ExplosiveNone>();
-    if (aClassName == "NoneExplosive")
-        return std::make_unique<NoneExplosive>();
-    return nullptr;
+    return platform::Create<Explosive>(aClassName);
 }

@@ -20,7 +20,8 @@ public:
     // Nothing to set up: throwables keep their state themselves.
     static void Initialize() {}
     // A new throwable of the class named aClassName ("ExplosiveGrenade", "ExplosiveNone",
-    // "NoneExplosive"), not yet initialized; nullptr for a name that is no throwable class.
+    // "NoneExplosive"; the same as platform::Create<Explosive>), not yet initialized; nullptr for a name
+    // that is no throwable class.
     static std::unique_ptr<Explosive> CreateExplosive(const std::string& aClassName);
 };
 

@@ -16,6 +16,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
@@ -27,6 +28,13 @@
 
 using platform::SceneObject;
 using platform::Vector3;
+
+DROVIK_REGISTER_CLASS(DesertEagle, Weapon);
+DROVIK_REGISTER_CLASS(Magnum, Weapon);
+DROVIK_REGISTER_CLASS(Remington, Weapon);
+DROVIK_REGISTER_CLASS(AK47, Weapon);
+DROVIK_REGISTER_CLASS(Rpg, Weapon);
+DROVIK_REGISTER_CLASS(EnemyWeapon, Weapon);
 
 void Weapon::Initialize(const WeaponCarrier& aCharacterData, SceneObject* aParent,
                         platform::Animator* anAnimator)

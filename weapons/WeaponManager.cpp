@@ -4,26 +4,6 @@
 #include "weapons/Weapon.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
-
-namespace
-{
-using Maker = std::unique_ptr<Weapon> (*)();
-template <class W> std::unique_ptr<Weapon> Make()
-{
-    return std::make_unique<W>();
-}
-// The weapon classes by name, until plain classes register themselves with the engine's class registry.
-constexpr std::array<std::pair<const char*, Maker>, 6> kClasses{{
-    {"DesertEagle", &Make<DesertEagle>},
-    {"Magnum", &Make<Magnum>},
-    {"Remington", &Make<Remington>},
-    {"AK47", &Make<AK47>},
-    {"Rpg", &Make<Rpg>},
-    {"EnemyWeapon", &Make<EnemyWeapon>},
-}};
-} // namespace
 
 template <> const platform::EnumInfo& platform::EnumInfoOf<WeaponManager::WEAPONS>()
 {
@@ -56,8 +36,5 @@ void WeaponManager::Reset()
 
 std::unique_ptr<Weapon> WeaponManager::CreateWeapon(const std::string& aClassName)
 {
-    for (const auto& [name, make] : kClasses)
-        if (aClassName == name)
-            return make();
-    return nullptr;
+    return platform::Create<Weapon>(aClassName);
 }

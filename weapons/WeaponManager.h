@@ -29,7 +29,8 @@ public:
     // when "ShopItem12" is bought, otherwise "Magnum"); rapid fire off.
     static void Initialize();
     static void Reset();
-    // A new weapon of the class named aClassName ("AK47", "EnemyWeapon", ...), not yet initialized;
+    // A new weapon of the registered class named aClassName ("AK47", "EnemyWeapon", ...; the same as
+    // platform::Create<Weapon>), not yet initialized;
     // nullptr for a name that is no weapon class.
     static std::unique_ptr<Weapon> CreateWeapon(const std::string& aClassName);
 

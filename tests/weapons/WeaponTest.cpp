@@ -2,6 +2,7 @@
 // weapons made by name.
 #include "weapons/Weapon.h"
 
+#include "characters/CharacterData.h"
 #include "core/Data.h"
 #include "core/GameData.h"
 #include "core/GameErrors.h"
@@ -55,7 +56,11 @@ protected:
     std::unique_ptr<Weapon> Make(const std::string& aClass, bool anAI, const std::string& anEntry = "")
     {
         std::unique_ptr<Weapon> weapon = WeaponManager::CreateWeapon(aClass);
-        weapon->Initialize(WeaponCarrier{anAI, "Tester", anEntry}, Carrier(anAI), nullptr);
+        CharacterData data;
+        data.AI = anAI;
+        data.templateName = "Tester";
+        data.weapon = anEntry;
+        weapon->Initialize(data, Carrier(anAI), nullptr);
         return weapon;
     }
 
