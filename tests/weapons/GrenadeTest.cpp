@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/CharacterController.h"
 #include "tests/weapons/WeaponsTestSupport.h"
 #include "weapons/ExplosionManager.h"
 #include "weapons/Explosive.h"
@@ -117,6 +118,40 @@ TEST_F(GrenadeTest, ItFliesAHighArcToThePointAimedAtAndGoesOffOnContact)
     EXPECT_LT(Vector3::Distance(blast->GetTransform()->GetPosition(), aim.position), 1.0f);
     EXPECT_TRUE(HasBlastZone());
     EXPECT_EQ(InUse("Grenade"), 0) << "back in its pool";
+}
+
+TEST_F(GrenadeTest, APlayerRunningForwardThrowsFarther)
+{
+    // The same throw at a point 10 units ahead, standing and running forward at 10 units per second: the
+    // player's capsule velocity is carried into the throw.
+    float landing[2] = {0.0f, 0.0f};
+    for (const bool running : {false, true})
+    {
+        SCOPED_TRACE(running);
+        Restart();
+        Block("Ground", "Default", {0, -0.5f, 0}, {200, 1, 200});
+        SceneObject* player = SceneObject::Create("Drovik_Prefab");
+        auto* capsule = player->AddComponent<platform::CharacterController>();
+        capsule->SetCenter({0, 1, 0});
+        world.Step();
+        if (running)
+            capsule->Move({0, 0, 10.0f * platform::Time::DeltaTime()});
+        player->GetTransform()->SetPosition({0, 0, 0});
+        std::unique_ptr<Explosive> explosive = ExplosiveManager::CreateExplosive("ExplosiveGrenade");
+        explosive->Initialize(player);
+        explosive->explosiveData.rof = 0.0f;
+        HitData aim;
+        aim.result = true;
+        aim.position = {0, 0, 10};
+        aim.distance = 10.0f;
+        ASSERT_TRUE(explosive->Update(true, aim));
+        for (int frame = 0; frame < 300 && Blast() == nullptr; ++frame)
+            world.Step();
+        ASSERT_NE(Blast(), nullptr);
+        landing[running ? 1 : 0] = Blast()->GetTransform()->GetPosition().z;
+    }
+    EXPECT_NEAR(landing[0], 10.0f, 1.0f);
+    EXPECT_GT(landing[1], landing[0] + 8.0f);
 }
 
 TEST_F(GrenadeTest, OnWhatItsRayDoesNotSeeItBouncesAndRestsUntilItsFuse)

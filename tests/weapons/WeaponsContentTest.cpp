@@ -1,6 +1,7 @@
 // The shipped settings against the templates the projectiles load: every model a "Projectiles" entry
 // names, the trails, and the blasts the rockets name; every gun's model, effects, shot and sound.
 #include "core/Data.h"
+#include "core/GenericFunctionsScript.h"
 #include "core/Loader.h"
 #include "core/TextLoader.h"
 #include "platform/core/SceneObject.h"
@@ -53,9 +54,9 @@ TEST_F(WeaponsContent, EveryProjectileHasItsModelAndEveryBlastItNamesExists)
             EXPECT_TRUE(name == nullptr || name->s() == "None" || section.Contains(name->s()))
                 << key << " " << name->s();
         }
-        // Types fired by name get a flight, except the grenade, whose behaviour comes with the explosives.
-        EXPECT_TRUE(type == "AreaDamage" || type == "Grenade" ||
-                    !ProjectileManager::BehaviourName(type).empty());
+        // Every type fired by name gets a flight that is built in.
+        EXPECT_TRUE(type == "AreaDamage" ||
+                    GenericFunctionsScript::GetType(ProjectileManager::BehaviourName(type)) != nullptr);
     }
     for (const char* trail : {"Effects/MissileTrail_Prefab", "Effects/RocketTrail_Prefab",
                               "Effects/MammothTankGrenadeTrail_Prefab"})
