@@ -22,6 +22,7 @@
 #include "weapons/ExplosionManager.h"
 #include "weapons/ImpactManager.h"
 #include "weapons/ProjectileManager.h"
+#include "weapons/WeaponManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -262,8 +263,7 @@ void MissionManager::InitializeManagers()
     ExplosionManager::Initialize();
     // DestructibleManager::Initialize()
     AreaDamageManager::Initialize();
-    // WeaponManager: every weapon kind, then "DesertEagle" removed when "ShopItem12" is bought, otherwise
-    // "Magnum" removed; rapid fire off.
+    WeaponManager::Initialize();
 }
 
 void MissionManager::BuildUser()
