@@ -55,6 +55,10 @@ DROVIK_REGISTER_COMPONENT(Drovik,
                               t.Field("currentPower", &Drovik::currentPower);
                               t.Field("isInBulletTime", &Drovik::isInBulletTime);
                               t.Field("animationState", &Drovik::animationState);
+                              t.Field("weaponAmmo", &Drovik::weaponAmmo);
+                              t.Field("explosiveAmmo", &Drovik::explosiveAmmo);
+                              t.Field("shotsFired", &Drovik::shotsFired);
+                              t.Field("throws", &Drovik::throws);
                           });
 
 namespace
@@ -248,7 +252,9 @@ void Drovik::UpdateSpecific()
     if (weapon != nullptr)
     {
         const bool fired = weapon->Update(driver->primaryFire, hitData.get());
-        if (!fired && weapon->Ammo() == 0)
+        if (fired)
+            ++shotsFired;
+        else if (weapon->Ammo() == 0)
             RemoveWeapon(currentWeapon);
     }
 
@@ -261,8 +267,8 @@ void Drovik::UpdateSpecific()
         if (currentExplosive != previousExplosive)
             pBuildExplosive();
     }
-    if (explosive)
-        explosive->Update(driver->secondaryFire, *hitData);
+    if (explosive && explosive->Update(driver->secondaryFire, *hitData))
+        ++throws;
 
     currentPower = platform::Mathf::Clamp(currentPower, 0, 3);
     if (currentPower != previousPower)
@@ -303,6 +309,8 @@ void Drovik::UpdateSpecific()
 
     if (model != nullptr)
         animationState = model->GetCurrentStateInfo(0).name;
+    weaponAmmo = weapon != nullptr ? weapon->Ammo() : 0;
+    explosiveAmmo = explosive ? explosive->Ammo() : 0;
 }
 
 void Drovik::pUpdateBulletTime()

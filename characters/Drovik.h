@@ -50,8 +50,13 @@ class Drovik : public Character
     platform::Quaternion spineSourceRotation = platform::Quaternion::identity;
     platform::Ref<platform::SceneObject> jumpSmoke;
     platform::Ref<platform::SceneObject> landSmoke;
-    // The base layer's state after the last frame, for dumps and the log.
+    // The base layer's state and the ammunition in hand and of the throwable after the last frame, for
+    // dumps and the display.
     std::string animationState;
+    int weaponAmmo = 0;
+    int explosiveAmmo = 0;
+    int shotsFired = 0; // this level, every weapon
+    int throws = 0;
 
     void InitializeSpecific() override;
     bool Damage(const ProjectileData& aProjectileData, const HitData& aHitData) override;

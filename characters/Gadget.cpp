@@ -6,13 +6,7 @@
 #include "core/Scripts.h"
 #include "missions/MissionData.h"
 #include "missions/MissionManager.h"
-
-#if __has_include("weapons/WeaponManager.h")
 #include "weapons/WeaponManager.h"
-#define DROVIK_HAS_WEAPON_MANAGER 1
-#else
-#define DROVIK_HAS_WEAPON_MANAGER 0
-#endif
 
 DROVIK_REGISTER_CLASS(Gadget, Gadget);
 DROVIK_REGISTER_CLASS(TimeFreeze, Gadget);
@@ -85,9 +79,7 @@ void CashForKills::InitializeSpecific(CharacterData&, std::vector<std::unique_pt
 void RapidFire::InitializeSpecific(CharacterData&, std::vector<std::unique_ptr<PlayerWeapon>>&)
 {
     gadgetActive = true;
-#if DROVIK_HAS_WEAPON_MANAGER
     WeaponManager::rapidFire = true;
-#endif
 }
 
 bool GadgetManager::GadgetOwned(const std::string& aGadgetname)

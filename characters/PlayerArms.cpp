@@ -1,26 +1,17 @@
 #include "characters/PlayerArms.h"
 
 #include "characters/CharacterData.h"
-
-// The hand weapons and throwables live in weapons/; until they are built in, the player carries only
-// what a stand-in maker gives it.
-#if __has_include("weapons/Weapon.h") && __has_include("weapons/Explosive.h")
-#define DROVIK_PLAYER_ARMS 1
 #include "platform/core/TypeInfo.h"
 #include "weapons/Explosive.h"
 #include "weapons/ExplosiveManager.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponManager.h"
-#else
-#define DROVIK_PLAYER_ARMS 0
-#endif
 
 PlayerArms::WeaponMaker PlayerArms::weaponMaker;
 PlayerArms::ExplosiveMaker PlayerArms::explosiveMaker;
 std::function<std::vector<std::string>()> PlayerArms::weaponSlots;
 std::function<std::vector<std::string>()> PlayerArms::explosiveKinds;
 
-#if DROVIK_PLAYER_ARMS
 namespace
 {
 class GameWeapon final : public PlayerWeapon
@@ -48,13 +39,13 @@ public:
     explicit GameExplosive(std::unique_ptr<Explosive> anExplosive) : pExplosive(std::move(anExplosive)) {}
 
     bool Update(bool aFire, const HitData& aHitData) override { return pExplosive->Update(aFire, aHitData); }
+    int Ammo() const override { return pExplosive->explosiveData.ammo; }
     void Destroy() override { pExplosive->Destroy(); }
 
 private:
     std::unique_ptr<Explosive> pExplosive;
 };
 } // namespace
-#endif
 
 std::unique_ptr<PlayerWeapon> PlayerArms::MakeWeapon(const std::string& aClassName,
                                                      const CharacterData& aCharacterData,
@@ -63,15 +54,11 @@ std::unique_ptr<PlayerWeapon> PlayerArms::MakeWeapon(const std::string& aClassNa
 {
     if (weaponMaker)
         return weaponMaker(aClassName, aCharacterData, aParent, anAnimator);
-#if DROVIK_PLAYER_ARMS
     std::unique_ptr<Weapon> weapon = WeaponManager::CreateWeapon(aClassName);
     if (weapon == nullptr)
         return nullptr;
     weapon->Initialize(aCharacterData, aParent, anAnimator);
     return std::make_unique<GameWeapon>(std::move(weapon));
-#else
-    return nullptr;
-#endif
 }
 
 std::unique_ptr<PlayerExplosive> PlayerArms::MakeExplosive(const std::string& aClassName,
@@ -79,45 +66,28 @@ std::unique_ptr<PlayerExplosive> PlayerArms::MakeExplosive(const std::string& aC
 {
     if (explosiveMaker)
         return explosiveMaker(aClassName, aParent);
-#if DROVIK_PLAYER_ARMS
     std::unique_ptr<Explosive> explosive = ExplosiveManager::CreateExplosive(aClassName);
     if (explosive == nullptr)
         return nullptr;
     explosive->Initialize(aParent);
     return std::make_unique<GameExplosive>(std::move(explosive));
-#else
-    return nullptr;
-#endif
 }
 
 std::vector<std::string> PlayerArms::WeaponSlots()
 {
     if (weaponSlots)
         return weaponSlots();
-#if DROVIK_PLAYER_ARMS
     return WeaponManager::availableWeapons;
-#else
-    return {};
-#endif
 }
 
 std::vector<std::string> PlayerArms::ExplosiveKinds()
 {
     if (explosiveKinds)
         return explosiveKinds();
-#if DROVIK_PLAYER_ARMS
     std::vector<std::string> kinds;
     for (const auto& entry : platform::EnumInfoOf<ExplosiveManager::EXPLOSIVES>().values)
         kinds.push_back(entry.first);
     return kinds;
-#else
-    return {};
-#endif
-}
-
-bool PlayerArms::HasGameWeapons()
-{
-    return DROVIK_PLAYER_ARMS != 0;
 }
 
 void PlayerArms::Reset()

@@ -44,6 +44,7 @@ public:
     virtual ~PlayerExplosive() = default;
     // Once a frame with the throw request and the aim; true when it threw.
     virtual bool Update(bool aFire, const HitData& aHitData) = 0;
+    virtual int Ammo() const = 0;
     virtual void Destroy() = 0;
 };
 
@@ -77,8 +78,6 @@ public:
     static std::vector<std::string> WeaponSlots();
     // The throwable kinds, in enumeration order.
     static std::vector<std::string> ExplosiveKinds();
-    // Whether the game's own weapon classes are built in.
-    static bool HasGameWeapons();
     // Clears the stand-ins.
     static void Reset();
 };

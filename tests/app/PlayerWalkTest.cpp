@@ -1,5 +1,5 @@
-// The player character through the real program: a small scene with ground and a spawn point, the mission
-// started without an interface, then a scripted walk, jump, mouse turn and bullet time.
+// The player character through the real program: mission 1 started from the menus, then a scripted walk,
+// jump, mouse turn, bullet time, shots and a throw, read back from the log and the dumps.
 #include "tests/support/RunProgram.h"
 
 #include <algorithm>
@@ -20,8 +20,10 @@ const std::string kFixtures = std::string(DROVIK_SOURCE_DIR) + "/tests/app/fixtu
 struct PlayerState
 {
     double x = 0, y = 0, z = 0, yaw = 0;
+    double spawnX = 0, spawnY = 0, spawnZ = 0, spawnYaw = 0;
     std::string animationState;
     bool inBulletTime = true;
+    int shotsFired = -1, throws = -1, explosiveAmmo = -1;
     bool found = false;
 };
 
@@ -42,8 +44,17 @@ PlayerState ReadPlayer(const fs::path& aDump)
         for (const auto& component : object["components"])
             if (component["type"] == "Drovik")
             {
-                state.animationState = component["fields"]["animationState"].get<std::string>();
-                state.inBulletTime = component["fields"]["isInBulletTime"].get<bool>();
+                const auto& fields = component["fields"];
+                state.animationState = fields["animationState"].get<std::string>();
+                state.inBulletTime = fields["isInBulletTime"].get<bool>();
+                state.shotsFired = fields["shotsFired"].get<int>();
+                state.throws = fields["throws"].get<int>();
+                state.explosiveAmmo = fields["explosiveAmmo"].get<int>();
+                const auto& spawn = fields["spawnData"];
+                state.spawnX = spawn["position"][0].get<double>();
+                state.spawnY = spawn["position"][1].get<double>();
+                state.spawnZ = spawn["position"][2].get<double>();
+                state.spawnYaw = spawn["rotation"][1].get<double>();
             }
     }
     return state;
@@ -60,30 +71,31 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    drovik::test::ProgramRun Run(int aFrames, const fs::path& aDump) const
+    // A fresh save each run: mission 1, straight from the menu's PLAY.
+    drovik::test::ProgramRun Run(const std::string& aSeconds, const fs::path& aDump) const
     {
-        return drovik::test::RunDrovik("--headless --scene " + kFixtures + "/player-walk.json --input " +
-                                       kFixtures + "/player-walk-input.json --frames " +
-                                       std::to_string(aFrames) + " --dump " + aDump.string() +
-                                       " --save-dir " + (folder / "saves").string());
+        fs::remove_all(folder / "saves");
+        return drovik::test::RunDrovik("--headless --input " + kFixtures +
+                                       "/player-walk-input.json --seconds " + aSeconds + " --dump " +
+                                       aDump.string() + " --save-dir " + (folder / "saves").string());
     }
 
     fs::path folder;
 };
 
-TEST_F(PlayerWalk, WalksJumpsTurnsAndSlowsTheWorldWhileShiftIsHeld)
+TEST_F(PlayerWalk, WalksJumpsTurnsSlowsTheWorldWhileShiftIsHeldShootsAndThrows)
 {
-    // Mid-jump: the player is in the air, in the jump state.
+    // Mid-jump (a quarter of a second after take-off): up in the air, in the jump state.
     const fs::path air = folder / "air.json";
-    const auto jumping = Run(185, air);
+    const auto jumping = Run("21.75", air);
     ASSERT_EQ(jumping.status, 0) << jumping.output;
     const PlayerState inAir = ReadPlayer(air);
     ASSERT_TRUE(inAir.found) << jumping.output;
-    EXPECT_GT(inAir.y, 3.0f);
+    EXPECT_GT(inAir.y, inAir.spawnY + 3.0);
     EXPECT_EQ(inAir.animationState, "Jump");
 
     const fs::path end = folder / "end.json";
-    const auto run = Run(420, end);
+    const auto run = Run("27.5", end);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("errors logged 0"), std::string::npos) << run.output;
     const std::string& out = run.output;
@@ -100,17 +112,24 @@ TEST_F(PlayerWalk, WalksJumpsTurnsAndSlowsTheWorldWhileShiftIsHeld)
     EXPECT_LT(enter, exit);
     EXPECT_EQ(out.find("EnterBulletTime", exit), std::string::npos) << "one hold, one bullet time";
 
-    // Spawned facing +z and turned a quarter left, it walked 2 s at 13 units per second along -x, then
+    // Turned a quarter left from its spawn point, it walked 2 s at 13 units per second that way, then
     // the mouse turned it a quarter back; it stands on the ground, out of bullet time, idle.
     const PlayerState ended = ReadPlayer(end);
     ASSERT_TRUE(ended.found);
-    EXPECT_NEAR(ended.x, -26.0, 0.5);
-    EXPECT_NEAR(ended.z, 0.0, 0.05);
-    EXPECT_NEAR(ended.y, 0.0, 0.05);
-    const double turn = std::fmod(ended.yaw + 360.0, 360.0);
+    const double heading = (ended.spawnYaw - 90.0) * 3.14159265358979 / 180.0;
+    EXPECT_NEAR(ended.x, ended.spawnX + 26.0 * std::sin(heading), 0.5);
+    EXPECT_NEAR(ended.z, ended.spawnZ + 26.0 * std::cos(heading), 0.5);
+    EXPECT_NEAR(ended.y, ended.spawnY, 0.2);
+    const double turn = std::fmod(ended.yaw - ended.spawnYaw + 720.0, 360.0);
     EXPECT_NEAR(std::min(turn, 360.0 - turn), 0.0, 0.5) << ended.yaw;
     EXPECT_FALSE(ended.inBulletTime);
     EXPECT_EQ(ended.animationState, "Idle");
+
+    // Control held for a second fired the pistol at its rate; Alt threw one grenade.
+    EXPECT_EQ(inAir.shotsFired, 0);
+    EXPECT_GE(ended.shotsFired, 2);
+    EXPECT_EQ(ended.throws, 1);
+    EXPECT_EQ(ended.explosiveAmmo, inAir.explosiveAmmo - 1);
 }
 
 } // namespace

@@ -68,6 +68,14 @@ public:
     TestWeaponLog& log;
 };
 
+class TestExplosive final : public PlayerExplosive
+{
+public:
+    bool Update(bool aFire, const HitData&) override { return aFire; }
+    int Ammo() const override { return 5; }
+    void Destroy() override {}
+};
+
 class DrovikWorld : public CharacterWorld
 {
 protected:
@@ -87,6 +95,9 @@ Cameras_End
         PlayerArms::weaponMaker = [this](const std::string& aClass, const CharacterData&, SceneObject*,
                                          platform::Animator*) -> std::unique_ptr<PlayerWeapon>
         { return std::make_unique<TestWeapon>(aClass, log); };
+        PlayerArms::explosiveKinds = [] { return std::vector<std::string>{"Grenade"}; };
+        PlayerArms::explosiveMaker = [](const std::string&, SceneObject*) -> std::unique_ptr<PlayerExplosive>
+        { return std::make_unique<TestExplosive>(); };
         Time::SetTimeScale(1.0f);
         Time::SetFixedDeltaTime(0.02f);
     }
