@@ -8,7 +8,10 @@
 #include "characters/PlayerArms.h"
 #include "characters/Power.h"
 #include "core/GameData.h"
+#include "core/GenericFunctionsScript.h"
+#include "core/PoolManager.h"
 #include "core/Scripts.h"
+#include "missions/ShopItemManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -22,9 +25,13 @@
 #include "tests/characters/CharacterTestSupport.h"
 #include "weapons/HitData.h"
 #include "weapons/ProjectileData.h"
+#include "weapons/ProjectileManager.h"
+#include "weapons/WeaponManager.h"
 
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using platform::SceneObject;
 using platform::Time;
@@ -566,6 +573,77 @@ TEST_F(DrovikWorld, TheJetpackLiftsWhileJumpIsHeldNeverFasterThan15)
     world.Step(30);
     EXPECT_FALSE(pack->jetpackState);
     EXPECT_LT(player->GetTransform()->GetPosition().y, highest) << "falls once the thrust stops";
+}
+
+// The shipped settings and the game's own guns and grenade.
+class ShippedPlayer : public DrovikWorld
+{
+protected:
+    void SetUp() override
+    {
+        DrovikWorld::SetUp();
+        PlayerArms::Reset();
+        std::ifstream in(std::string(DROVIK_CONTENT_DIR) + "/Settings/SharedData.txt");
+        UseShared(std::string{std::istreambuf_iterator<char>(in), {}});
+        PoolManager::Initialize();
+        ProjectileManager::Initialize();
+        WeaponManager::Initialize();
+    }
+    void TearDown() override
+    {
+        WeaponManager::Reset();
+        DrovikWorld::TearDown();
+    }
+};
+
+TEST_F(ShippedPlayer, HoldsTheGameGunsInHandCyclesThemAndShootsAndThrows)
+{
+    Drovik* player = AddPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->availableWeapons,
+              (std::vector<std::string>{"DesertEagle", "Remington", "AK47", "Rpg"}));
+    ASSERT_NE(player->weapon, nullptr);
+    EXPECT_EQ(player->weapon->Type(), "DesertEagle");
+    SceneObject* hand =
+        player->GetSceneObject()->FindChild("Drovik Bip/Drovik Spine1/Drovik R Arm/Drovik R Hand");
+    if (hand == nullptr)
+        hand = GenericFunctionsScript::FindChild(player->GetSceneObject(), "Drovik R Hand");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_GE(hand->ChildCount(), 1) << "the gun sits in the right hand";
+    platform::Animator* model = player->animator.Get();
+    EXPECT_TRUE(model->GetBool("DesertEagle"));
+
+    player->AddWeapon("AK47");
+    EXPECT_EQ(player->weapon->Type(), "AK47");
+    EXPECT_TRUE(model->GetBool("AK47"));
+    EXPECT_FALSE(model->GetBool("DesertEagle"));
+    player->PreviousWeapon();
+    EXPECT_EQ(player->currentWeapon, "DesertEagle");
+    EXPECT_TRUE(model->GetBool("DesertEagle"));
+    EXPECT_FALSE(model->GetBool("AK47"));
+
+    // A trigger pulled after a pause fires at once, then at the gun's rate; the same for the throw.
+    world.Step();
+    player->controller->primaryFire = true;
+    player->controller->secondaryFire = true;
+    world.Step();
+    EXPECT_EQ(player->shotsFired, 1);
+    EXPECT_EQ(player->throws, 1);
+    player->controller->secondaryFire = false;
+    world.Step(60);
+    EXPECT_GE(player->shotsFired, 2);
+    EXPECT_EQ(player->throws, 1);
+    EXPECT_EQ(world.Log().CountAtLevel(platform::LogLevel::Error), 0);
+}
+
+TEST_F(DrovikWorld, BoughtShopItemsArmThePlayerAndStrapOnTheJetpack)
+{
+    GameData::boughtShopItems = {"ShopItem1", "ShopItem4", "ShopItem14"};
+    Drovik* player = AddPlayer();
+    ShopItemManager::InitializeShopItems();
+    EXPECT_NE(player->GetSceneObject()->GetComponent<Jetpack>(), nullptr);
+    EXPECT_TRUE(player->characterData.godMode);
+    EXPECT_EQ(player->currentWeapon, "AK47");
 }
 
 } // namespace
