@@ -16,6 +16,7 @@
 #include "core/Loader.h"
 #include "core/SceneObjectExtensions.h"
 #include "core/Scripts.h"
+#include "interface/InterfaceScript.h"
 #include "missions/MissionManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -588,7 +589,7 @@ void Drovik::Respawn()
                                    static_cast<uint32_t>(layerMask)))
         target = roof.point - Vector3(0.0f, 2.0f, 0.0f);
     GetTransform()->SetPosition(target);
-    // The interface flashes the screen white ("FadeWhiteFlash") here once it exists.
+    pFlash();
     pPlay("Interface/GadgetHolyPigeon");
 }
 
@@ -646,7 +647,13 @@ void Drovik::Relocate()
 {
     GetTransform()->SetPositionAndRotation(spawnData.position, spawnData.rotation);
     GetTransform()->Rotate(Vector3::up, -90.0f);
-    // The interface flashes the screen white ("FadeWhiteFlash") here once it exists.
+    pFlash();
+}
+
+void Drovik::pFlash() const
+{
+    if (InterfaceScript* interface = Scripts::interfaceScript.Get())
+        interface->Fade("FadeWhiteFlash");
 }
 
 void Drovik::AddGadget(const std::string& aGadget)

@@ -93,6 +93,7 @@ protected:
 
 private:
     void pPlay(const std::string& aSound) const;
+    void pFlash() const;
     void pBuildExplosive();
     void pBuildPower();
     void pUpdateBulletTime();

@@ -1,5 +1,6 @@
 #include "missions/CheatManager.h"
 
+#include "characters/Drovik.h"
 #include "core/AudioManager.h"
 #include "core/Data.h"
 #include "core/GameData.h"
@@ -124,7 +125,8 @@ void CheatManager::GameKeys()
     {
         Log::Info("[CheatManager] G - Godmode toggle");
         GameData::godMode = !GameData::godMode;
-        // Copied to the player character's characterData.godMode here once the player character exists.
+        if (Drovik* player = Scripts::drovik.Get())
+            player->characterData.godMode = GameData::godMode;
     }
     if (Input::GetKeyUp(KeyCode::K))
     {

@@ -12,6 +12,8 @@
 #include "core/PoolManager.h"
 #include "core/Scripts.h"
 #include "missions/ShopItemManager.h"
+#include "missions/TargetData.h"
+#include "missions/TargetManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -29,6 +31,7 @@
 #include "weapons/WeaponManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -644,6 +647,29 @@ TEST_F(DrovikWorld, BoughtShopItemsArmThePlayerAndStrapOnTheJetpack)
     EXPECT_NE(player->GetSceneObject()->GetComponent<Jetpack>(), nullptr);
     EXPECT_TRUE(player->characterData.godMode);
     EXPECT_EQ(player->currentWeapon, "AK47");
+}
+
+TEST_F(DrovikWorld, TheEnemiesTargetThePlayerOrTheVehicleHeDrives)
+{
+    SceneObject* asker = SceneObject::Create("Enemy");
+    asker->GetTransform()->SetPosition({3.0f, 4.0f, 4.0f});
+    EXPECT_FALSE(TargetManager::GetTargetData(asker).target) << "no player, no target";
+
+    Drovik* player = AddPlayer();
+    TargetData data = TargetManager::GetTargetData(asker);
+    EXPECT_TRUE(data.target);
+    EXPECT_EQ(data.gameObject.Get(), player->GetSceneObject());
+    EXPECT_NEAR(data.distance, std::sqrt(41.0f), 1e-4f);
+    EXPECT_NEAR(data.distanceLeveled, 5.0f, 1e-4f);
+    EXPECT_NEAR(data.verticalOffset, 4.0f, 1e-4f);
+
+    SceneObject* car = SceneObject::Create("Car");
+    car->GetTransform()->SetPosition({0.0f, 0.0f, 4.0f});
+    player->vehicleData.vehicle = car;
+    player->vehicleData.isInVehicle = true;
+    data = TargetManager::GetTargetData(asker);
+    EXPECT_EQ(data.gameObject.Get(), car);
+    EXPECT_NEAR(data.distanceLeveled, 3.0f, 1e-4f);
 }
 
 } // namespace
