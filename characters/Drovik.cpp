@@ -17,6 +17,7 @@
 #include "core/SceneObjectExtensions.h"
 #include "core/Scripts.h"
 #include "interface/InterfaceScript.h"
+#include "interface/MobileJoystick.h"
 #include "missions/MissionManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -157,6 +158,12 @@ void Drovik::InitializeSpecific()
     }
 
     Scripts::drovik = this;
+    // The touch joystick's double tap resets the on-foot camera only while the player is on foot.
+    MobileJoystick::playerInVehicle = []
+    {
+        const Drovik* player = Scripts::drovik.Get();
+        return player != nullptr && player->vehicleData.isInVehicle;
+    };
 }
 
 void Drovik::pBuildExplosive()

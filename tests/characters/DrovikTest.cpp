@@ -11,6 +11,7 @@
 #include "core/GenericFunctionsScript.h"
 #include "core/PoolManager.h"
 #include "core/Scripts.h"
+#include "interface/MobileJoystick.h"
 #include "missions/ShopItemManager.h"
 #include "missions/TargetData.h"
 #include "missions/TargetManager.h"
@@ -114,6 +115,7 @@ Cameras_End
     void TearDown() override
     {
         PlayerArms::Reset();
+        MobileJoystick::playerInVehicle = nullptr;
         Scripts::Reset();
         Time::SetTimeScale(1.0f);
         Time::SetFixedDeltaTime(0.02f);
@@ -524,6 +526,8 @@ TEST_F(DrovikWorld, GetsIntoAVehicleWithinReachThroughTheVehiclesHooks)
     EXPECT_EQ(enteredWith, player->GetSceneObject());
     EXPECT_TRUE(player->vehicleData.isInVehicle);
     EXPECT_FALSE(player->controller->use) << "the driver is reset on the way in";
+    ASSERT_TRUE(MobileJoystick::playerInVehicle);
+    EXPECT_TRUE(MobileJoystick::playerInVehicle());
 
     // Back on foot: re-enabled with input on, the player is out and holds his gun again.
     player->AllowInput(true);
@@ -531,6 +535,7 @@ TEST_F(DrovikWorld, GetsIntoAVehicleWithinReachThroughTheVehiclesHooks)
     player->SetEnabled(false);
     player->SetEnabled(true);
     EXPECT_FALSE(player->vehicleData.isInVehicle);
+    EXPECT_FALSE(MobileJoystick::playerInVehicle());
     EXPECT_TRUE(player->animator->GetBool("DesertEagle"));
     PlayerVehicleLink::Reset();
 }
