@@ -197,12 +197,12 @@ void Drovik::UpdateSpecific()
     if (motor == nullptr || driver == nullptr)
         return;
 
+    // Paused: neither moves nor reads input. Otherwise the driver runs exactly while input is allowed.
     motor->SetEnabled(!Data::pause);
-    driver->SetEnabled(!Data::pause);
+    driver->SetEnabled(!Data::pause && allowInput);
     if (Data::pause)
         return;
 
-    driver->SetEnabled(allowInput);
     motor->inputJump = driver->jump;
     const bool grounded = motor->IsGrounded();
     if (model != nullptr)
@@ -567,7 +567,9 @@ bool Drovik::Damage(const ProjectileData& aProjectileData, const HitData& aHitDa
 {
     if (!characterData.godMode)
         characterData.health -= aProjectileData.damage;
-    characterData.healthAsPercentage = characterData.health / characterData.maxHealth;
+    // The display's bar: 0..1 even after a hit far past zero.
+    characterData.healthAsPercentage =
+        platform::Mathf::Clamp01(characterData.health / characterData.maxHealth);
     const int n = platform::Random::Range(1, 4);
     if (characterData.health > 0.0f || IsDead())
     {
