@@ -1,0 +1,119 @@
+#include "services/AdmobAds.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "services/AdvertisingClient.h"
+#include "services/ServiceClients.h"
+
+using platform::Log;
+
+DROVIK_REGISTER_COMPONENT(AdmobAds,
+                          [](auto& t)
+                          {
+                              t.Method("ShowInterstitial", &AdmobAds::ShowInterstitial);
+                              t.Method("CreateAndLoadRewardedAd", &AdmobAds::CreateAndLoadRewardedAd);
+                              t.Method("UserChoseToWatchAd", &AdmobAds::UserChoseToWatchAd);
+                          });
+
+void AdmobAds::Start()
+{
+    pBannerUnit = ServiceClients::Deployment("Advertising", "Units", "banner");
+    pInterstitialUnit = ServiceClients::Deployment("Advertising", "Units", "interstitial");
+    pRewardedUnit = ServiceClients::Deployment("Advertising", "Units", "rewarded");
+    pClient = &ServiceClients::Advertising();
+    pClient->Initialize([] {});
+    pRequestBanner();
+    pRequestInterstitial();
+}
+
+void AdmobAds::Update()
+{
+    if (pClient != nullptr)
+        pClient->Update(platform::Time::UnscaledDeltaTime());
+}
+
+void AdmobAds::OnDestroy()
+{
+    // The banner must not outlive the component that put it on the screen.
+    if (bannerView)
+        bannerView->Destroy();
+    if (interstitial)
+        interstitial->Destroy();
+    if (rewardedAd)
+        rewardedAd->Destroy();
+    bannerView.reset();
+    interstitial.reset();
+    rewardedAd.reset();
+    pClient = nullptr;
+}
+
+void AdmobAds::pAttachHandlers(Advert& anAdvert)
+{
+    const platform::Ref<AdmobAds> self(this);
+    anAdvert.events.loaded = [] { Log::Info("HandleAdLoaded event received"); };
+    anAdvert.events.failedToLoad = [](const std::string&) {}; // nothing retries until an advert closes
+    anAdvert.events.opening = [] { Log::Info("HandleAdOpened event received"); };
+    anAdvert.events.closed = [self]
+    {
+        Log::Info("HandleAdClosed event received");
+        if (AdmobAds* ads = self.Get(); ads != nullptr && ads->pClient != nullptr)
+        {
+            ads->pRequestBanner();
+            ads->pRequestInterstitial();
+        }
+    };
+    anAdvert.events.leavingApplication = [] {};
+}
+
+void AdmobAds::pRequestBanner()
+{
+    // Closing adverts again and again must not pile banners up on the screen.
+    if (bannerView)
+        bannerView->Destroy();
+    bannerView = pClient->CreateBanner(pBannerUnit);
+    pAttachHandlers(*bannerView);
+    bannerView->LoadAd();
+}
+
+void AdmobAds::pRequestInterstitial()
+{
+    if (interstitial)
+        interstitial->Destroy();
+    interstitial = pClient->CreateInterstitial(pInterstitialUnit);
+    pAttachHandlers(*interstitial);
+    interstitial->LoadAd();
+}
+
+void AdmobAds::ShowInterstitial()
+{
+    if (interstitial && interstitial->IsLoaded())
+        interstitial->Show();
+}
+
+void AdmobAds::CreateAndLoadRewardedAd()
+{
+    if (pClient == nullptr)
+        return;
+    const platform::Ref<AdmobAds> self(this);
+    // The earlier advert is not destroyed: a reward is followed by its own closing report.
+    rewardedAd = pClient->CreateRewarded(pRewardedUnit);
+    rewardedAd->events.loaded = [] { Log::Info("HandleRewardedAdLoaded event received"); };
+    rewardedAd->events.userEarnedReward = [self]
+    {
+        if (AdmobAds* ads = self.Get())
+            ads->CreateAndLoadRewardedAd();
+    };
+    rewardedAd->events.closed = [self]
+    {
+        Log::Info("HandleRewardedAdClosed event received");
+        if (AdmobAds* ads = self.Get())
+            ads->CreateAndLoadRewardedAd();
+    };
+    rewardedAd->LoadAd();
+}
+
+void AdmobAds::UserChoseToWatchAd()
+{
+    if (rewardedAd && rewardedAd->IsLoaded())
+        rewardedAd->Show();
+}
