@@ -31,7 +31,6 @@ DROVIK_REGISTER_COMPONENT(Map,
                               t.Field("targetInVehicle", &Map::targetInVehicle);
                               t.Field("mapCameraSize", &Map::mapCameraSize);
                               t.Field("mapIconDepth", &Map::mapIconDepth);
-                              t.Field("minimap", &Map::minimap);
                               t.Field("mapIconName", &Map::mapIconName);
                               t.Field("missionTarget", &Map::missionTarget);
                           });
@@ -109,6 +108,10 @@ void Map::Awake()
     if (LoadTemplate(mapIconTemplate) == nullptr)
         Log::Warning("[Map] Could not load MapIconDefault_Prefab!");
     mapIconDepth = 0.0f;
+    // The minimap names its map in the scene and the two cannot both be scene fields of each other, so
+    // the map looks for it here and the minimap also hands itself over when it wakes later.
+    if (!minimap)
+        minimap = platform::FindObjectOfType<Minimap>(true);
     if (!minimap)
         Log::Warning("[Map] Minimap not found!");
 }

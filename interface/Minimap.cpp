@@ -40,6 +40,8 @@ void Minimap::Awake()
 {
     if (!map)
         Log::Error("[Minimap] Map script not assigned!");
+    else if (!map->minimap)
+        map->minimap = this;
     if (!minimapIconsTransform)
         Log::Error("[Minimap] MinimapIconsTransform script not assigned!");
 }

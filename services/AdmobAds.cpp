@@ -20,16 +20,16 @@ void AdmobAds::Start()
     pBannerUnit = ServiceClients::Deployment("Advertising", "Units", "banner");
     pInterstitialUnit = ServiceClients::Deployment("Advertising", "Units", "interstitial");
     pRewardedUnit = ServiceClients::Deployment("Advertising", "Units", "rewarded");
-    pClient = &ServiceClients::Advertising();
-    pClient->Initialize([] {});
+    pRunning = true;
+    ServiceClients::Advertising().Initialize([] {});
     pRequestBanner();
     pRequestInterstitial();
 }
 
 void AdmobAds::Update()
 {
-    if (pClient != nullptr)
-        pClient->Update(platform::Time::UnscaledDeltaTime());
+    if (pRunning)
+        ServiceClients::Advertising().Update(platform::Time::UnscaledDeltaTime());
 }
 
 void AdmobAds::OnDestroy()
@@ -44,7 +44,7 @@ void AdmobAds::OnDestroy()
     bannerView.reset();
     interstitial.reset();
     rewardedAd.reset();
-    pClient = nullptr;
+    pRunning = false;
 }
 
 void AdmobAds::pAttachHandlers(Advert& anAdvert)
@@ -56,7 +56,7 @@ void AdmobAds::pAttachHandlers(Advert& anAdvert)
     anAdvert.events.closed = [self]
     {
         Log::Info("HandleAdClosed event received");
-        if (AdmobAds* ads = self.Get(); ads != nullptr && ads->pClient != nullptr)
+        if (AdmobAds* ads = self.Get(); ads != nullptr && ads->pRunning)
         {
             ads->pRequestBanner();
             ads->pRequestInterstitial();
@@ -70,7 +70,7 @@ void AdmobAds::pRequestBanner()
     // Closing adverts again and again must not pile banners up on the screen.
     if (bannerView)
         bannerView->Destroy();
-    bannerView = pClient->CreateBanner(pBannerUnit);
+    bannerView = ServiceClients::Advertising().CreateBanner(pBannerUnit);
     pAttachHandlers(*bannerView);
     bannerView->LoadAd();
 }
@@ -79,7 +79,7 @@ void AdmobAds::pRequestInterstitial()
 {
     if (interstitial)
         interstitial->Destroy();
-    interstitial = pClient->CreateInterstitial(pInterstitialUnit);
+    interstitial = ServiceClients::Advertising().CreateInterstitial(pInterstitialUnit);
     pAttachHandlers(*interstitial);
     interstitial->LoadAd();
 }
@@ -92,11 +92,11 @@ void AdmobAds::ShowInterstitial()
 
 void AdmobAds::CreateAndLoadRewardedAd()
 {
-    if (pClient == nullptr)
+    if (!pRunning)
         return;
     const platform::Ref<AdmobAds> self(this);
     // The earlier advert is not destroyed: a reward is followed by its own closing report.
-    rewardedAd = pClient->CreateRewarded(pRewardedUnit);
+    rewardedAd = ServiceClients::Advertising().CreateRewarded(pRewardedUnit);
     rewardedAd->events.loaded = [] { Log::Info("HandleRewardedAdLoaded event received"); };
     rewardedAd->events.userEarnedReward = [self]
     {

@@ -6,7 +6,6 @@
 #include <string>
 
 class Advert;
-class AdvertisingClient;
 
 // Drives the advertising network by itself: at start it loads a banner and an interstitial, loads both
 // again whenever an advert closes, and offers rewarded adverts on request. No other code calls it. The
@@ -35,7 +34,7 @@ private:
     void pRequestInterstitial();
     // The handlers shared by banner and interstitial.
     void pAttachHandlers(Advert& anAdvert);
-    AdvertisingClient* pClient = nullptr;
+    bool pRunning = false; // from the first frame until destruction
     std::string pBannerUnit;
     std::string pInterstitialUnit;
     std::string pRewardedUnit;

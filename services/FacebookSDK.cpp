@@ -31,10 +31,11 @@ bool Switch(const std::string& aKey, bool aDefault)
 void FacebookSDK::Start()
 {
     pAppId = ServiceClients::Deployment("SocialNetwork", "App", "appId");
-    pClient = &ServiceClients::SocialNetwork();
-    if (pClient->IsInitialized())
+    pRunning = true;
+    SocialNetworkClient& client = ServiceClients::SocialNetwork();
+    if (client.IsInitialized())
     {
-        pClient->ActivateApp(pAppId);
+        client.ActivateApp(pAppId);
         return;
     }
     SocialNetworkOptions options;
@@ -57,19 +58,20 @@ void FacebookSDK::Start()
         if (FacebookSDK* sdk = self.Get())
             sdk->OnHideGame(aGameShown);
     };
-    pClient->Initialize(options);
+    client.Initialize(options);
 }
 
 void FacebookSDK::Update()
 {
-    if (pClient != nullptr)
-        pClient->Update(Time::UnscaledDeltaTime());
+    if (pRunning)
+        ServiceClients::SocialNetwork().Update(Time::UnscaledDeltaTime());
 }
 
 void FacebookSDK::pInitComplete()
 {
-    if (pClient != nullptr && pClient->IsInitialized())
-        pClient->ActivateApp(pAppId);
+    SocialNetworkClient& client = ServiceClients::SocialNetwork();
+    if (client.IsInitialized())
+        client.ActivateApp(pAppId);
     else
         Log::Warning("Failed to Initialize the Facebook SDK");
 }

@@ -4,8 +4,6 @@
 
 #include <string>
 
-class SocialNetworkClient;
-
 // Starts the social network at the first frame, reports the app's activation to it, and freezes the game
 // while the network's overlay covers it. No other code calls it. The application id and client token are
 // deployment settings ("SocialNetwork"/"App" of the shared settings).
@@ -23,7 +21,7 @@ protected:
 
 private:
     void pInitComplete();
-    SocialNetworkClient* pClient = nullptr;
+    bool pRunning = false;
     std::string pAppId;
     bool pHidden = false;
     float pTimeScaleBeforeOverlay = 1.0f;

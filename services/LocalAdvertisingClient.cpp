@@ -26,7 +26,10 @@ template <class F, class... A> void Report(const F& aHandler, A&&... anArgs)
 class LocalAdvertisingClient::LocalAdvert : public Advert
 {
 public:
-    LocalAdvert(const LocalAdvertisingClient& aClient, AdvertKind aKind) : pClient(aClient), pKind(aKind) {}
+    LocalAdvert(std::shared_ptr<const Schedule> aSchedule, AdvertKind aKind)
+        : pSchedule(std::move(aSchedule)), pKind(aKind)
+    {
+    }
 
     AdvertKind Kind() const override { return pKind; }
     void LoadAd() override
@@ -45,6 +48,7 @@ public:
     }
     void Destroy() override { pStage = Stage::Destroyed; }
 
+    bool Destroyed() const { return pStage == Stage::Destroyed; }
     bool Visible() const
     {
         return pKind == AdvertKind::Banner &&
@@ -62,7 +66,7 @@ public:
     // One step of the schedule; the handlers may destroy this advert or make new ones.
     void Advance(float aSeconds)
     {
-        const Schedule& schedule = pClient.schedule;
+        const Schedule& schedule = *pSchedule;
         switch (pStage)
         {
         case Stage::Loading:
@@ -113,7 +117,7 @@ public:
     }
 
 private:
-    const LocalAdvertisingClient& pClient;
+    std::shared_ptr<const Schedule> pSchedule;
     AdvertKind pKind;
     Stage pStage = Stage::Idle;
     float pTimer = 0.0f;
@@ -143,11 +147,14 @@ std::shared_ptr<Advert> LocalAdvertisingClient::CreateRewarded(const std::string
     return pCreate(AdvertKind::Rewarded, aUnitId);
 }
 
-std::shared_ptr<Advert> LocalAdvertisingClient::pCreate(AdvertKind aKind, const std::string&)
+std::shared_ptr<Advert> LocalAdvertisingClient::pCreate(AdvertKind aKind, const std::string& aUnitId)
 {
-    // The unit identifier only matters to a real network; the stand-in serves every unit alike.
-    auto advert = std::make_shared<LocalAdvert>(*this, aKind);
+    // The stand-in serves every unit alike; it keeps the identifier only to be asked about it.
+    pLastUnit[static_cast<int>(aKind)] = aUnitId;
+    auto advert = std::make_shared<LocalAdvert>(pSchedule, aKind);
     pAdverts.push_back(advert);
+    if (aKind == AdvertKind::Banner)
+        pBanners.push_back(advert);
     ++pCreated[static_cast<int>(aKind)];
     return advert;
 }
@@ -160,6 +167,7 @@ void LocalAdvertisingClient::Update(float anUnscaledSeconds)
         pInitialized = true;
         Report(pCompletion);
     }
+    std::erase_if(pBanners, [](const std::shared_ptr<LocalAdvert>& aBanner) { return aBanner->Destroyed(); });
     std::erase_if(pAdverts, [](const std::weak_ptr<LocalAdvert>& anAdvert) { return anAdvert.expired(); });
     // Adverts made by the handlers start with the next update; each one is held while its handlers run.
     const std::vector<std::weak_ptr<LocalAdvert>> current = pAdverts;

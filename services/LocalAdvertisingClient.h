@@ -22,9 +22,10 @@ public:
     };
 
     LocalAdvertisingClient() = default;
-    explicit LocalAdvertisingClient(const Schedule& aSchedule) : schedule(aSchedule) {}
+    explicit LocalAdvertisingClient(const Schedule& aSchedule) { *pSchedule = aSchedule; }
 
-    Schedule schedule;
+    // May be changed at any time; adverts already made follow the change.
+    Schedule& GetSchedule() { return *pSchedule; }
 
     void Initialize(std::function<void()> aCompletion) override;
     std::shared_ptr<Advert> CreateBanner(const std::string& aUnitId) override;
@@ -37,6 +38,8 @@ public:
     int VisibleBanners() const;
     // Adverts made so far, by kind (destroyed ones included).
     int Created(AdvertKind aKind) const;
+    // The unit identifier the last advert of that kind was made for (empty before the first).
+    const std::string& LastUnit(AdvertKind aKind) const { return pLastUnit[static_cast<int>(aKind)]; }
     // Taps the visible banner: it opens (and leaves the application) now and closes showSeconds later.
     // False when no banner is showing.
     bool ClickBanner();
@@ -46,9 +49,15 @@ public:
 private:
     std::shared_ptr<Advert> pCreate(AdvertKind aKind, const std::string& aUnitId);
 
+    // Shared with the adverts, so one that outlives its client still reads a valid schedule.
+    std::shared_ptr<Schedule> pSchedule = std::make_shared<Schedule>();
     std::vector<std::weak_ptr<LocalAdvert>> pAdverts;
+    // Like a real network's, a banner stays on the screen until it is destroyed, even when the game lets
+    // go of its handle.
+    std::vector<std::shared_ptr<LocalAdvert>> pBanners;
     std::function<void()> pCompletion;
     bool pInitializing = false;
     bool pInitialized = false;
     int pCreated[3] = {0, 0, 0};
+    std::string pLastUnit[3];
 };
