@@ -24,6 +24,8 @@ void AdmobAds::Start()
     ServiceClients::Advertising().Initialize([] {});
     pRequestBanner();
     pRequestInterstitial();
+    if (pRewardedWanted)
+        CreateAndLoadRewardedAd();
 }
 
 void AdmobAds::Update()
@@ -93,7 +95,10 @@ void AdmobAds::ShowInterstitial()
 void AdmobAds::CreateAndLoadRewardedAd()
 {
     if (!pRunning)
+    {
+        pRewardedWanted = true;
         return;
+    }
     const platform::Ref<AdmobAds> self(this);
     // The earlier advert is not destroyed: a reward is followed by its own closing report.
     rewardedAd = ServiceClients::Advertising().CreateRewarded(pRewardedUnit);

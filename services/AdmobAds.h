@@ -20,6 +20,7 @@ class AdmobAds : public platform::Behaviour
 
     // Shows the interstitial when it has loaded; nothing otherwise.
     void ShowInterstitial();
+    // Asked before the first frame, it waits for the start.
     void CreateAndLoadRewardedAd();
     // Shows the rewarded advert when it has loaded; nothing otherwise. The reward grants nothing.
     void UserChoseToWatchAd();
@@ -35,6 +36,7 @@ private:
     // The handlers shared by banner and interstitial.
     void pAttachHandlers(Advert& anAdvert);
     bool pRunning = false; // from the first frame until destruction
+    bool pRewardedWanted = false;
     std::string pBannerUnit;
     std::string pInterstitialUnit;
     std::string pRewardedUnit;

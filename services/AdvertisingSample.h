@@ -3,7 +3,8 @@
 #include "platform/core/Behaviour.h"
 
 // The advertising component the rest of the game talks to through Scripts.advertising: two availability
-// flags and two requests. Its show operations only log; they are the seam where a real service plugs in.
+// flags and two requests. Its show operations log and hand on to the advertising network's component
+// (AdmobAds) when one sits on the same object; that is the seam where a real service plugs in.
 class AdvertisingSample : public platform::Behaviour
 {
     DROVIK_COMPONENT(AdvertisingSample, platform::Behaviour)

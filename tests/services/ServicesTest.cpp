@@ -245,7 +245,7 @@ TEST_F(ServicesTest, TheOverlayStopsTimeAndNeverUnpausesAPausedGame)
     }
 }
 
-TEST_F(ServicesTest, TheAdvertisingComponentRegistersAndEveryResumeAfterTheFirstAsksForAnInterstitial)
+TEST_F(ServicesTest, TheAdvertisingComponentRegistersAndEveryResumeAfterTheFirstShowsAnInterstitial)
 {
     ASSERT_TRUE(world.LoadScene("StartUp"));
     platform::SceneObject* startUpObject = platform::FindObject("StartUp");
@@ -257,12 +257,19 @@ TEST_F(ServicesTest, TheAdvertisingComponentRegistersAndEveryResumeAfterTheFirst
     EXPECT_TRUE(advertising->hasInterstitial);
     EXPECT_TRUE(advertising->hasRewardedVideo);
     EXPECT_EQ(world.Log().Count("[AdvertisingSample] ShowInterstitial called"), 0);
+    world.Simulate(0.6f); // the network beside it has its banner, interstitial and rewarded advert loaded
+    EXPECT_EQ(world.Log().Count("HandleRewardedAdLoaded event received"), 1);
     world.GetEngine().NotifyPause(true);
     EXPECT_EQ(world.Log().Count("[AdvertisingSample] ShowInterstitial called"), 0);
     world.GetEngine().NotifyPause(false);
     EXPECT_EQ(world.Log().Count("[AdvertisingSample] ShowInterstitial called"), 1);
+    world.Step();
+    EXPECT_EQ(world.Log().Count("HandleAdOpened event received"), 1);
     advertising->ShowVideo();
     EXPECT_TRUE(world.Log().Contains("[AdvertisingSample] ShowVideo called"));
+    world.Simulate(1.1f);
+    EXPECT_EQ(world.Log().Count("HandleAdClosed event received"), 1);
+    EXPECT_EQ(world.Log().Count("HandleRewardedAdClosed event received"), 1);
     EXPECT_FALSE(advertising->forceShowInterstitial);
 }
 
