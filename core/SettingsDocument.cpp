@@ -1,6 +1,7 @@
 #include "core/SettingsDocument.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 nlohmann::ordered_json SettingsDocument::ToJson(const Dictionary& aDictionary)
 {

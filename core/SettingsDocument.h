@@ -3,7 +3,7 @@
 #include "core/DicEntry.h"
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 // Whole settings documents for tools: their JSON form and positions in their text.

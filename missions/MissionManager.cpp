@@ -1,6 +1,7 @@
 #include "missions/MissionManager.h"
 
 #include "camera/CameraManager.h"
+#include "characters/CharacterManager.h"
 #include "core/AudioManager.h"
 #include "core/Data.h"
 #include "core/GameData.h"
@@ -15,6 +16,10 @@
 #include "missions/ShopItemManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "weapons/AreaDamageManager.h"
+#include "weapons/ExplosionManager.h"
+#include "weapons/ImpactManager.h"
+#include "weapons/ProjectileManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -246,15 +251,15 @@ void MissionManager::InitializeManagers()
     // The world managers start in this fixed order; each one of a later part of the game joins here, in
     // its place, as it arrives.
     PoolManager::Initialize();
-    // CharacterManager::Initialize()
+    CharacterManager::Initialize();
     // VehicleManager::Initialize()
-    // ProjectileManager::Initialize()
+    ProjectileManager::Initialize();
     // PickUpManager::Initialize()
     // SpawnerManager::Initialize()
-    // ImpactManager::Initialize()
-    // ExplosionManager::Initialize()
+    ImpactManager::Initialize();
+    ExplosionManager::Initialize();
     // DestructibleManager::Initialize()
-    // AreaDamageManager::Initialize()
+    AreaDamageManager::Initialize();
     // WeaponManager: every weapon kind, then "DesertEagle" removed when "ShopItem12" is bought, otherwise
     // "Magnum" removed; rapid fire off.
 }

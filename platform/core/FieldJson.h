@@ -3,7 +3,7 @@
 #include "platform/core/TypeInfo.h"
 
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 

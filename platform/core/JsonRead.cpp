@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace platform
 {

@@ -1,6 +1,7 @@
 #include "platform/input/InputMap.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace platform
 {

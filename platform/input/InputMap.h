@@ -3,7 +3,7 @@
 #include "platform/input/GameController.h"
 #include "platform/input/KeyCode.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

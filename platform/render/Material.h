@@ -5,7 +5,7 @@
 #include "platform/render/Texture2D.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 

@@ -15,6 +15,7 @@
 
 #include <any>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace platform;
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -35,7 +36,8 @@ platform::Vector3 Position(const nlohmann::json& anObject)
 
 TEST(CameraSceneFile, FollowsATargetMovingInAStraightLine)
 {
-    const fs::path folder = fs::temp_directory_path() / "drovik-camera-scene-file";
+    const fs::path folder =
+        fs::temp_directory_path() / ("drovik-camera-scene-file-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path dump = folder / "dump.json";

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 using platform::AudioClip;
 using platform::AudioSource;
@@ -93,7 +94,8 @@ TEST_F(AudioManagerTest, GameAudioCarriesTheListenerAndSurvivesSceneLoads)
     Ref<AudioSource> music = manager->PlayMusic("GameMusic", 1.0f, -1);
     ASSERT_TRUE(flat && bound && music);
 
-    const auto folder = std::filesystem::temp_directory_path() / "drovik_audio_scene";
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("drovik_audio_scene-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Other.json") << R"({"objects": [{"name": "Thing"}]})";
     ASSERT_TRUE(world.LoadScene((folder / "Other.json").string()));

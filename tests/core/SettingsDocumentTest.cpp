@@ -4,6 +4,7 @@
 #include "core/TextLoader.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 TEST(SettingsDocumentTest, JsonKeepsTypesAndOrder)

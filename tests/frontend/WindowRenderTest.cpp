@@ -152,9 +152,9 @@ protected:
         prefix = DisplayPrefix();
         if (prefix.empty())
             GTEST_SKIP() << "no display and no xvfb-run: nothing to draw into";
-        folder =
-            fs::temp_directory_path() /
-            ("drovik-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = fs::temp_directory_path() /
+                 ("drovik-window-" + std::to_string(getpid()) + "-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         // The pictures stay in the build tree after the run, for people to look at.
@@ -395,7 +395,7 @@ TEST_F(WindowRender, GameSceneRunsInTheWindowAndWritesItsLastFrame)
 // A machine whose display cannot be opened still runs the game, headless, and says why.
 TEST(WindowFallback, NoDisplayFallsBackToHeadlessWithAClearMessage)
 {
-    const fs::path saves = fs::temp_directory_path() / "drovik-window-fallback";
+    const fs::path saves = fs::temp_directory_path() / ("drovik-window-fallback-" + std::to_string(getpid()));
     const RunResult run = RunProgram(ChildEnvironment() + "env SDL_VIDEODRIVER=x11 DISPLAY=:7357 " + kDrovik +
                                      " --window --frames 3 --screenshot " + (saves / "never.png").string() +
                                      " --save-dir " + saves.string());

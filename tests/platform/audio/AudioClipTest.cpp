@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 using platform::AudioClip;
 
@@ -119,7 +120,8 @@ TEST(AudioClipTest, RefusesWhatItCannotPlay)
 TEST(AudioClipTest, LoadsByContentPathOnceAndReportsMissingOrBrokenFiles)
 {
     drovik::test::TestWorld world;
-    const auto folder = std::filesystem::temp_directory_path() / "drovik_clip_test";
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("drovik_clip_test-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "Audio/SFX/Interface");
     std::ofstream(folder / "Audio/SFX/Interface/Select_SFX.wav", std::ios::binary)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 using platform::Input;
 using platform::InputTimeline;
@@ -192,7 +193,8 @@ TEST(InputTimelineReadTest, LinesComeFromOnePassAndDeepNestingIsRefusedWithItsLi
 
 TEST(InputTimelineReadTest, ReadingAFileReportsAMissingFileAndNamesTheFileInErrors)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "drovik_timeline_test";
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("drovik_timeline_test-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "bad.json").string();
     std::ofstream(path) << "{\"events\": [\n{\"frame\": 1, \"tapKey\": \"Nope\"}\n]}";

@@ -1,0 +1,3 @@
+#include "weapons/DefaultBullet.h"
+
+DROVIK_REGISTER_COMPONENT(DefaultBullet, DROVIK_NO_FIELDS);

@@ -1,0 +1,3 @@
+#include "weapons/F22Missile.h"
+
+DROVIK_REGISTER_COMPONENT(F22Missile, DROVIK_NO_FIELDS);
