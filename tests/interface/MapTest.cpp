@@ -3,6 +3,7 @@
 
 #include "core/Data.h"
 #include "core/GameData.h"
+#include "core/Loader.h"
 #include "core/Scripts.h"
 #include "interface/AtlasManager.h"
 #include "interface/Minimap.h"
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace
@@ -185,6 +187,30 @@ TEST_F(MapTest, EveryKindOfItemGetsItsIconAndLosesItWithItsObject)
         EXPECT_FALSE(iconRef);
         EXPECT_FALSE(pointerRef);
     }
+}
+
+TEST_F(MapTest, EveryIconKindOfTheSettingsHasItsTemplateOnTheMapLayer)
+{
+    int kinds = 0;
+    for (const auto& [kind, entry] : *Data::Shared->At("MapIcons").d())
+    {
+        SCOPED_TRACE(kind);
+        const std::string prefab = entry.d()->At("prefab").s();
+        const Loader::Asset asset = Loader::LoadObject("Prefabs/2D/" + prefab + "_Prefab");
+        const SceneObject* const* iconTemplate = std::get_if<const SceneObject*>(&asset);
+        ASSERT_TRUE(iconTemplate != nullptr && *iconTemplate != nullptr);
+        // Only the clone itself is put on the map layer: what draws must be authored there.
+        for (const platform::MeshRenderer* renderer :
+             (*iconTemplate)->GetComponentsInChildren<platform::MeshRenderer>(true))
+            EXPECT_EQ(renderer->GetSceneObject()->layer, 17);
+        EXPECT_GT(entry.d()->At("scale").f(), 0.0f);
+        entry.d()->At("minimapIcon").b();
+        ++kinds;
+    }
+    EXPECT_GT(kinds, 0);
+    EXPECT_TRUE(
+        std::holds_alternative<const SceneObject*>(Loader::LoadObject("Prefabs/2D/MinimapIcon_Prefab")));
+    EXPECT_FALSE(world.Log().Contains("[Map] Could not load"));
 }
 
 TEST_F(MapTest, IconsStackUpwardAndTheHundredthStartsAgainAtTheBottom)
