@@ -31,10 +31,12 @@ public:
     }
 
 private:
+    // Never destroyed: components held by other statics (the template cache) leave the list during exit,
+    // whichever of the two was made first.
     static std::vector<T*>& Items()
     {
-        static std::vector<T*> items;
-        return items;
+        static std::vector<T*>* items = new std::vector<T*>();
+        return *items;
     }
 };
 
