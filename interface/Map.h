@@ -40,9 +40,9 @@ class Map : public platform::Behaviour
     platform::Ref<platform::Transform> mapCameraTransform;
     platform::Ref<platform::Transform> mapIconsTransform;
     platform::Ref<platform::Camera> mapCamera;
-    float mapCameraSize = 70.0f; // orthographic half-height: 70 on foot, 140 in a vehicle
-    std::string mapIconTemplate; // path of the last icon template loaded
-    float mapIconDepth = 0.0f;   // height of the last icon above the plane, cycling 1 to 99
+    float mapCameraSize = 70.0f;    // orthographic half-height: 70 on foot, 140 in a vehicle
+    std::string mapIconTemplate;    // path of the last icon template loaded
+    float mapIconDepth = 0.0f;      // height of the last icon above the plane, cycling 1 to 99
     platform::Ref<Minimap> minimap; // the HUD's minimap, whose own "map" names this map
     std::string mapIconName;
     std::string missionTarget;
