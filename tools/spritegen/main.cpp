@@ -1028,12 +1028,20 @@ bool WriteMapIconTextures(const std::filesystem::path& aFolder)
     const std::vector<std::pair<const char*, const char*>> textures{
         {"MinimapIconTarget", "MapIconTarget"},     {"MinimapIconSafe", "MapIconSafe"},
         {"MinimapIconOutfitSign", "MapIconOutfit"}, {"MinimapIconParkingSign", "MapIconParking"},
-        {"MinimapIconDrovik", "MapIconDrovik"},     {"MinimapIconEnemy", "MapIconEnemy"},
+        {"MapPlayerMarker", "MapIconDrovik"},       {"MinimapIconEnemy", "MapIconEnemy"},
         {"MinimapIconVehicle", "MapIconVehicle"},   {"MinimapIconPickUp", "MapIconPickUp"},
         {"MinimapIconColdOne", "MapIconColdOne"},   {"MinimapIconBeverageMachine", "MapIconBeverageMachine"},
     };
     std::filesystem::create_directories(aFolder);
-    const std::vector<SpriteDef> pictures = MinimapIconsSheet();
+    std::vector<SpriteDef> pictures = MinimapIconsSheet();
+    // Map icons keep the world's orientation while the map turns with the player, so the player's own icon
+    // is a round marker rather than the minimap's arrow, which would point the wrong way.
+    pictures.push_back({"MapPlayerMarker", 32, 32,
+                        [](Cell& c)
+                        {
+                            c.Fill(Circle(16, 16, 12), kWhite);
+                            c.Fill(Circle(16, 16, 9), kGreen);
+                        }});
     for (const auto& [picture, texture] : textures)
     {
         const auto found = std::find_if(pictures.begin(), pictures.end(),
