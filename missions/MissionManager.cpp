@@ -1,6 +1,7 @@
 #include "missions/MissionManager.h"
 
 #include "camera/CameraManager.h"
+#include "characters/CharacterManager.h"
 #include "core/AudioManager.h"
 #include "core/Data.h"
 #include "core/GameData.h"
@@ -251,7 +252,7 @@ void MissionManager::InitializeManagers()
     // The world managers start in this fixed order; each one of a later part of the game joins here, in
     // its place, as it arrives.
     PoolManager::Initialize();
-    // CharacterManager::Initialize()
+    CharacterManager::Initialize();
     // VehicleManager::Initialize()
     ProjectileManager::Initialize();
     // PickUpManager::Initialize()

@@ -17,7 +17,7 @@ public:
     // True when the hit killed.
     virtual bool Damage(const ProjectileData& aProjectileData, const HitData& aHitData) = 0;
     // The "Impacts" entry for a hit of that damage ("EnemyHitSmall" ... "EnemyDie").
-    virtual std::string GetImpactType(float aDamage) = 0;
+    virtual std::string GetImpactType(float aDamage) const = 0;
 };
 
 // Vehicles (layer "Vehicles"), found on the top object of the struck part's layer.

@@ -13,6 +13,7 @@ const TypeInfo& Component::StaticType()
         TypeInfo t;
         t.name = "Component";
         t.isComponent = true;
+        t.cppType = &typeid(Component);
         t.fromComponent = [](Component* c) -> void* { return c; };
         return t;
     }();

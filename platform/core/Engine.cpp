@@ -28,7 +28,13 @@ template <class F> void CallSystems(const std::vector<EngineSystem*>& aSystems, 
 }
 } // namespace
 
-void LogCallbackException(const Component* aComponent, std::exception_ptr anError)
+namespace
+{
+// A failing callback usually fails the same way every frame: after its first line, repeats of that
+// line are counted and summarised at most once per this many real seconds.
+constexpr double kRepeatInterval = 10.0;
+
+std::string ExceptionLine(const std::string& aSource, std::exception_ptr anError)
 {
     try
     {
@@ -36,14 +42,60 @@ void LogCallbackException(const Component* aComponent, std::exception_ptr anErro
     }
     catch (const std::exception& e)
     {
-        Log::Error(
-            fmt::format("[{}] {}", aComponent != nullptr ? aComponent->ClassName() : "Engine", e.what()));
+        return fmt::format("[{}] {}", aSource, e.what());
     }
     catch (...)
     {
-        Log::Error(fmt::format("[{}] unknown exception",
-                               aComponent != nullptr ? aComponent->ClassName() : "Engine"));
+        return fmt::format("[{}] unknown exception", aSource);
     }
+}
+} // namespace
+
+void LogCallbackException(const Component* aComponent, std::exception_ptr anError)
+{
+    std::string line = ExceptionLine(aComponent != nullptr ? aComponent->ClassName() : "Engine", anError);
+    if (Engine* engine = Engine::Current())
+        engine->LogRepeatableError(std::move(line));
+    else
+        Log::Error(line);
+}
+
+void Engine::LogRepeatableError(std::string aLine)
+{
+    auto [it, added] = pRepeats.try_emplace(std::move(aLine));
+    if (added)
+    {
+        it->second.since = pTime.realtimeSinceStartup;
+        Log::Error(it->first);
+    }
+    else
+        ++it->second.count;
+}
+
+void Engine::FlushRepeats(bool anAll)
+{
+    const double now = pTime.realtimeSinceStartup;
+    for (auto it = pRepeats.begin(); it != pRepeats.end();)
+    {
+        Repeat& r = it->second;
+        if (!anAll && now - r.since + kTimeSlack < kRepeatInterval)
+        {
+            ++it;
+            continue;
+        }
+        if (r.count == 0)
+        {
+            // Quiet for a whole interval: the next occurrence is logged in full again.
+            it = pRepeats.erase(it);
+            continue;
+        }
+        Log::Error(fmt::format("{} ... repeated {} times", it->first, r.count));
+        r.count = 0;
+        r.since = now;
+        ++it;
+    }
+    if (anAll)
+        pRepeats.clear();
 }
 
 struct Engine::RoutineState
@@ -83,7 +135,7 @@ struct Engine::PendingDestroy
     double at = 0.0;
 };
 
-Engine::Engine()
+Engine::Engine() : pRoots(std::make_unique<ObjectList>())
 {
     pPrevious = gCurrent;
     gCurrent = this;
@@ -92,6 +144,7 @@ Engine::Engine()
 Engine::~Engine()
 {
     Clear();
+    FlushRepeats(true);
     for (auto& r : pRoutines)
         if (r->handle)
             r->handle.destroy();
@@ -127,7 +180,7 @@ SceneObject* Engine::AddToWorld(std::unique_ptr<SceneObject> anObject, SceneObje
     {
         raw->pParent = aParent;
         raw->RefreshActiveInHierarchy(aParent->pActiveInHierarchy);
-        aParent->pChildren.push_back(std::move(anObject));
+        aParent->pChildren.Add(std::move(anObject));
         if (!aParent->pInWorld)
             return raw;
     }
@@ -135,26 +188,52 @@ SceneObject* Engine::AddToWorld(std::unique_ptr<SceneObject> anObject, SceneObje
     {
         raw->pParent = nullptr;
         raw->RefreshActiveInHierarchy(true);
-        pRoots.push_back(std::move(anObject));
+        pRoots->Add(std::move(anObject));
     }
     Lifecycle::EnterWorld(*raw);
     return raw;
 }
 
+const ObjectList& Engine::Roots() const
+{
+    return *pRoots;
+}
+
 void Engine::TakeRoot(std::unique_ptr<SceneObject> anObject)
 {
     anObject->pParent = nullptr;
-    pRoots.push_back(std::move(anObject));
+    pRoots->Add(std::move(anObject));
 }
 
 std::unique_ptr<SceneObject> Engine::ReleaseRoot(SceneObject* anObject)
 {
-    auto it = std::find_if(pRoots.begin(), pRoots.end(), [&](auto& p) { return p.get() == anObject; });
-    if (it == pRoots.end())
-        return nullptr;
-    std::unique_ptr<SceneObject> owned = std::move(*it);
-    pRoots.erase(it);
-    return owned;
+    return pRoots->Remove(anObject);
+}
+
+void Engine::NoteChildHoles(SceneObject* anObject)
+{
+    pListsWithHoles.emplace_back(anObject);
+}
+
+void Engine::CompactObjectLists()
+{
+    // Squeezing costs the list's length, so a list waits until its holes are an eighth of it: objects
+    // that come and go among many standing ones then cost nothing per frame.
+    auto worthIt = [](const ObjectList& aList) { return aList.pHoles * 8 >= aList.pSlots.size(); };
+    if (worthIt(*pRoots))
+        pRoots->Compact();
+    std::erase_if(pListsWithHoles,
+                  [&worthIt](const Ref<SceneObject>& aRef)
+                  {
+                      SceneObject* o = aRef.Get();
+                      if (o == nullptr)
+                          return true;
+                      if (o->pChildren.HasHoles() && !worthIt(o->pChildren))
+                          return false;
+                      o->pChildren.Compact();
+                      o->pHolesNoted = false;
+                      return true;
+                  });
 }
 
 void Engine::AddSystem(EngineSystem* aSystem)
@@ -182,7 +261,7 @@ void Engine::UnloadScene()
 {
     CallSystems(pSystems, [](EngineSystem& s) { s.OnSceneUnloading(); });
     std::vector<Ref<SceneObject>> doomed;
-    for (auto& root : pRoots)
+    for (auto& root : *pRoots)
         if (!root->pSurvives)
             doomed.emplace_back(root.get());
     for (auto& ref : doomed)
@@ -193,12 +272,13 @@ void Engine::UnloadScene()
 
 void Engine::Clear()
 {
-    while (!pRoots.empty())
+    while (SceneObject* last = pRoots->Last())
     {
-        SceneObject* last = pRoots.back().get();
         Lifecycle::DestroyNow(*last);
-        if (!pRoots.empty() && pRoots.back().get() == last)
-            pRoots.pop_back(); // destroyed by a callback in an unexpected way; drop it anyway
+        if (pRoots->Last() == last)
+        {
+            auto owned = pRoots->Remove(last); // kept by a callback in an unexpected way; drop it anyway
+        }
     }
     pDestroys.clear();
     pInvokes.clear();
@@ -346,11 +426,13 @@ void Engine::Frame(float aRealDeltaTime)
         for (auto& action : actions)
             CallGuarded(nullptr, action);
     }
+    CompactObjectLists();
     for (auto& r : pRoutines)
         if (r->finished)
             pRoutineIndex.erase(r->id);
     pRoutines.erase(std::remove_if(pRoutines.begin(), pRoutines.end(), [](auto& r) { return r->finished; }),
                     pRoutines.end());
+    FlushRepeats(false);
 }
 
 void Engine::RunPhysicsSteps()
@@ -445,19 +527,7 @@ void Engine::Resume(RoutineState& aState)
     Routine::promise_type& promise = state->handle.promise();
     if (promise.error)
     {
-        try
-        {
-            std::rethrow_exception(promise.error);
-        }
-        catch (const std::exception& e)
-        {
-            Log::Error(fmt::format("[{}] {}", owner != nullptr ? owner->ClassName() : "Routine", e.what()));
-        }
-        catch (...)
-        {
-            Log::Error(
-                fmt::format("[{}] unknown exception", owner != nullptr ? owner->ClassName() : "Routine"));
-        }
+        LogRepeatableError(ExceptionLine(owner != nullptr ? owner->ClassName() : "Routine", promise.error));
         FinishRoutine(id, false);
         return;
     }
@@ -565,7 +635,14 @@ size_t Engine::RoutineCount() const
 
 void Engine::ResumeRoutines(bool aPhysicsStep)
 {
-    std::vector<RoutineId> due;
+    // The walk only reads: conditions run after it (they are game code and may start or stop
+    // routines), and everything is found again by id.
+    struct Candidate
+    {
+        RoutineId id;
+        bool condition;
+    };
+    std::vector<Candidate> candidates;
     for (auto& r : pRoutines)
     {
         if (r->finished || r->running || r->child != 0)
@@ -590,15 +667,24 @@ void Engine::ResumeRoutines(bool aPhysicsStep)
                 ready = pTime.realtimeSinceStartup + kTimeSlack >= r->until;
                 break;
             case WaitKind::Condition:
-                ready = !r->condition || r->condition();
+                if (r->condition)
+                    candidates.push_back({r->id, true});
+                else
+                    ready = true;
                 break;
             default:
                 break;
             }
         }
         if (ready)
-            due.push_back(r->id);
+            candidates.push_back({r->id, false});
     }
+    std::vector<RoutineId> due;
+    for (const Candidate& c : candidates)
+        if (!c.condition)
+            due.push_back(c.id);
+        else if (ConditionHolds(c.id))
+            due.push_back(c.id);
     for (RoutineId id : due)
         if (RoutineState* r = FindRoutine(id); r != nullptr && r->child == 0)
             Resume(*r);
@@ -606,6 +692,38 @@ void Engine::ResumeRoutines(bool aPhysicsStep)
     for (auto& r : pRoutines)
         if (!r->finished && !r->running && !r->owner)
             FinishRoutine(r->id, false);
+}
+
+bool Engine::ConditionHolds(RoutineId anId)
+{
+    RoutineState* state = FindRoutine(anId);
+    if (state == nullptr || state->running || state->child != 0 || state->kind != WaitKind::Condition)
+        return false;
+    Behaviour* owner = state->owner.Get();
+    if (owner == nullptr || owner->pPendingDestroy || !owner->GetSceneObject()->ActiveInHierarchy())
+        return false;
+    // Marked running so that stopping the routine from inside its own condition waits until the
+    // condition has returned (it may read the routine's locals).
+    state->running = true;
+    bool holds = false;
+    bool failed = false;
+    try
+    {
+        holds = state->condition();
+    }
+    catch (...)
+    {
+        LogCallbackException(owner, std::current_exception());
+        failed = true;
+    }
+    state->running = false;
+    if (failed || state->stopRequested)
+    {
+        // A failing condition ends its routine, as an exception inside the routine does.
+        FinishRoutine(anId, false);
+        return false;
+    }
+    return holds;
 }
 
 // ---- Delayed calls ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,7 @@ namespace platform
 
 class Behaviour;
 class Component;
+class ObjectList;
 class SceneObject;
 
 // An engine area that takes part in the frame (physics world, input devices, animation, drawing).
@@ -73,7 +75,7 @@ public:
     const TimeState& GetTime() const { return pTime; }
 
     // Root objects in creation order.
-    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return pRoots; }
+    const ObjectList& Roots() const;
     // Moves a detached tree into the world at the root; its creation callbacks run at once if active.
     SceneObject* AddToWorld(std::unique_ptr<SceneObject> anObject, SceneObject* aParent = nullptr);
 
@@ -105,6 +107,8 @@ public:
     void QueueDestroy(Object* anObject, float aDelay);
     void TakeRoot(std::unique_ptr<SceneObject> anObject);
     std::unique_ptr<SceneObject> ReleaseRoot(SceneObject* anObject);
+    // A child list of anObject has holes; it is squeezed at the end of the frame.
+    void NoteChildHoles(SceneObject* anObject);
 
     // Routines and delayed calls, owned per behaviour.
     RoutineId StartRoutine(Behaviour* anOwner, Routine aRoutine, std::string aName);
@@ -115,6 +119,11 @@ public:
     void CancelInvokes(const Behaviour* anOwner, const std::string* aMethod);
     bool IsInvoking(const Behaviour* anOwner, const std::string& aMethod) const;
     size_t RoutineCount() const;
+
+    // Logs an error line from a callback. The first of a kind is written as it is; repeats of the same
+    // line are counted and summarised ("<line> ... repeated N times") at most once per 10 real
+    // seconds, and when the engine ends, so one callback failing every frame does not flood the log.
+    void LogRepeatableError(std::string aLine);
 
 private:
     struct RoutineState;
@@ -128,15 +137,20 @@ private:
     void Resume(RoutineState& aState);
     void FinishRoutine(RoutineId anId, bool aResumeParent);
     RoutineState* FindRoutine(RoutineId anId);
+    // Evaluates a waiting routine's condition inside the exception boundary.
+    bool ConditionHolds(RoutineId anId);
+    void FlushRepeats(bool anAll);
     void RunInvokes();
     void RunDestroys();
     void CompactBehaviours();
+    void CompactObjectLists();
 
     TimeState pTime;
     double pPhysicsAccumulator = 0.0;
     int64_t pPhysicsStepCount = 0;
     bool pFirstFrameDone = false;
-    std::vector<std::unique_ptr<SceneObject>> pRoots;
+    std::unique_ptr<ObjectList> pRoots;
+    std::vector<Ref<SceneObject>> pListsWithHoles;
     std::vector<Behaviour*> pBehaviours;
     size_t pBehaviourHoles = 0;
     std::vector<Ref<Behaviour>> pStartQueue;
@@ -148,6 +162,12 @@ private:
     std::vector<PendingDestroy> pDestroys;
     std::vector<std::function<void()>> pEndOfFrame;
     std::vector<std::function<void()>> pShutdownActions;
+    struct Repeat
+    {
+        double since = 0.0; // when the line or its last summary was written
+        int64_t count = 0;  // repeats since then
+    };
+    std::map<std::string, Repeat> pRepeats;
     Engine* pPrevious = nullptr;
 };
 

@@ -18,6 +18,9 @@ public:
     static void Activated(SceneObject& anObject);
     // Disable for every component under anObject that was enabled; routines and delayed calls drop.
     static void Deactivated(SceneObject& anObject);
+    // A tree of the world moves under a detached one: disable, drop routines and delayed calls, and
+    // take its behaviours out of the engine's lists. Entering the world again starts them afresh.
+    static void LeaveWorld(SceneObject& aRoot);
     // A component was added to an object (in the world or not).
     static void ComponentAdded(Component& aComponent);
     static void ComponentEnabledChanged(Component& aComponent);

@@ -6,7 +6,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace platform
 {
@@ -18,11 +20,20 @@ nlohmann::ordered_json Triple(const Vector3& v)
     return nlohmann::ordered_json::array({v.x, v.y, v.z});
 }
 
+// Depth first in scene order, without recursion.
 void DumpTree(const SceneObject& anObject, nlohmann::ordered_json& aList)
 {
-    aList.push_back(DumpObject(anObject));
-    for (auto& child : anObject.Children())
-        DumpTree(*child, aList);
+    std::vector<const SceneObject*> pending{&anObject};
+    while (!pending.empty())
+    {
+        const SceneObject* o = pending.back();
+        pending.pop_back();
+        aList.push_back(DumpObject(*o));
+        const size_t mark = pending.size();
+        for (auto& child : o->Children())
+            pending.push_back(child.get());
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+    }
 }
 } // namespace
 
@@ -35,9 +46,10 @@ nlohmann::ordered_json DumpObject(const SceneObject& anObject)
     entry["layer"] = anObject.layer;
     entry["tag"] = anObject.tag;
     const Transform* t = anObject.GetTransform();
+    // All three in world space.
     entry["position"] = Triple(t->GetPosition());
     entry["rotation"] = Triple(t->GetEulerAngles());
-    entry["scale"] = Triple(t->localScale);
+    entry["scale"] = Triple(t->GetLossyScale());
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
     for (auto& c : anObject.Components())
     {

@@ -15,11 +15,20 @@ namespace platform
 
 namespace
 {
+// Depth first in scene order, without recursion (trees may be thousands of levels deep).
 void CollectTree(SceneObject& anObject, std::vector<SceneObject*>& aList)
 {
-    aList.push_back(&anObject);
-    for (auto& child : anObject.Children())
-        CollectTree(*child, aList);
+    std::vector<SceneObject*> pending{&anObject};
+    while (!pending.empty())
+    {
+        SceneObject* o = pending.back();
+        pending.pop_back();
+        aList.push_back(o);
+        const size_t mark = pending.size();
+        for (auto& child : o->Children())
+            pending.push_back(child.get());
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+    }
 }
 
 std::vector<Ref<Component>> ComponentsOfTree(SceneObject& aRoot)
@@ -93,11 +102,50 @@ void Lifecycle::Deactivated(SceneObject& anObject)
             engine.StopRoutines(b, nullptr);
             engine.CancelInvokes(b, nullptr);
         }
-        if (c->pEnableCalled)
+        // A part marked for destruction gets no further callbacks; its disable runs when it goes.
+        if (c->pEnableCalled && !c->pPendingDestroy)
         {
             c->pEnableCalled = false;
             CallGuarded(c, [c] { c->OnDisable(); });
         }
+    }
+}
+
+void Lifecycle::LeaveWorld(SceneObject& aRoot)
+{
+    Engine& engine = Engine::Get();
+    Ref<SceneObject> root(&aRoot);
+    for (Ref<Component>& ref : ComponentsOfTree(aRoot))
+    {
+        Component* c = ref.Get();
+        if (c == nullptr)
+            continue;
+        if (auto* b = dynamic_cast<Behaviour*>(c))
+        {
+            engine.StopRoutines(b, nullptr);
+            engine.CancelInvokes(b, nullptr);
+        }
+        if (c->pEnableCalled && !c->pPendingDestroy)
+        {
+            c->pEnableCalled = false;
+            CallGuarded(c, [c] { c->OnDisable(); });
+        }
+    }
+    if (root.Get() == nullptr)
+        return; // a disable callback destroyed it
+    std::vector<SceneObject*> objects;
+    CollectTree(aRoot, objects);
+    for (SceneObject* o : objects)
+    {
+        o->pInWorld = false;
+        for (auto& c : o->pComponents)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            {
+                // Stopped again: a disable callback may have started some.
+                engine.StopRoutines(b, nullptr);
+                engine.CancelInvokes(b, nullptr);
+                engine.UnregisterBehaviour(b);
+            }
     }
 }
 
@@ -209,13 +257,7 @@ void Lifecycle::DestroyNow(SceneObject& anObject)
         return; // a destroy callback already removed it
     if (SceneObject* parent = target->pParent)
     {
-        auto& siblings = parent->pChildren;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == target; });
-        if (it != siblings.end())
-        {
-            std::unique_ptr<SceneObject> owned = std::move(*it);
-            siblings.erase(it);
-        }
+        auto owned = parent->TakeChild(target);
     }
     else if (target->pInWorld)
     {
@@ -286,16 +328,136 @@ std::unique_ptr<SceneObject> SceneObject::CreateDetached(const std::string& aNam
 
 SceneObject::~SceneObject()
 {
-    // Children first, then components, so nothing outlives what it points to.
-    pChildren.clear();
-    pComponents.clear();
+    // Without recursion, so a tree of any depth can go. Components go children first (each subtree in
+    // order, then its root, as a recursive teardown has it), so nothing outlives what it points to;
+    // then the objects, each with no children left.
+    if (pChildren.empty())
+    {
+        pComponents.clear();
+        return;
+    }
+    std::vector<SceneObject*> tree;
+    std::vector<SceneObject*> pending{this};
+    while (!pending.empty())
+    {
+        SceneObject* o = pending.back();
+        pending.pop_back();
+        tree.push_back(o);
+        for (auto& child : o->pChildren)
+            pending.push_back(child.get());
+    }
+    // tree holds each object before its children, children last first: reversed, it is post-order.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+        (*it)->pComponents.clear();
+    std::vector<std::unique_ptr<SceneObject>> owned;
+    for (SceneObject* o : tree)
+        for (auto& child : o->pChildren.TakeAll())
+            owned.push_back(std::move(child));
+    owned.clear();
 }
 
 void SceneObject::RefreshActiveInHierarchy(bool aParentActive)
 {
     pActiveInHierarchy = aParentActive && pActiveSelf;
+    std::vector<SceneObject*> pending;
     for (auto& child : pChildren)
-        child->RefreshActiveInHierarchy(pActiveInHierarchy);
+        pending.push_back(child.get());
+    while (!pending.empty())
+    {
+        SceneObject* o = pending.back();
+        pending.pop_back();
+        o->pActiveInHierarchy = o->pParent->pActiveInHierarchy && o->pActiveSelf;
+        for (auto& child : o->pChildren)
+            pending.push_back(child.get());
+    }
+}
+
+std::unique_ptr<SceneObject> SceneObject::TakeChild(SceneObject* aChild)
+{
+    std::unique_ptr<SceneObject> owned = pChildren.Remove(aChild);
+    if (owned != nullptr && pChildren.HasHoles() && !pHolesNoted)
+    {
+        // The world's lists are squeezed at the end of the frame; a detached tree's at once.
+        if (Engine* engine = Engine::Current(); engine != nullptr && pInWorld)
+        {
+            engine->NoteChildHoles(this);
+            pHolesNoted = true;
+        }
+        else
+            pChildren.Compact();
+    }
+    return owned;
+}
+
+void SceneObject::PushChildrenReversed(std::vector<const SceneObject*>& aStack) const
+{
+    const size_t mark = aStack.size();
+    for (auto& child : pChildren)
+        aStack.push_back(child.get());
+    std::reverse(aStack.begin() + static_cast<std::ptrdiff_t>(mark), aStack.end());
+}
+
+// ---- ObjectList ---------------------------------------------------------------------------------
+
+const std::unique_ptr<SceneObject>& ObjectList::operator[](size_t anIndex) const
+{
+    Compact();
+    return pSlots[anIndex];
+}
+
+void ObjectList::Add(std::unique_ptr<SceneObject> anObject)
+{
+    anObject->pListIndex = pSlots.size();
+    pSlots.push_back(std::move(anObject));
+}
+
+std::unique_ptr<SceneObject> ObjectList::Remove(SceneObject* anObject)
+{
+    const size_t index = anObject->pListIndex;
+    if (index >= pSlots.size() || pSlots[index].get() != anObject)
+        return nullptr;
+    std::unique_ptr<SceneObject> owned = std::move(pSlots[index]);
+    if (index + 1 == pSlots.size())
+        pSlots.pop_back();
+    else
+        ++pHoles;
+    return owned;
+}
+
+void ObjectList::Compact() const
+{
+    if (pHoles == 0)
+        return;
+    size_t out = 0;
+    for (size_t i = 0; i < pSlots.size(); ++i)
+        if (pSlots[i] != nullptr)
+        {
+            pSlots[i]->pListIndex = out;
+            if (out != i)
+                pSlots[out] = std::move(pSlots[i]);
+            ++out;
+        }
+    pSlots.resize(out);
+    pHoles = 0;
+}
+
+SceneObject* ObjectList::Last()
+{
+    while (!pSlots.empty() && pSlots.back() == nullptr)
+    {
+        pSlots.pop_back();
+        --pHoles;
+    }
+    return pSlots.empty() ? nullptr : pSlots.back().get();
+}
+
+ObjectList::Slots ObjectList::TakeAll()
+{
+    Slots all = std::move(pSlots);
+    pSlots.clear();
+    pHoles = 0;
+    all.erase(std::remove(all.begin(), all.end(), nullptr), all.end());
+    return all;
 }
 
 void SceneObject::SetActive(bool anActive)
@@ -334,27 +496,32 @@ void SceneObject::SetParent(SceneObject* aParent, bool aWorldPositionStays)
     const Quaternion worldRotation = pTransform->GetRotation();
     const Vector3 worldScale = pTransform->GetLossyScale();
 
-    std::unique_ptr<SceneObject> self;
-    if (pParent != nullptr)
-    {
-        auto& siblings = pParent->pChildren;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == this; });
-        self = std::move(*it);
-        siblings.erase(it);
-    }
-    else if (pInWorld)
-        self = Engine::Get().ReleaseRoot(this);
-    else
+    if (pParent == nullptr && !pInWorld)
     {
         Log::Error(
             fmt::format("[SceneObject] \"{}\" is a detached root; move it into the world first", name));
         return;
     }
+    // Under a detached tree the object leaves the world (its behaviours must not outlive that tree in
+    // the engine's lists); under a world object a detached one enters it.
+    const bool toWorld = aParent == nullptr || aParent->pInWorld;
+    Ref<SceneObject> alive(this);
+    Ref<SceneObject> target(aParent);
+    if (pInWorld && !toWorld)
+    {
+        Lifecycle::LeaveWorld(*this);
+        if (!alive || (aParent != nullptr && !target))
+            return; // a disable callback destroyed one of the two
+    }
 
+    std::unique_ptr<SceneObject> self =
+        pParent != nullptr ? pParent->TakeChild(this) : Engine::Get().ReleaseRoot(this);
+    if (self == nullptr)
+        return;
     pParent = aParent;
     pTransform->MarkChanged();
     if (aParent != nullptr)
-        aParent->pChildren.push_back(std::move(self));
+        aParent->pChildren.Add(std::move(self));
     else
         Engine::Get().TakeRoot(std::move(self));
 
@@ -371,7 +538,9 @@ void SceneObject::SetParent(SceneObject* aParent, bool aWorldPositionStays)
 
     const bool was = pActiveInHierarchy;
     RefreshActiveInHierarchy(pParent == nullptr || pParent->pActiveInHierarchy);
-    if (pInWorld && was != pActiveInHierarchy)
+    if (!pInWorld && toWorld)
+        Lifecycle::EnterWorld(*this);
+    else if (pInWorld && was != pActiveInHierarchy)
     {
         if (pActiveInHierarchy)
             Lifecycle::Activated(*this);
@@ -421,7 +590,17 @@ bool SceneObject::IsDescendantOf(const SceneObject* anAncestor) const
 
 std::string SceneObject::Path() const
 {
-    return pParent != nullptr ? pParent->Path() + "/" + name : name;
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* o = this; o != nullptr; o = o->pParent)
+        chain.push_back(o);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        if (it != chain.rbegin())
+            path += '/';
+        path += (*it)->name;
+    }
+    return path;
 }
 
 Component* SceneObject::AddComponent(const std::string& aTypeName)
@@ -484,8 +663,8 @@ namespace
 {
 using CloneMap = std::unordered_map<const Object*, Object*>;
 
-std::unique_ptr<SceneObject> CloneTree(const SceneObject& aSource, CloneMap& aMap,
-                                       std::vector<std::pair<const Component*, Component*>>& aPairs)
+std::unique_ptr<SceneObject> CloneOne(const SceneObject& aSource, CloneMap& aMap,
+                                      std::vector<std::pair<const Component*, Component*>>& aPairs)
 {
     auto copy = SceneObject::CreateDetached(aSource.name);
     copy->tag = aSource.tag;
@@ -516,11 +695,33 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& aSource, CloneMap& aMa
         aMap[c.get()] = cc;
         aPairs.emplace_back(c.get(), cc);
     }
-    for (auto& child : aSource.Children())
-    {
-        copy->AdoptDetachedChild(CloneTree(*child, aMap, aPairs));
-    }
     return copy;
+}
+
+// Depth first in scene order without recursion; each copy joins its parent's copy as it is made.
+std::unique_ptr<SceneObject> CloneTree(const SceneObject& aSource, CloneMap& aMap,
+                                       std::vector<std::pair<const Component*, Component*>>& aPairs)
+{
+    auto root = CloneOne(aSource, aMap, aPairs);
+    std::vector<std::pair<const SceneObject*, SceneObject*>> pending; // source, its parent's copy
+    auto pushChildren = [&pending](const SceneObject& aFrom, SceneObject* aCopy)
+    {
+        const size_t mark = pending.size();
+        for (auto& child : aFrom.Children())
+            pending.emplace_back(child.get(), aCopy);
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+    };
+    pushChildren(aSource, root.get());
+    while (!pending.empty())
+    {
+        auto [source, parentCopy] = pending.back();
+        pending.pop_back();
+        auto copy = CloneOne(*source, aMap, aPairs);
+        SceneObject* raw = copy.get();
+        parentCopy->AdoptDetachedChild(std::move(copy));
+        pushChildren(*source, raw);
+    }
+    return root;
 }
 
 void RemapRef(const ValueShape& aShape, void* aValue, const CloneMap& aMap)
@@ -561,7 +762,7 @@ void SceneObject::AdoptDetachedChild(std::unique_ptr<SceneObject> aChild)
     aChild->pTransform->MarkChanged();
     aChild->RefreshActiveInHierarchy(pActiveInHierarchy);
     SceneObject* raw = aChild.get();
-    pChildren.push_back(std::move(aChild));
+    pChildren.Add(std::move(aChild));
     if (pInWorld)
         Lifecycle::EnterWorld(*raw);
 }
@@ -666,26 +867,40 @@ void DontDestroyOnLoad(SceneObject* anObject)
 
 namespace
 {
+// Visits the active objects of a tree depth first in scene order until aVisit returns true.
+template <class F> SceneObject* WalkActive(SceneObject& anObject, F&& aVisit)
+{
+    std::vector<SceneObject*> pending{&anObject};
+    while (!pending.empty())
+    {
+        SceneObject* o = pending.back();
+        pending.pop_back();
+        if (!o->ActiveInHierarchy())
+            continue;
+        if (aVisit(*o))
+            return o;
+        const size_t mark = pending.size();
+        for (auto& child : o->Children())
+            pending.push_back(child.get());
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+    }
+    return nullptr;
+}
+
 SceneObject* FindByNameIn(SceneObject& anObject, const std::string& aName)
 {
-    if (!anObject.ActiveInHierarchy())
-        return nullptr;
-    if (anObject.name == aName)
-        return &anObject;
-    for (auto& child : anObject.Children())
-        if (SceneObject* found = FindByNameIn(*child, aName))
-            return found;
-    return nullptr;
+    return WalkActive(anObject, [&aName](SceneObject& o) { return o.name == aName; });
 }
 
 void FindByTagIn(SceneObject& anObject, const std::string& aTag, std::vector<SceneObject*>& aFound)
 {
-    if (!anObject.ActiveInHierarchy())
-        return;
-    if (anObject.tag == aTag)
-        aFound.push_back(&anObject);
-    for (auto& child : anObject.Children())
-        FindByTagIn(*child, aTag, aFound);
+    WalkActive(anObject,
+               [&](SceneObject& o)
+               {
+                   if (o.tag == aTag)
+                       aFound.push_back(&o);
+                   return false;
+               });
 }
 } // namespace
 
@@ -728,9 +943,9 @@ std::vector<SceneObject*> FindObjectsWithTag(const std::string& aTag)
     return found;
 }
 
-const std::vector<std::unique_ptr<SceneObject>>& WorldRoots()
+const ObjectList& WorldRoots()
 {
-    static const std::vector<std::unique_ptr<SceneObject>> none;
+    static const ObjectList none;
     Engine* engine = Engine::Current();
     return engine != nullptr ? engine->Roots() : none;
 }

@@ -6,6 +6,8 @@
 #include "platform/core/Vector3.h"
 
 #include <any>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,85 @@ namespace platform
 
 class Transform;
 class Engine;
+class SceneObject;
+
+// The children of an object, or the roots of the world, in insertion order. Removing one leaves a
+// hole, so removal costs the same at any size; walks skip holes, the engine squeezes them out at the
+// end of a frame once they are an eighth of the list, and indexed access squeezes them out first. A
+// walk by iterator tolerates objects being removed or added during it (added ones are visited too).
+class ObjectList
+{
+public:
+    using Slots = std::vector<std::unique_ptr<SceneObject>>;
+
+    class Iterator
+    {
+    public:
+        using value_type = std::unique_ptr<SceneObject>;
+        using difference_type = std::ptrdiff_t;
+        using reference = const std::unique_ptr<SceneObject>&;
+        using pointer = const std::unique_ptr<SceneObject>*;
+        using iterator_category = std::forward_iterator_tag;
+
+        Iterator() = default;
+        reference operator*() const { return (*pSlots)[pIndex]; }
+        pointer operator->() const { return &(*pSlots)[pIndex]; }
+        Iterator& operator++()
+        {
+            ++pIndex;
+            SkipHoles();
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b)
+        {
+            return a.AtEnd() ? b.AtEnd() : !b.AtEnd() && a.pIndex == b.pIndex;
+        }
+
+    private:
+        friend class ObjectList;
+        Iterator(const Slots* aSlots, size_t anIndex) : pSlots(aSlots), pIndex(anIndex) { SkipHoles(); }
+        void SkipHoles()
+        {
+            while (pIndex < pSlots->size() && !(*pSlots)[pIndex])
+                ++pIndex;
+        }
+        bool AtEnd() const { return pSlots == nullptr || pIndex >= pSlots->size(); }
+
+        const Slots* pSlots = nullptr;
+        size_t pIndex = 0;
+    };
+
+    Iterator begin() const { return Iterator(&pSlots, 0); }
+    Iterator end() const { return Iterator(&pSlots, static_cast<size_t>(-1)); }
+    size_t size() const { return pSlots.size() - pHoles; }
+    bool empty() const { return size() == 0; }
+    // The anIndex-th object in order.
+    const std::unique_ptr<SceneObject>& operator[](size_t anIndex) const;
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class Lifecycle;
+
+    void Add(std::unique_ptr<SceneObject> anObject);
+    // Constant cost; null when anObject is not in this list.
+    std::unique_ptr<SceneObject> Remove(SceneObject* anObject);
+    bool HasHoles() const { return pHoles > 0; }
+    void Compact() const;
+    // The last object in order, or null; drops trailing holes on the way.
+    SceneObject* Last();
+    // Takes every object out, in order, leaving the list empty.
+    Slots TakeAll();
+
+    mutable Slots pSlots;
+    mutable size_t pHoles = 0;
+};
 
 enum class SendMessageOptions
 {
@@ -52,7 +133,7 @@ public:
     void SetParent(SceneObject* aParent, bool aWorldPositionStays = true);
     int ChildCount() const { return static_cast<int>(pChildren.size()); }
     SceneObject* GetChild(int anIndex) const;
-    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return pChildren; }
+    const ObjectList& Children() const { return pChildren; }
     // Below this object by name or "A/B/C" path, inactive objects included.
     SceneObject* FindChild(const std::string& aPath) const;
     bool IsDescendantOf(const SceneObject* anAncestor) const;
@@ -124,24 +205,37 @@ public:
 private:
     friend class Engine;
     friend class Lifecycle;
+    friend class ObjectList;
     friend class Transform;
 
     SceneObject() = default;
     void RefreshActiveInHierarchy(bool aParentActive);
+    // Takes a child out of this object's list (constant cost).
+    std::unique_ptr<SceneObject> TakeChild(SceneObject* aChild);
+    // Iterative, so trees of any depth are walked without deep recursion.
     template <class T> void CollectInChildren(std::vector<T*>& aFound, bool anIncludeInactive) const
     {
-        if (!anIncludeInactive && !pActiveInHierarchy)
-            return;
-        for (auto& c : pComponents)
-            if (T* t = dynamic_cast<T*>(c.get()))
-                aFound.push_back(t);
-        for (auto& child : pChildren)
-            child->CollectInChildren<T>(aFound, anIncludeInactive);
+        std::vector<const SceneObject*> pending{this};
+        while (!pending.empty())
+        {
+            const SceneObject* o = pending.back();
+            pending.pop_back();
+            if (!anIncludeInactive && !o->pActiveInHierarchy)
+                continue;
+            for (auto& c : o->pComponents)
+                if (T* t = dynamic_cast<T*>(c.get()))
+                    aFound.push_back(t);
+            o->PushChildrenReversed(pending);
+        }
     }
+    // Pushes the children last first, so popping visits them in order (depth-first walks).
+    void PushChildrenReversed(std::vector<const SceneObject*>& aStack) const;
 
     Transform* pTransform = nullptr;
     SceneObject* pParent = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> pChildren;
+    ObjectList pChildren;
+    size_t pListIndex = 0;    // slot in the parent's children or the world's roots
+    bool pHolesNoted = false; // the engine will look at this object's child list at the end of a frame
     std::vector<std::unique_ptr<Component>> pComponents;
     bool pActiveSelf = true;
     bool pActiveInHierarchy = true;
@@ -171,7 +265,7 @@ SceneObject* FindObject(const std::string& aNameOrPath);
 std::vector<SceneObject*> FindObjectsWithTag(const std::string& aTag);
 SceneObject* FindWithTag(const std::string& aTag);
 // Root objects of the running world in creation order (empty when no engine runs).
-const std::vector<std::unique_ptr<SceneObject>>& WorldRoots();
+const ObjectList& WorldRoots();
 // Every component of type T in the world, in scene order; active objects only unless asked.
 template <class T> std::vector<T*> FindObjectsOfType(bool anIncludeInactive = false)
 {

@@ -2,10 +2,52 @@
 
 #include "platform/core/SceneObject.h"
 
+#include <array>
+#include <vector>
+
 namespace platform
 {
 
 DROVIK_REGISTER_COMPONENT(Transform, DROVIK_NO_FIELDS);
+
+namespace
+{
+// The transforms from the root down to one, for walks that must start at the root: without
+// recursion, so hierarchies of any depth work, and held inline for the usual depths.
+class Chain
+{
+public:
+    explicit Chain(const Transform* aTransform)
+    {
+        for (const Transform* t = aTransform; t != nullptr; t = t->GetParent())
+        {
+            if (pCount < pInline.size())
+                pInline[pCount] = t;
+            else
+                pMore.push_back(t);
+            ++pCount;
+        }
+    }
+    size_t Size() const { return pCount; }
+    // 0 is the root.
+    const Transform& FromRoot(size_t anIndex) const
+    {
+        const size_t up = pCount - 1 - anIndex;
+        return *(up < pInline.size() ? pInline[up] : pMore[up - pInline.size()]);
+    }
+
+private:
+    std::array<const Transform*, 32> pInline{};
+    std::vector<const Transform*> pMore;
+    size_t pCount = 0;
+};
+
+Vector3 InverseScale(const Vector3& aVector, const Vector3& aScale)
+{
+    auto divide = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+    return Vector3(divide(aVector.x, aScale.x), divide(aVector.y, aScale.y), divide(aVector.z, aScale.z));
+}
+} // namespace
 
 Transform* Transform::GetParent() const
 {
@@ -32,8 +74,13 @@ void Transform::SetPosition(const Vector3& aPosition)
 
 Quaternion Transform::GetRotation() const
 {
-    const Transform* parent = GetParent();
-    return parent != nullptr ? parent->GetRotation() * localRotation : localRotation;
+    if (GetParent() == nullptr)
+        return localRotation;
+    const Chain chain(this);
+    Quaternion rotation = chain.FromRoot(0).localRotation;
+    for (size_t i = 1; i < chain.Size(); ++i)
+        rotation = rotation * chain.FromRoot(i).localRotation;
+    return rotation;
 }
 
 void Transform::SetRotation(const Quaternion& aRotation)
@@ -44,8 +91,13 @@ void Transform::SetRotation(const Quaternion& aRotation)
 
 Vector3 Transform::GetLossyScale() const
 {
-    const Transform* parent = GetParent();
-    return parent != nullptr ? Vector3::Scale(parent->GetLossyScale(), localScale) : localScale;
+    if (GetParent() == nullptr)
+        return localScale;
+    const Chain chain(this);
+    Vector3 scale = chain.FromRoot(0).localScale;
+    for (size_t i = 1; i < chain.Size(); ++i)
+        scale = Vector3::Scale(scale, chain.FromRoot(i).localScale);
+    return scale;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& aPosition, const Quaternion& aRotation)
@@ -56,26 +108,33 @@ void Transform::SetPositionAndRotation(const Vector3& aPosition, const Quaternio
 
 Matrix4x4 Transform::LocalToWorldMatrix() const
 {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
-    const Transform* parent = GetParent();
-    return parent != nullptr ? parent->LocalToWorldMatrix() * local : local;
+    const Chain chain(this);
+    auto localOf = [](const Transform& t)
+    { return Matrix4x4::TRS(t.localPosition, t.localRotation, t.localScale); };
+    Matrix4x4 matrix = localOf(chain.FromRoot(0));
+    for (size_t i = 1; i < chain.Size(); ++i)
+        matrix = matrix * localOf(chain.FromRoot(i));
+    return matrix;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& aPoint) const
 {
-    Vector3 p = localRotation * Vector3::Scale(localScale, aPoint) + Vector3(localPosition);
-    const Transform* parent = GetParent();
-    return parent != nullptr ? parent->TransformPoint(p) : p;
+    Vector3 p = aPoint;
+    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+        p = t->localRotation * Vector3::Scale(t->localScale, p) + t->localPosition;
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& aPoint) const
 {
-    const Transform* parent = GetParent();
-    Vector3 p = parent != nullptr ? parent->InverseTransformPoint(aPoint) : aPoint;
-    Vector3 unrotated = Quaternion::Inverse(localRotation) * (p - Vector3(localPosition));
-    auto divide = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
-    return Vector3(divide(unrotated.x, localScale->x), divide(unrotated.y, localScale->y),
-                   divide(unrotated.z, localScale->z));
+    const Chain chain(this);
+    Vector3 p = aPoint;
+    for (size_t i = 0; i < chain.Size(); ++i)
+    {
+        const Transform& t = chain.FromRoot(i);
+        p = InverseScale(Quaternion::Inverse(t.localRotation) * (p - t.localPosition), t.localScale);
+    }
+    return p;
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& aDirection) const
@@ -85,19 +144,22 @@ Vector3 Transform::InverseTransformDirection(const Vector3& aDirection) const
 
 Vector3 Transform::TransformVector(const Vector3& aVector) const
 {
-    Vector3 v = localRotation * Vector3::Scale(localScale, aVector);
-    const Transform* parent = GetParent();
-    return parent != nullptr ? parent->TransformVector(v) : v;
+    Vector3 v = aVector;
+    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+        v = t->localRotation * Vector3::Scale(t->localScale, v);
+    return v;
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& aVector) const
 {
-    const Transform* parent = GetParent();
-    Vector3 v = parent != nullptr ? parent->InverseTransformVector(aVector) : aVector;
-    Vector3 unrotated = Quaternion::Inverse(localRotation) * v;
-    auto divide = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
-    return Vector3(divide(unrotated.x, localScale->x), divide(unrotated.y, localScale->y),
-                   divide(unrotated.z, localScale->z));
+    const Chain chain(this);
+    Vector3 v = aVector;
+    for (size_t i = 0; i < chain.Size(); ++i)
+    {
+        const Transform& t = chain.FromRoot(i);
+        v = InverseScale(Quaternion::Inverse(t.localRotation) * v, t.localScale);
+    }
+    return v;
 }
 
 void Transform::Translate(const Vector3& anOffset, Space aSpace)

@@ -1,6 +1,13 @@
 #include "platform/core/TypeInfo.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <fmt/format.h>
 #include <map>
+#include <stdexcept>
+#include <string_view>
 
 namespace platform
 {
@@ -98,9 +105,32 @@ std::map<std::string, const TypeInfo*, std::less<>>& Registry()
 }
 } // namespace
 
+namespace
+{
+std::string CppName(const std::type_info* aType)
+{
+    if (aType == nullptr)
+        return "a class of unknown name";
+    int status = 0;
+    char* readable = abi::__cxa_demangle(aType->name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable != nullptr ? readable : aType->name();
+    std::free(readable);
+    return name;
+}
+} // namespace
+
 bool TypeRegistry::Register(const TypeInfo& anInfo)
 {
-    Registry()[anInfo.name] = &anInfo;
+    auto [it, added] = Registry().try_emplace(anInfo.name, &anInfo);
+    if (!added && it->second != &anInfo)
+    {
+        // Registration runs before any log sink exists, and a silent choice between the two would
+        // depend on link order: stop with both named.
+        std::fprintf(
+            stderr, "error: [TypeRegistry] Class name \"%s\" is taken by %s; %s cannot have it too\n",
+            anInfo.name.c_str(), CppName(it->second->cppType).c_str(), CppName(anInfo.cppType).c_str());
+        std::abort();
+    }
     return true;
 }
 
@@ -110,6 +140,57 @@ const TypeInfo* TypeRegistry::Find(std::string_view aName)
     auto it = r.find(aName);
     return it == r.end() ? nullptr : it->second;
 }
+
+namespace detail
+{
+bool AnyAsNumber(const std::any& aValue, double& aNumber)
+{
+    const std::type_info& type = aValue.type();
+    auto take = [&](auto aKind) -> bool
+    {
+        using K = decltype(aKind);
+        if (type != typeid(K))
+            return false;
+        aNumber = static_cast<double>(std::any_cast<K>(aValue));
+        return true;
+    };
+    return take(float{}) || take(double{}) || take(int{}) || take(bool{}) || take(long{}) || take(0LL) ||
+           take(0U) || take(0UL) || take(0ULL) || take(short{}) || take(static_cast<unsigned short>(0));
+}
+
+bool AnyAsText(const std::any& aValue, std::string& aText)
+{
+    if (const auto* text = std::any_cast<const char*>(&aValue); text != nullptr && *text != nullptr)
+        aText = *text;
+    else if (const auto* view = std::any_cast<std::string_view>(&aValue))
+        aText = std::string(*view);
+    else if (const auto* owned = std::any_cast<std::string>(&aValue))
+        aText = *owned;
+    else
+        return false;
+    return true;
+}
+
+bool FitsInteger(double aNumber, double aLowest, int aDigits)
+{
+    return std::isfinite(aNumber) && std::trunc(aNumber) == aNumber && aNumber >= aLowest &&
+           aNumber < std::ldexp(1.0, aDigits);
+}
+
+void ThrowArgumentMismatch(const std::string& aMethod, const std::any& aValue, const char* aParameter)
+{
+    std::string given;
+    double number = 0.0;
+    std::string text;
+    if (AnyAsText(aValue, text))
+        given = "the text \"" + text + "\"";
+    else if (AnyAsNumber(aValue, number))
+        given = fmt::format("{}", number);
+    else
+        given = "a " + CppName(&aValue.type());
+    throw std::invalid_argument(fmt::format("{} takes {}, not {}", aMethod, aParameter, given));
+}
+} // namespace detail
 
 std::vector<const TypeInfo*> TypeRegistry::All()
 {

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -99,7 +101,7 @@ struct FieldInfo
 // Handler called by name for messages, delayed calls and animation events.
 using MethodHandler = std::function<void(Component&, const std::any&)>;
 
-// Run-time description of a component class or a plain record.
+// Run-time description of a component class, a settings record, or a plain class made by name.
 struct TypeInfo
 {
     std::string name;
@@ -109,6 +111,11 @@ struct TypeInfo
     std::unordered_map<std::string, MethodHandler> methods;
     std::function<std::unique_ptr<Component>()> create; // components that can be added by name
     void* (*fromComponent)(Component*) = nullptr;       // Component* to the class's own address
+    // Plain classes made by name (weapons, powers, controllers): the common base they are made as,
+    // and a maker returning a new object already converted to that base.
+    const std::type_info* factoryBase = nullptr;
+    void* (*createPlain)() = nullptr;
+    const std::type_info* cppType = nullptr; // the C++ class, to name it in registry errors
 
     bool IsA(const TypeInfo& anOther) const;
     const FieldInfo* FindField(std::string_view aName) const;
@@ -116,14 +123,101 @@ struct TypeInfo
     const MethodHandler* FindMethod(const std::string& aName) const;
 };
 
-// Every registered component and record by class name.
+// The one registry of every class the game finds or makes by name: components, settings records and
+// plain classes. Each registers with one line in its source file:
+//   DROVIK_REGISTER_COMPONENT(Rotator, [](auto& t) { t.Field("speed", &Rotator::speed); });
+//   DROVIK_REGISTER_RECORD(FollowRecord, void, [](auto& t) { ... });
+//   DROVIK_REGISTER_CLASS(Pistol, Weapon); // then Create<Weapon>("Pistol")
+// A name belongs to one class: registering a second class under a taken name stops the program at
+// start-up with a message naming both (otherwise which one a name built would depend on link order).
 class TypeRegistry
 {
 public:
     static bool Register(const TypeInfo& anInfo);
+    // None for an unknown name.
     static const TypeInfo* Find(std::string_view aName);
     static std::vector<const TypeInfo*> All();
 };
+
+// A new object of the plain class registered under aName, as its registered base. None when no class
+// has that name or it was registered under another base (components are added by name with
+// SceneObject::AddComponent instead).
+template <class Base> std::unique_ptr<Base> Create(std::string_view aName)
+{
+    const TypeInfo* type = TypeRegistry::Find(aName);
+    if (type == nullptr || type->createPlain == nullptr || type->factoryBase == nullptr ||
+        *type->factoryBase != typeid(Base))
+        return nullptr;
+    return std::unique_ptr<Base>(static_cast<Base*>(type->createPlain()));
+}
+
+namespace detail
+{
+// Message handlers take their argument loosely: numbers convert between the numeric kinds (an
+// integer parameter only takes whole values in its range, a bool takes non-zero), texts convert
+// between the text kinds. Anything else is an error naming the method.
+bool AnyAsNumber(const std::any& aValue, double& aNumber);
+bool AnyAsText(const std::any& aValue, std::string& aText);
+// A whole number in [aLowest, 2^aDigits): the type's range, bounds exact in a double.
+bool FitsInteger(double aNumber, double aLowest, int aDigits);
+[[noreturn]] void ThrowArgumentMismatch(const std::string& aMethod, const std::any& aValue,
+                                        const char* aParameter);
+
+template <class Arg> bool ConvertArgument(const std::any& aValue, Arg& anArg)
+{
+    if constexpr (std::is_same_v<Arg, bool>)
+    {
+        double number = 0.0;
+        if (!AnyAsNumber(aValue, number))
+            return false;
+        anArg = number != 0.0;
+        return true;
+    }
+    else if constexpr (std::is_floating_point_v<Arg>)
+    {
+        double number = 0.0;
+        if (!AnyAsNumber(aValue, number))
+            return false;
+        anArg = static_cast<Arg>(number);
+        return true;
+    }
+    else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>)
+    {
+        using Integer =
+            std::conditional_t<std::is_enum_v<Arg>, std::underlying_type<Arg>, std::type_identity<Arg>>;
+        using I = typename Integer::type;
+        double number = 0.0;
+        if (!AnyAsNumber(aValue, number) ||
+            !FitsInteger(number, static_cast<double>(std::numeric_limits<I>::lowest()),
+                         std::numeric_limits<I>::digits))
+            return false;
+        anArg = static_cast<Arg>(static_cast<I>(number));
+        return true;
+    }
+    else if constexpr (std::is_same_v<Arg, std::string>)
+        return AnyAsText(aValue, anArg);
+    else
+        return false;
+}
+
+template <class Arg> constexpr const char* ParameterName()
+{
+    if constexpr (std::is_same_v<Arg, bool>)
+        return "a bool";
+    else if constexpr (std::is_same_v<Arg, float>)
+        return "a float";
+    else if constexpr (std::is_same_v<Arg, double>)
+        return "a double";
+    else if constexpr (std::is_integral_v<Arg>)
+        return "an integer";
+    else if constexpr (std::is_enum_v<Arg>)
+        return "an enumeration";
+    else if constexpr (std::is_same_v<Arg, std::string>)
+        return "a text";
+    else
+        return "a value of its own type";
+}
+} // namespace detail
 
 template <class T> struct IsVector : std::false_type
 {
@@ -231,15 +325,22 @@ public:
         pInfo.methods[aName] = [aMethod](Component& c, const std::any&) { (Cast(c).*aMethod)(); };
         return *this;
     }
+    // A value of another kind is converted as detail::ConvertArgument says, or refused with an error
+    // naming the method (the handler is then not called); no value at all passes the default.
     template <class R, class A> TypeBuilder& Method(const char* aName, R (T::*aMethod)(A))
     {
         using Arg = std::decay_t<A>;
-        pInfo.methods[aName] = [aMethod](Component& c, const std::any& aValue)
+        pInfo.methods[aName] = [aMethod, name = std::string(aName)](Component& c, const std::any& aValue)
         {
             if (const Arg* v = std::any_cast<Arg>(&aValue))
+            {
                 (Cast(c).*aMethod)(*v);
-            else
-                (Cast(c).*aMethod)(Arg{});
+                return;
+            }
+            Arg converted{};
+            if (aValue.has_value() && !detail::ConvertArgument(aValue, converted))
+                detail::ThrowArgumentMismatch(name, aValue, detail::ParameterName<Arg>());
+            (Cast(c).*aMethod)(converted);
         };
         return *this;
     }
@@ -270,6 +371,7 @@ template <class T, class Base, class Fn> TypeInfo MakeComponentType(const char* 
     TypeInfo info;
     info.name = aName;
     info.isComponent = true;
+    info.cppType = &typeid(T);
     if constexpr (!std::is_same_v<Base, void>)
         InheritFields<T, Base>(info, Base::StaticType());
     info.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
@@ -284,10 +386,28 @@ template <class T, class Base, class Fn> TypeInfo MakeRecordType(const char* aNa
 {
     TypeInfo info;
     info.name = aName;
+    info.cppType = &typeid(T);
     if constexpr (!std::is_same_v<Base, void>)
         InheritFields<T, Base>(info, Base::StaticType());
     TypeBuilder<T> builder(info);
     aDescribe(builder);
+    return info;
+}
+template <class T, class Base> const TypeInfo& PlainType(const char* aName)
+{
+    static_assert(std::is_base_of_v<Base, T>, "a class is made by name as one of its bases");
+    static_assert(std::has_virtual_destructor_v<Base>,
+                  "the base is deleted through, so needs a virtual destructor");
+    static const TypeInfo info = [aName]
+    {
+        TypeInfo t;
+        t.name = aName;
+        t.cppType = &typeid(T);
+        t.factoryBase = &typeid(Base);
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            t.createPlain = []() -> void* { return static_cast<Base*>(new T()); };
+        return t;
+    }();
     return info;
 }
 } // namespace detail
@@ -329,5 +449,11 @@ public:                                                                         
     }                                                                                                        \
     [[maybe_unused]] static const bool drovikRegistered_##ClassName =                                        \
         ::platform::TypeRegistry::Register(ClassName::StaticType())
+
+// In a plain class's source file: makes ClassName creatable by name as a BaseName, with
+// platform::Create<BaseName>("ClassName").
+#define DROVIK_REGISTER_CLASS(ClassName, BaseName)                                                           \
+    [[maybe_unused]] static const bool drovikRegistered_##ClassName =                                        \
+        ::platform::TypeRegistry::Register(::platform::detail::PlainType<ClassName, BaseName>(#ClassName))
 
 #define DROVIK_NO_FIELDS [](auto&) {}

@@ -26,7 +26,7 @@ class TestCharacter : public platform::Behaviour, public CharacterDamageReceiver
     std::vector<ReceivedHit> hits;
     bool Damage(const ProjectileData& aProjectileData, const HitData& aHitData) override;
     // "EnemyHitLarge" for any damage: which entry the character picks is its own business.
-    std::string GetImpactType(float aDamage) override { return "EnemyHitLarge"; }
+    std::string GetImpactType(float aDamage) const override { return "EnemyHitLarge"; }
 };
 
 class TestVehicle : public platform::Behaviour, public VehicleDamageReceiver

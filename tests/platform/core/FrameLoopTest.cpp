@@ -2,8 +2,10 @@
 #include "platform/core/Time.h"
 #include "tests/support/TestWorld.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 
 using namespace platform;
 using drovik::test::TestWorld;
@@ -56,6 +58,12 @@ class Waiter : public Behaviour
         co_await NextFrame{};
         throw std::runtime_error("routine failed");
     }
+    Routine WaitsOn(std::function<bool()> aCondition, std::string aMark)
+    {
+        co_await WaitUntil{std::move(aCondition)};
+        Mark(aMark);
+    }
+    Routine Idle() { co_await WaitForSeconds{100.0f}; }
 
 protected:
     void FixedUpdate() override { ++physicsSteps; }
@@ -193,6 +201,39 @@ TEST(FrameLoop, RoutineExceptionIsLoggedAndEndsOnlyThatRoutine)
     EXPECT_TRUE(world.Log().Contains("[Waiter] routine failed"));
     EXPECT_EQ(FrameOf(*w, "frame2"), 2);
     EXPECT_EQ(world.GetEngine().RoutineCount(), 0u);
+}
+
+TEST(FrameLoop, WaitConditionsRunInsideTheBoundaryAndMayChangeRoutines)
+{
+    TestWorld world(0.1f);
+    auto* w = world.Spawn("W")->AddComponent<Waiter>();
+    w->StartRoutine(w->WaitsOn([]() -> bool { throw std::runtime_error("condition failed"); }, "thrown"));
+    int checks = 0;
+    // Starts enough routines to move the scheduler's own list while it decides who is due.
+    w->StartRoutine(w->WaitsOn(
+        [w, &checks]
+        {
+            for (int i = 0; i < 64; ++i)
+                w->StartRoutine(w->Idle());
+            return ++checks == 2;
+        },
+        "starter"));
+    w->StartRoutine(w->WaitsOn(
+                        [w]
+                        {
+                            w->StopRoutine("self");
+                            return true;
+                        },
+                        "self"),
+                    "self");
+    w->StartRoutine(w->Frames());
+    EXPECT_NO_THROW(world.Step(3));
+    EXPECT_TRUE(world.Log().Contains("[Waiter] condition failed"));
+    EXPECT_EQ(FrameOf(*w, "thrown"), -1) << "a failing condition ends its routine";
+    EXPECT_EQ(FrameOf(*w, "starter"), 2);
+    EXPECT_EQ(FrameOf(*w, "self"), -1) << "stopped from its own condition";
+    EXPECT_EQ(FrameOf(*w, "frame2"), 2) << "other routines go on";
+    EXPECT_EQ(world.GetEngine().RoutineCount(), 128u);
 }
 
 TEST(FrameLoop, InvokeRepeatingAndCancel)

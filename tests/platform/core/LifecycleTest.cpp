@@ -3,7 +3,10 @@
 #include "tests/support/TestWorld.h"
 
 #include <algorithm>
+#include <any>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace platform;
 using drovik::test::Recorder;
@@ -31,6 +34,29 @@ std::vector<std::string> Only(const std::string& aLabel)
             out.push_back(e.substr(aLabel.size() + 1));
     return out;
 }
+
+// Handlers of every argument kind, for message conversions.
+class Receiver : public Behaviour
+{
+    DROVIK_COMPONENT(Receiver, Behaviour)
+
+    float speed = -1.0f;
+    int count = -1;
+    bool flag = false;
+    std::string text = "unset";
+    void SetSpeed(float aSpeed) { speed = aSpeed; }
+    void SetCount(int aCount) { count = aCount; }
+    void SetFlag(bool aFlag) { flag = aFlag; }
+    void SetText(const std::string& aText) { text = aText; }
+};
+DROVIK_REGISTER_COMPONENT(Receiver,
+                          [](auto& t)
+                          {
+                              t.Method("SetSpeed", &Receiver::SetSpeed);
+                              t.Method("SetCount", &Receiver::SetCount);
+                              t.Method("SetFlag", &Receiver::SetFlag);
+                              t.Method("SetText", &Receiver::SetText);
+                          });
 
 class LifecycleTest : public ::testing::Test
 {
@@ -142,6 +168,8 @@ TEST_F(LifecycleTest, DeferredDestroyKeepsTargetUntilFrameEnd)
     EXPECT_TRUE(handle) << "still readable until the end of the frame";
     EXPECT_EQ(FindObject("Doomed"), o);
     EXPECT_EQ(child->GetComponent<Recorder>(), r);
+    o->SetActive(false);
+    EXPECT_TRUE(Events().empty()) << "marked: deactivating it calls nothing";
     world.Step();
     EXPECT_FALSE(handle);
     EXPECT_EQ(handle.Get(), nullptr);
@@ -187,7 +215,39 @@ TEST_F(LifecycleTest, ThrowingUpdateDoesNotStopOthersOrLaterFrames)
     world.Step(2);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "good.Update"), 2);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "bad.LateUpdate"), 2);
-    EXPECT_EQ(world.Log().Count("[Recorder] boom"), 2);
+    ASSERT_EQ(world.Log().Count("[Recorder] boom"), 1) << "the repeat is counted, not written";
+    EXPECT_EQ(world.Log().entries[0].line, "[Recorder] boom");
+}
+
+TEST_F(LifecycleTest, AnErrorRepeatedEveryFrameIsSummarisedNotWrittenEachTime)
+{
+    Recorder* bad = AddRecorder(world.Spawn("Bad"), "bad");
+    bad->throwInUpdate = true;
+    world.Simulate(25.0f);
+    const auto thrown = std::count(Events().begin(), Events().end(), "bad.Update");
+    ASSERT_GT(thrown, 1400);
+    EXPECT_LE(world.Log().Count("[Recorder] boom"), 3) << "the first line, then one summary per 10 s";
+    bad->throwInUpdate = false;
+    world.Simulate(20.0f); // the last summary comes out, then the error is forgotten
+
+    int64_t counted = 0;
+    int full = 0;
+    for (const auto& e : world.Log().entries)
+    {
+        const std::string prefix = "[Recorder] boom ... repeated ";
+        if (e.line == "[Recorder] boom")
+            ++full;
+        else if (e.line.rfind(prefix, 0) == 0)
+            counted += std::stoll(e.line.substr(prefix.size()));
+        EXPECT_EQ(e.level, LogLevel::Error);
+    }
+    EXPECT_EQ(full, 1);
+    EXPECT_EQ(1 + counted, thrown) << "every occurrence is accounted for";
+
+    bad->throwInUpdate = true;
+    world.Step();
+    EXPECT_EQ(world.Log().entries.back().line, "[Recorder] boom")
+        << "after a quiet spell it is written again";
 }
 
 TEST_F(LifecycleTest, ComponentsByTypeBaseAndName)
@@ -233,6 +293,113 @@ TEST_F(LifecycleTest, FindByPathAndNameOrder)
     (void)second;
 }
 
+TEST_F(LifecycleTest, MovingUnderADetachedTreeLeavesTheWorldAndBack)
+{
+    SceneObject* o = world.Spawn("Mover");
+    AddRecorder(o, "m");
+    world.Step();
+    auto holder = SceneObject::CreateDetached("Holder");
+    Events().clear();
+    o->SetParent(holder.get());
+    EXPECT_FALSE(o->IsInWorld());
+    EXPECT_EQ(world.GetEngine().BehaviourCount(), 0u);
+    world.Step();
+    EXPECT_EQ(Only("m"), (std::vector<std::string>{"OnDisable"})) << "no updates outside the world";
+
+    Events().clear();
+    world.GetEngine().AddToWorld(std::move(holder));
+    world.Step();
+    auto back = Only("m");
+    std::erase(back, "FixedUpdate");
+    EXPECT_EQ(back, (std::vector<std::string>{"OnEnable", "Update", "LateUpdate"}))
+        << "back in the world: enabled again, not created again";
+
+    // Out again, and this time the detached tree goes: the engine must hold nothing of it.
+    auto doomed = SceneObject::CreateDetached("Doomed");
+    o->SetParent(doomed.get());
+    doomed.reset();
+    world.Step(2);
+    EXPECT_EQ(world.GetEngine().BehaviourCount(), 0u);
+
+    // A detached object moved under a world object enters the world.
+    auto tree = SceneObject::CreateDetached("Tree");
+    tree->AdoptDetachedChild(SceneObject::CreateDetached("Leaf"));
+    SceneObject* leaf = tree->GetChild(0);
+    AddRecorder(leaf, "leaf");
+    EXPECT_TRUE(Only("leaf").empty());
+    leaf->SetParent(world.Spawn("Ground"));
+    world.Step();
+    EXPECT_EQ(Only("leaf"), (std::vector<std::string>{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, RemovalKeepsTheOrderOfRootsAndChildren)
+{
+    auto names = [](const ObjectList& aList)
+    {
+        std::string all;
+        for (auto& o : aList)
+            all += o->name;
+        return all;
+    };
+    for (const char* n : {"A", "B", "C", "D", "E"})
+        world.Spawn(n);
+    DestroyImmediate(FindObject("B"));
+    DestroyImmediate(FindObject("D"));
+    world.Spawn("F");
+    EXPECT_EQ(names(world.GetEngine().Roots()), "ACEF");
+    EXPECT_EQ(world.GetEngine().Roots().size(), 4u);
+
+    SceneObject* parent = world.Spawn("P");
+    std::vector<SceneObject*> kids;
+    for (const char* n : {"0", "1", "2", "3", "4"})
+    {
+        kids.push_back(world.Spawn(n));
+        kids.back()->SetParent(parent);
+    }
+    Destroy(kids[1]);
+    DestroyImmediate(kids[3]);
+    EXPECT_EQ(parent->ChildCount(), 4) << "a deferred destroy is still there";
+    EXPECT_EQ(parent->GetChild(2), kids[2]);
+    world.Step();
+    EXPECT_EQ(names(parent->Children()), "024");
+    kids[0]->SetParent(nullptr);
+    EXPECT_EQ(parent->GetChild(0), kids[2]);
+    kids[0]->SetParent(parent);
+    EXPECT_EQ(names(parent->Children()), "240");
+    EXPECT_EQ(parent->GetChild(2), kids[0]);
+    EXPECT_EQ(names(world.GetEngine().Roots()), "ACEFP");
+    EXPECT_EQ(FindObject("0"), kids[0]);
+}
+
+TEST_F(LifecycleTest, DeepTreesCloneWalkAndGoWithoutRecursion)
+{
+    constexpr int kDepth = 50000;
+    auto root = SceneObject::CreateDetached("Level0");
+    SceneObject* deepest = root.get();
+    for (int i = 1; i < kDepth; ++i)
+    {
+        deepest->AdoptDetachedChild(SceneObject::CreateDetached("Level" + std::to_string(i)));
+        deepest = deepest->GetChild(0);
+        deepest->GetTransform()->localPosition = Vector3(0, 1, 0);
+    }
+    AddRecorder(deepest, "deep");
+    SceneObject* copy = Instantiate(*root);
+    SceneObject* copyDeepest = FindObject("Level" + std::to_string(kDepth - 1));
+    ASSERT_NE(copyDeepest, nullptr);
+    EXPECT_TRUE(copyDeepest->IsDescendantOf(copy));
+    EXPECT_NEAR(copyDeepest->GetTransform()->GetPosition().y, kDepth - 1, 1e-3);
+    EXPECT_EQ(copy->GetComponentsInChildren<Recorder>().size(), 1u);
+    EXPECT_EQ(copyDeepest->Path(), "Level0(Clone)" + deepest->Path().substr(6));
+    copyDeepest->GetTransform()->SetPosition(Vector3(1, 2, 3));
+    EXPECT_NEAR(copyDeepest->GetTransform()->localPosition->x, 1.0f, 1e-3);
+    world.Step();
+    EXPECT_EQ(Only("deep"), (std::vector<std::string>{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+    Destroy(copy);
+    world.Step();
+    EXPECT_EQ(Only("deep").back(), "OnDestroy");
+    root.reset();
+}
+
 TEST_F(LifecycleTest, MessagesWithAndWithoutReceiver)
 {
     SceneObject* o = world.Spawn("A");
@@ -243,6 +410,57 @@ TEST_F(LifecycleTest, MessagesWithAndWithoutReceiver)
     o->SendMessage("Missing", {}, SendMessageOptions::RequireReceiver);
     EXPECT_EQ(Only("a").back(), "Say:hi");
     EXPECT_EQ(world.Log().CountAtLevel(LogLevel::Error), 1);
+}
+
+TEST_F(LifecycleTest, MessageArgumentsConvertBetweenNumbersOrAreRefusedByName)
+{
+    struct Case
+    {
+        const char* method;
+        std::any value;
+        std::string expected; // the receiver's state afterwards, or the error line
+    };
+    const Case cases[] = {
+        {"SetSpeed", 2.5f, "speed 2.5"},
+        {"SetSpeed", 3, "speed 3"},
+        {"SetSpeed", 0.25, "speed 0.25"},
+        {"SetSpeed", true, "speed 1"},
+        {"SetCount", 7.0, "count 7"},
+        {"SetCount", 7L, "count 7"},
+        {"SetCount", 1e30, "[Receiver] SetCount takes an integer, not 1e+30"},
+        {"SetCount", 2.5f, "[Receiver] SetCount takes an integer, not 2.5"},
+        {"SetCount", 2147483648.0, "[Receiver] SetCount takes an integer, not 2147483648"},
+        {"SetCount", -2147483648.0, "count -2147483648"},
+        {"SetFlag", 1, "flag 1"},
+        {"SetText", "plain", "text plain"},
+        {"SetSpeed", std::string("Play"), "[Receiver] SetSpeed takes a float, not the text \"Play\""},
+        {"SetText", 4, "[Receiver] SetText takes a text, not 4"},
+        {"SetSpeed", Vector3::one, "[Receiver] SetSpeed takes a float, not a platform::Vector3"},
+        {"SetSpeed", std::any{}, "speed 0"}, // no argument at all: the default
+    };
+    for (const Case& c : cases)
+    {
+        auto* r = world.Spawn("R")->AddComponent<Receiver>();
+        world.Log().Clear();
+        r->GetSceneObject()->SendMessage(c.method, c.value);
+        std::string state;
+        if (world.Log().CountAtLevel(LogLevel::Error) > 0)
+            state = world.Log().entries.back().line;
+        else if (std::string(c.method) == "SetSpeed")
+            state = fmt::format("speed {}", r->speed);
+        else if (std::string(c.method) == "SetCount")
+            state = fmt::format("count {}", r->count);
+        else if (std::string(c.method) == "SetFlag")
+            state = fmt::format("flag {}", r->flag ? 1 : 0);
+        else
+            state = "text " + r->text;
+        EXPECT_EQ(state, c.expected) << c.method;
+        if (state.front() == '[')
+        {
+            EXPECT_TRUE(r->speed == -1.0f && r->count == -1 && r->text == "unset")
+                << "the handler is not called";
+        }
+    }
 }
 
 TEST_F(LifecycleTest, CloneCopiesFieldsAndRemapsInnerReferences)

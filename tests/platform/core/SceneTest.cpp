@@ -156,6 +156,13 @@ TEST_F(SceneTest, ReadingErrorsNameTheFileAndObjectPath)
 TEST_F(SceneTest, DumpListsEveryObjectWithItsFields)
 {
     ASSERT_TRUE(world.LoadScene("First"));
+    SceneObject* big = SceneObject::Create("Big");
+    big->GetTransform()->localScale = Vector3(2, 2, 2);
+    big->GetTransform()->localPosition = Vector3(0, 1, 0);
+    SceneObject* small = SceneObject::Create("Small");
+    small->SetParent(big, false);
+    small->GetTransform()->localScale = Vector3(0.5f, 1, 3);
+    small->GetTransform()->localPosition = Vector3(1, 0, 0);
     world.Step();
     auto dump = DumpWorld();
     EXPECT_EQ(dump["scene"], "First");
@@ -181,4 +188,9 @@ TEST_F(SceneTest, DumpListsEveryObjectWithItsFields)
     EXPECT_EQ(linker["fields"]["numbers"], nlohmann::ordered_json::array({1, 2, 3}));
     EXPECT_EQ(linker["fields"]["falloff"][1], nlohmann::ordered_json::array({2.0, 0.0, -0.5, -0.5}));
     EXPECT_NE(find("Level/CrateB/Lid"), nullptr);
+    const auto* inner = find("Big/Small");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ((*inner)["position"], nlohmann::ordered_json::array({2.0, 1.0, 0.0}))
+        << "world, like the scale";
+    EXPECT_EQ((*inner)["scale"], nlohmann::ordered_json::array({1.0, 2.0, 6.0}));
 }
