@@ -20,7 +20,7 @@ class StandingCharacter : public platform::Behaviour, public CharacterDamageRece
     DROVIK_COMPONENT(StandingCharacter, platform::Behaviour)
     std::vector<float> hits;
     bool Damage(const ProjectileData& aProjectileData, const HitData& aHitData) override;
-    std::string GetImpactType(float aDamage) override { return "EnemyDie"; }
+    std::string GetImpactType(float aDamage) const override { return "EnemyDie"; }
 };
 
 class ParkedVehicle : public platform::Behaviour, public VehicleDamageReceiver
