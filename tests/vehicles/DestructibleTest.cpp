@@ -13,6 +13,10 @@
 #include "vehicles/DestructibleManager.h"
 #include "weapons/AreaDamageManager.h"
 #include "weapons/ExplosionManager.h"
+#include "weapons/HitData.h"
+#include "weapons/ImpactManager.h"
+#include "weapons/ProjectileData.h"
+#include "weapons/ProjectileManager.h"
 
 using platform::SceneObject;
 using platform::Vector3;
@@ -169,4 +173,30 @@ TEST_F(DestructibleTest, APropBreaksOnceAtZeroThrowsItsDebrisUpAndClearsItAfterI
     EXPECT_NE(platform::FindObject("Debris/Statue_1"), nullptr) << "a negative lifetime keeps the debris";
     EXPECT_EQ(Reported("Statue"), 1);
     EXPECT_EQ(Score(), 50);
+}
+
+TEST_F(DestructibleTest, ShotsReachPropsAndBuildingsThroughTheHitResolutionWithTheirOwnImpact)
+{
+    SceneObject* misc = SceneObject::Create("Misc");
+    SceneObject* buildings = SceneObject::Create("Buildings");
+    SceneObject* bench = MeshBox("Bench_1", {0, 0, 0}, {2, 1, 1}, misc);
+    SceneObject* building = MeshBox("Building_1", {10, 0, 0}, {4, 6, 4}, buildings);
+    DestructibleManager::AddDestructiblesFromChildren(misc);
+    DestructibleManager::AddDestructiblesFromChildren(buildings, "Building", "None", "DestructibleBuilding");
+
+    for (SceneObject* target : {bench, building})
+    {
+        SCOPED_TRACE(target->name);
+        const int impacts = ImpactManager::impactCounter;
+        ProjectileData shot;
+        shot.templateName = "DefaultBullet";
+        shot.damage = 10.0f;
+        HitData hit;
+        hit.result = true;
+        hit.gameObject = target;
+        ProjectileManager::ProjectileDamage(shot, hit);
+        EXPECT_EQ(ImpactManager::impactCounter, impacts + 1);
+        EXPECT_FLOAT_EQ(target->GetComponent<Destructible>()->destructibleData.health,
+                        target == bench ? 15.0f : 490.0f);
+    }
 }
