@@ -11,6 +11,8 @@
 #include "core/Scripts.h"
 #include "core/UserData.h"
 #include "interface/CursorManager.h"
+#include "interface/GamePanel.h"
+#include "interface/InterfaceScript.h"
 #include "missions/MedalsManager.h"
 #include "missions/Mission.h"
 #include "missions/ShopItemManager.h"
@@ -339,12 +341,15 @@ void MissionManager::ProcessTarget(const std::string& aName, int aScore)
     if (!missionInProgress)
         return;
     missionData->score += aScore;
-    // The heads-up display shows it here (GamePanel::PickUp("Score", aScore)) once it exists.
+    GamePanel* display = Scripts::interfaceScript ? Scripts::interfaceScript->gamePanelScript.Get() : nullptr;
+    if (display != nullptr)
+        display->PickUp("Score", aScore);
 
     if (Contains(aName, "Enemy"))
     {
-        // With the gadget "CashForKills" owned, GameData::cash grows by aScore here, and the heads-up
-        // display counts the kill for its kill streak, once the gadgets and the display exist.
+        // With the gadget "CashForKills" owned, GameData::cash grows by aScore here once gadgets exist.
+        if (display != nullptr)
+            display->AddKillStreakKill();
         UpdateMedal(MedalsManager::THEBUTCHER);
     }
     if (Contains(aName, "Building"))
@@ -394,7 +399,8 @@ void MissionManager::CompleteMission()
     StoreMissionProgress(missionData);
     SaveMissionProgress();
     ResetManagers();
-    // The interface controller shows the results here (InterfaceScript::Results) once it exists.
+    if (Scripts::interfaceScript)
+        Scripts::interfaceScript->Results();
 }
 
 void MissionManager::FailMission()
@@ -407,9 +413,11 @@ void MissionManager::FailMission()
     StoreMissionProgress(missionData, true);
     SaveMissionProgress();
     ResetManagers();
-    // The interface controller hides the heads-up display here, and runs its game-over step
-    // (GameOverInvoke) 2 seconds later, once it exists.
-    if (Scripts::audioManager)
+    // The interface controller hides the heads-up display, plays the jingle and runs its game-over step
+    // 2 seconds later.
+    if (Scripts::interfaceScript)
+        Scripts::interfaceScript->GameOver();
+    else if (Scripts::audioManager)
     {
         Scripts::audioManager->StopAllMusic();
         Scripts::audioManager->PlaySFX("Interface/DeathJingle");

@@ -31,10 +31,12 @@ public:
     }
 
 private:
+    // Never destroyed: components held by other statics (the template cache's prototypes) leave this list
+    // from their destructors at exit, after a function-local list would already be gone.
     static std::vector<T*>& Items()
     {
-        static std::vector<T*> items;
-        return items;
+        static auto* items = new std::vector<T*>();
+        return *items;
     }
 };
 
