@@ -19,6 +19,7 @@
 #include "missions/ShopItemManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "vehicles/DestructibleManager.h"
 #include "weapons/AreaDamageManager.h"
 #include "weapons/ExplosionManager.h"
 #include "weapons/ImpactManager.h"
@@ -262,7 +263,7 @@ void MissionManager::InitializeManagers()
     // SpawnerManager::Initialize()
     ImpactManager::Initialize();
     ExplosionManager::Initialize();
-    // DestructibleManager::Initialize()
+    DestructibleManager::Initialize();
     AreaDamageManager::Initialize();
     WeaponManager::Initialize();
 }
@@ -291,9 +292,14 @@ void MissionManager::BuildMissionContent(int aMission)
 {
     if (!missionData->mainContentBuilt)
     {
-        // DestructibleManager builds "Street" (kind "Dynamic", names containing "Street" left out),
-        // "Buildings" (kind "Building") and root "Misc" (kind "Dynamic", re-parented), and VehicleManager
-        // the vehicles under "PlayerUnitsMain" and "PlayerUnits" with no controller, here.
+        // The road meshes ("Street...") stay scenery unless they have an entry of their own.
+        DestructibleManager::AddDestructiblesFromChildren(FindRoot("Street"), "Dynamic", "Street");
+        DestructibleManager::AddDestructiblesFromChildren(FindRoot("Buildings"), "Building", "None",
+                                                          "DestructibleBuilding");
+        DestructibleManager::AddDestructiblesFromChildren(FindRoot("Misc"), "Dynamic", "None", "Destructible",
+                                                          true);
+        // VehicleManager adds the vehicles under "PlayerUnitsMain" and "PlayerUnits" with no controller
+        // here.
         missionData->mainContentBuilt = true;
     }
     const std::string mission = "Mission" + std::to_string(aMission);
@@ -303,7 +309,8 @@ void MissionManager::BuildMissionContent(int aMission)
     if (MissionChild(aMission, "Units") == nullptr)
         throw GameError("[MissionManager] " + mission + " has no child Units");
     Log::Info("[MissionManager] SetupDestructibles()");
-    // DestructibleManager adds the children of <mission>/Misc here (kind "Dynamic", re-parented).
+    DestructibleManager::AddDestructiblesFromChildren(MissionChild(aMission, "Misc"), "Dynamic", "None",
+                                                      "Destructible", true);
     Log::Info("[MissionManager] SetupUnits()");
     // VehicleManager adds the vehicles of <mission>/Units here, with AI controllers when
     // GameData::AIController is set.

@@ -931,8 +931,15 @@ Obj City::MapRoot(Files& aFiles)
     plane.mesh = "Plane";
     plane.material = "Materials/City/Map_Material";
     plane.shadows = false;
+    // The Map component follows the player and draws only the map layer through this camera, in the
+    // top-right corner of the screen.
+    map.extraComponents.push_back(R"({"type": "Map"})");
     Obj camera{"MapCamera"};
     camera.layer = "Map";
+    camera.extraComponents.push_back(
+        R"({"type": "Camera", "orthographic": true, "orthographicSize": 70.0, "nearClipPlane": 1.0, )"
+        R"("farClipPlane": 300.0, "depth": 2.0, "clearFlags": "SolidColor", )"
+        R"("backgroundColor": [0.1, 0.12, 0.11, 1.0], "cullingMask": 131072, "rect": [0.8, 0.64, 0.18, 0.32]})");
     Obj icons{"MapIcons"};
     icons.layer = "Map";
     icons.position = {0, -150.0f, 0};
