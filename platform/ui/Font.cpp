@@ -3,6 +3,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture2D.h"
+#include "platform/ui/TrueTypeCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,10 +64,13 @@ std::shared_ptr<Font> Font::Load(const std::string& aPath)
     if (in)
         font->pData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     auto info = std::make_unique<Info>();
-    if (font->pData.empty() || stbtt_InitFont(&info->font, font->pData.data(),
-                                              stbtt_GetFontOffsetForIndex(font->pData.data(), 0)) == 0)
+    // The reader trusts the file's offsets; the check refuses or repairs what would lead it astray.
+    std::string problem = font->pData.empty() ? "" : CheckTrueType(font->pData);
+    if (font->pData.empty() || !problem.empty() ||
+        stbtt_InitFont(&info->font, font->pData.data(), stbtt_GetFontOffsetForIndex(font->pData.data(), 0)) ==
+            0)
     {
-        Log::Warning("[Font] Cannot read the font " + aPath +
+        Log::Warning("[Font] Cannot read the font " + aPath + (problem.empty() ? "" : " (" + problem + ")") +
                      "; texts are measured with fallback metrics and not drawn");
         font->pData.clear();
         return font;
