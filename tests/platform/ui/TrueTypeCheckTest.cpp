@@ -173,7 +173,9 @@ TEST(TrueTypeCheck, FuzzFindingsLoadMeasureAndBake)
         const std::shared_ptr<platform::Font> font = platform::Font::Load(entry.path().string());
         (void)font->MeasureLine(U"AVAW", 16.0f);
         if (font->HasOutlines())
+        {
             EXPECT_NE(font->GetAtlas(16), nullptr);
+        }
     }
     // The refused ones name the reason after the file.
     const std::filesystem::path damaged =
