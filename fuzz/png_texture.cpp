@@ -15,16 +15,28 @@ uint32_t BigEndian(const uint8_t* aBytes)
     return (uint32_t{aBytes[0]} << 24) | (uint32_t{aBytes[1]} << 16) | (uint32_t{aBytes[2]} << 8) | aBytes[3];
 }
 
-// The header's size, when the bytes start like a PNG: capping it is the decoder's job (the limits of
-// Limits.h), so pictures beyond it are passed over instead of letting the fuzzer run out of memory.
+// Files whose header or chunks claim more than any accepted file holds: a picture beyond the limits of
+// Limits.h, a chunk longer than the largest image file (the decoder grows its buffer to the claimed length
+// before reading it).
+// Bounding those before decoding is the decoder's job; the fuzzer passes over them instead of running out
+// of memory.
 bool ClaimsTooLarge(const uint8_t* aData, size_t aSize)
 {
     if (aSize < 24)
         return false;
     const uint64_t width = BigEndian(aData + 16);
     const uint64_t height = BigEndian(aData + 20);
-    return width > platform::limits::kMaxTextureSide || height > platform::limits::kMaxTextureSide ||
-           width * height > platform::limits::kMaxTexturePixels;
+    if (width > platform::limits::kMaxTextureSide || height > platform::limits::kMaxTextureSide ||
+        width * height > platform::limits::kMaxTexturePixels)
+        return true;
+    for (size_t pos = 8; pos + 12 <= aSize;)
+    {
+        const uint64_t length = BigEndian(aData + pos);
+        if (length > platform::limits::kMaxImageFileBytes)
+            return true;
+        pos += 12 + static_cast<size_t>(length);
+    }
+    return false;
 }
 } // namespace
 
