@@ -274,16 +274,19 @@ public:
         {
             if (info.length == 0)
                 continue;
-            if (!info.settled || !info.valid)
+            // Emptied glyphs lose their contours; a glyph without outline has no box either (an inverted one
+            // sizes a bitmap the rasteriser writes past).
+            const bool drawsNothing = !info.settled || !info.valid || info.box.empty;
+            if (drawsNothing)
             {
-                for (uint64_t i = 0; i < 10; i += 2)
-                    pBytes.Put16(info.at + i, 0); // no contours, no box
+                for (uint64_t i = (info.settled && info.valid) ? 2 : 0; i < 10; i += 2)
+                    pBytes.Put16(info.at + i, 0);
                 continue;
             }
             // A header box that holds the outline stays; one that does not would size the bitmap wrongly.
             const Box& box = info.box;
-            if (box.empty || (pBytes.S16(info.at + 2) <= box.minX && pBytes.S16(info.at + 4) <= box.minY &&
-                              pBytes.S16(info.at + 6) >= box.maxX && pBytes.S16(info.at + 8) >= box.maxY))
+            if (pBytes.S16(info.at + 2) <= box.minX && pBytes.S16(info.at + 4) <= box.minY &&
+                pBytes.S16(info.at + 6) >= box.maxX && pBytes.S16(info.at + 8) >= box.maxY)
                 continue;
             pBytes.Put16(info.at + 2, static_cast<uint16_t>(box.minX));
             pBytes.Put16(info.at + 4, static_cast<uint16_t>(box.minY));

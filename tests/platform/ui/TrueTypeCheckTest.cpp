@@ -131,6 +131,14 @@ TEST(TrueTypeCheck, EmptiesGlyphsThatWouldMisleadTheReader)
              Put16(f, a + 14, 0);
          },
          1},
+        // The fuzzer's font: the bitmap sized by the box was written past its end.
+        {"no contours but an inverted box",
+         [](Bytes& f)
+         {
+             Put16(f, GlyphAt(f, 1), 0);
+             Put16(f, GlyphAt(f, 1) + 2, 12801);
+         },
+         1},
         {"composite placed by matching points",
          [](Bytes& f)
          {
@@ -148,7 +156,10 @@ TEST(TrueTypeCheck, EmptiesGlyphsThatWouldMisleadTheReader)
         c.apply(font);
         EXPECT_EQ(platform::CheckTrueType(font), "") << c.damage;
         const size_t at = GlyphAt(font, c.glyph);
-        EXPECT_EQ(U16(font, at), 0) << c.damage << ": the glyph keeps its contours";
+        EXPECT_TRUE(std::all_of(font.begin() + static_cast<long>(at),
+                                font.begin() + static_cast<long>(at + 10),
+                                [](unsigned char aByte) { return aByte == 0; }))
+            << c.damage << ": the glyph keeps contours or a box";
         const size_t other = GlyphAt(font, 3 - c.glyph);
         EXPECT_EQ(U16(font, other), 1) << c.damage << ": the other glyph was emptied too";
     }
