@@ -652,6 +652,15 @@ std::string CheckTrueType(std::vector<unsigned char>& aData)
     for (const char* tag : {"cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp"})
         if (tables.find(tag) == tables.end())
             return fmt::format("it has no \"{}\" table", tag);
+    // The repairs below write into the glyphs, the character map and the directory: none may lie in another.
+    std::vector<Table> used{{0, 12 + 16 * uint64_t{count}}};
+    for (const char* tag : {"cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "kern", "GPOS"})
+        if (auto found = tables.find(tag); found != tables.end() && found->second.length > 0)
+            used.push_back(found->second);
+    std::sort(used.begin(), used.end(), [](const Table& a, const Table& b) { return a.offset < b.offset; });
+    for (size_t i = 1; i < used.size(); ++i)
+        if (used[i].offset < used[i - 1].offset + used[i - 1].length)
+            return "its tables overlap";
     const Table head = tables["head"];
     const Table hhea = tables["hhea"];
     const Table maxp = tables["maxp"];

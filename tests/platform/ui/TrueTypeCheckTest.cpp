@@ -86,6 +86,19 @@ TEST(TrueTypeCheck, RefusesFontsTheReaderWouldReadOutside)
         {"character of a glyph the font lacks",
          [](Bytes& f) { Put16(f, TableAt(f, "cmap") + 12 + 14 + 2 * 3 + 2 + 2 * 3, uint16_t(201 - 0x41)); },
          "its character map names glyphs the font does not have"},
+        // The fuzzer's font: emptying a glyph wrote into the character map lying over it.
+        {"glyph table over the character map",
+         [](Bytes& f)
+         {
+             const size_t cmap = TableAt(f, "cmap");
+             for (size_t i = 0; i < U16(f, 4); ++i)
+                 if (std::string_view(reinterpret_cast<const char*>(&f[12 + 16 * i]), 4) == "glyf")
+                 {
+                     Put16(f, 12 + 16 * i + 8, static_cast<uint16_t>(cmap >> 16));
+                     Put16(f, 12 + 16 * i + 10, static_cast<uint16_t>(cmap));
+                 }
+         },
+         "its tables overlap"},
         {"no em square", [](Bytes& f) { Put16(f, TableAt(f, "head") + 18, 0); },
          "its em square of 0 units is out of range"},
     };
