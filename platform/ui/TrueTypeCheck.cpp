@@ -101,6 +101,10 @@ struct Box
 std::string CheckCharacterMap(Bytes& aBytes, const Table& aMap, uint32_t aGlyphCount)
 {
     const std::string cut = "its character map is cut short";
+    // Within the table, not just the file: what it points at elsewhere may be repaired after it was read.
+    const uint64_t mapEnd = aMap.offset + aMap.length;
+    auto inMap = [&](uint64_t anOffset, uint64_t aCount)
+    { return anOffset >= aMap.offset && anOffset <= mapEnd && aCount <= mapEnd - anOffset; };
     if (aMap.length < 4)
         return cut;
     const uint16_t count = aBytes.U16(aMap.offset + 2);
@@ -118,7 +122,7 @@ std::string CheckCharacterMap(Bytes& aBytes, const Table& aMap, uint32_t aGlyphC
     }
     if (map == 0)
         return "it has no Unicode character map";
-    if (!aBytes.Has(map, 4))
+    if (!inMap(map, 4))
         return cut;
     const std::string beyond = "its character map names glyphs the font does not have";
     const uint16_t format = aBytes.U16(map);
@@ -127,7 +131,7 @@ std::string CheckCharacterMap(Bytes& aBytes, const Table& aMap, uint32_t aGlyphC
     case 0:
     {
         const uint16_t bytes = aBytes.U16(map + 2);
-        if (bytes > 6 && !aBytes.Has(map + 6, bytes - 6u))
+        if (bytes > 6 && !inMap(map + 6, bytes - 6u))
             return cut;
         for (uint64_t i = 6; i < bytes; ++i)
             if (aBytes.U8(map + i) >= aGlyphCount)
@@ -136,10 +140,10 @@ std::string CheckCharacterMap(Bytes& aBytes, const Table& aMap, uint32_t aGlyphC
     }
     case 6:
     {
-        if (!aBytes.Has(map, 10))
+        if (!inMap(map, 10))
             return cut;
         const uint16_t entries = aBytes.U16(map + 8);
-        if (!aBytes.Has(map + 10, 2 * uint64_t{entries}))
+        if (!inMap(map + 10, 2 * uint64_t{entries}))
             return cut;
         for (uint64_t i = 0; i < entries; ++i)
             if (aBytes.U16(map + 10 + 2 * i) >= aGlyphCount)
@@ -148,10 +152,10 @@ std::string CheckCharacterMap(Bytes& aBytes, const Table& aMap, uint32_t aGlyphC
     }
     case 4:
     {
-        if (!aBytes.Has(map, 14))
+        if (!inMap(map, 14))
             return cut;
         const uint32_t segments = aBytes.U16(map + 6) >> 1;
-        if (segments == 0 || !aBytes.Has(map + 14, 8 * uint64_t{segments} + 2))
+        if (segments == 0 || !inMap(map + 14, 8 * uint64_t{segments} + 2))
             return cut;
         // The binary search runs on the header's own bounds; these are the ones the segment count implies.
         uint32_t power = 1;
@@ -182,7 +186,7 @@ std::string CheckCharacterMap(Bytes& aBytes, const Table& aMap, uint32_t aGlyphC
                 if (rangeOffset != 0)
                 {
                     const uint64_t at = rangeField + rangeOffset + 2 * uint64_t(code - start);
-                    if (!aBytes.Has(at, 2))
+                    if (!inMap(at, 2))
                         return cut;
                     glyph = aBytes.U16(at);
                 }
@@ -195,10 +199,10 @@ std::string CheckCharacterMap(Bytes& aBytes, const Table& aMap, uint32_t aGlyphC
     case 12:
     case 13:
     {
-        if (!aBytes.Has(map, 16))
+        if (!inMap(map, 16))
             return cut;
         const uint32_t groups = aBytes.U32(map + 12);
-        if (!aBytes.Has(map + 16, 12 * uint64_t{groups}))
+        if (!inMap(map + 16, 12 * uint64_t{groups}))
             return cut;
         for (uint64_t i = 0; i < groups; ++i)
         {

@@ -99,6 +99,11 @@ TEST(TrueTypeCheck, RefusesFontsTheReaderWouldReadOutside)
                  }
          },
          "its tables overlap"},
+        // The fuzzer's font: "V" was looked up in the glyph table, whose bytes the glyph repairs then
+        // changed.
+        {"character map reading outside its table",
+         [](Bytes& f) { Put16(f, TableAt(f, "cmap") + 12 + 16 + 6 * 3 + 2, 100); },
+         "its character map is cut short"},
         {"no em square", [](Bytes& f) { Put16(f, TableAt(f, "head") + 18, 0); },
          "its em square of 0 units is out of range"},
     };
