@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -51,6 +53,35 @@ std::map<std::string, std::shared_ptr<Texture2D>>& Cache()
     static std::map<std::string, std::shared_ptr<Texture2D>> textures;
     return textures;
 }
+
+// The decoder allocates its buffer for the compressed data on the first IDAT chunk that has any, but copies
+// every IDAT into it: an empty one before that is a copy into a null pointer, undefined behaviour that lets
+// the compiler drop the decoder's later "no IDAT" check. Empty IDATs hold nothing, so the decoder is given
+// the file without them. Nullopt when there are none to leave out.
+std::optional<std::string> WithoutEmptyDataChunks(std::string_view aBytes)
+{
+    constexpr size_t kSignature = 8;
+    constexpr size_t kFrame = 12; // length, type, CRC
+    std::optional<std::string> kept;
+    size_t pos = kSignature;
+    while (pos + kFrame <= aBytes.size())
+    {
+        const auto byte = [&](size_t anAt)
+        { return static_cast<uint32_t>(static_cast<unsigned char>(aBytes[anAt])); };
+        const uint32_t length = byte(pos) << 24 | byte(pos + 1) << 16 | byte(pos + 2) << 8 | byte(pos + 3);
+        if (length > aBytes.size() - pos - kFrame)
+            break; // cut short: the decoder says so
+        const bool empty = length == 0 && aBytes.substr(pos + 4, 4) == "IDAT";
+        if (empty && !kept)
+            kept = std::string(aBytes.substr(0, pos));
+        else if (!empty && kept)
+            kept->append(aBytes.substr(pos, kFrame + length));
+        pos += kFrame + length;
+    }
+    if (kept)
+        kept->append(aBytes.substr(pos));
+    return kept;
+}
 } // namespace
 
 Texture2D::Texture2D(int aWidth, int aHeight)
@@ -87,6 +118,9 @@ bool Texture2D::SetPixels32(std::vector<Color32> aPixels)
 std::shared_ptr<Texture2D> Texture2D::FromPng(std::string_view aBytes, const std::string& aName,
                                               std::string* anError)
 {
+    const std::optional<std::string> withoutEmpty = WithoutEmptyDataChunks(aBytes);
+    if (withoutEmpty)
+        aBytes = *withoutEmpty;
     auto fail = [anError](std::string aReason)
     {
         if (anError != nullptr)
