@@ -118,9 +118,6 @@ bool Texture2D::SetPixels32(std::vector<Color32> aPixels)
 std::shared_ptr<Texture2D> Texture2D::FromPng(std::string_view aBytes, const std::string& aName,
                                               std::string* anError)
 {
-    const std::optional<std::string> withoutEmpty = WithoutEmptyDataChunks(aBytes);
-    if (withoutEmpty)
-        aBytes = *withoutEmpty;
     auto fail = [anError](std::string aReason)
     {
         if (anError != nullptr)
@@ -131,6 +128,10 @@ std::shared_ptr<Texture2D> Texture2D::FromPng(std::string_view aBytes, const std
     // size is checked before anything is decoded.
     if (aBytes.size() > limits::kMaxImageFileBytes)
         return fail(fmt::format("larger than {} bytes, the limit for a picture", limits::kMaxImageFileBytes));
+    // Empty image chunks hold nothing; the decoder would copy one into a buffer it has not made yet.
+    const std::optional<std::string> withoutEmpty = WithoutEmptyDataChunks(aBytes);
+    if (withoutEmpty)
+        aBytes = *withoutEmpty;
     const auto* bytes = reinterpret_cast<const stbi_uc*>(aBytes.data());
     const int length = static_cast<int>(aBytes.size());
     int width = 0, height = 0, channels = 0;
