@@ -677,4 +677,39 @@ TEST_F(DrovikWorld, TheEnemiesTargetThePlayerOrTheVehicleHeDrives)
     EXPECT_NEAR(data.distanceLeveled, 3.0f, 1e-4f);
 }
 
+TEST_F(DrovikWorld, GadgetsLastTheLevelAndDoWhatTheySay)
+{
+    Drovik* player = AddPlayer();
+    WeaponManager::rapidFire = false;
+    bool magnet = false;
+    GadgetManager::setPickUpMagnet = [&magnet](bool aState) { magnet = aState; };
+
+    // Unlimited bullet time: drained each frame, refilled after.
+    player->AddGadget("TimeFreeze");
+    player->controller->bulletTime = true;
+    world.Step(120);
+    EXPECT_TRUE(player->isInBulletTime);
+    EXPECT_FLOAT_EQ(player->characterData.bulletTimeAsPercentage, 1.0f);
+    player->controller->bulletTime = false;
+    world.Step();
+
+    player->AddGadget("RapidFire");
+    EXPECT_TRUE(WeaponManager::rapidFire);
+    player->AddGadget("Magnet");
+    EXPECT_TRUE(magnet);
+    player->AddGadget("CashForKills");
+    player->AddGadget("Nothing");
+    EXPECT_EQ(player->gadgets.size(), 4u);
+
+    // Owned is owned, active or not.
+    player->gadgets.front()->SetGadgetActive(false);
+    EXPECT_TRUE(GadgetManager::GadgetOwned("TimeFreeze"));
+    EXPECT_FALSE(GadgetManager::GadgetOwned("Pigeon"));
+    player->AddGadget("TimeFreeze");
+    EXPECT_TRUE(player->gadgets.front()->gadgetActive) << "gained again: re-armed";
+
+    GadgetManager::setPickUpMagnet = nullptr;
+    WeaponManager::rapidFire = false;
+}
+
 } // namespace
