@@ -3,6 +3,7 @@
 #include "camera/CameraManager.h"
 #include "characters/CharacterManager.h"
 #include "characters/Drovik.h"
+#include "characters/Gadget.h"
 #include "core/AudioManager.h"
 #include "core/Data.h"
 #include "core/GameData.h"
@@ -353,7 +354,8 @@ void MissionManager::ProcessTarget(const std::string& aName, int aScore)
 
     if (Contains(aName, "Enemy"))
     {
-        // With the gadget "CashForKills" owned, GameData::cash grows by aScore here once gadgets exist.
+        if (GadgetManager::GadgetOwned("CashForKills"))
+            GameData::cash += aScore;
         if (display != nullptr)
             display->AddKillStreakKill();
         UpdateMedal(MedalsManager::THEBUTCHER);

@@ -12,6 +12,8 @@
 #include "core/PoolManager.h"
 #include "core/Scripts.h"
 #include "interface/MobileJoystick.h"
+#include "missions/MissionData.h"
+#include "missions/MissionManager.h"
 #include "missions/ShopItemManager.h"
 #include "missions/TargetData.h"
 #include "missions/TargetManager.h"
@@ -697,7 +699,17 @@ TEST_F(DrovikWorld, GadgetsLastTheLevelAndDoWhatTheySay)
     EXPECT_TRUE(WeaponManager::rapidFire);
     player->AddGadget("Magnet");
     EXPECT_TRUE(magnet);
+    // Kills pay their score in cash too.
+    MissionManager::missionInProgress = true;
+    MissionManager::missionData = std::make_shared<MissionData>();
+    const int cash = GameData::cash;
+    MissionManager::ProcessTarget("EnemySuit", 100);
+    EXPECT_EQ(GameData::cash, cash);
     player->AddGadget("CashForKills");
+    MissionManager::ProcessTarget("EnemySuit", 100);
+    EXPECT_EQ(GameData::cash, cash + 100);
+    MissionManager::missionInProgress = false;
+    MissionManager::missionData.reset();
     player->AddGadget("Nothing");
     EXPECT_EQ(player->gadgets.size(), 4u);
 
