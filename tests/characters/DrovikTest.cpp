@@ -1,5 +1,6 @@
 #include "characters/Drovik.h"
 
+#include "camera/CameraScript.h"
 #include "characters/CharacterAnimationEventCatcher.h"
 #include "characters/CharacterInputController.h"
 #include "characters/CharacterMotor.h"
@@ -722,6 +723,24 @@ TEST_F(DrovikWorld, GadgetsLastTheLevelAndDoWhatTheySay)
 
     GadgetManager::setPickUpMagnet = nullptr;
     WeaponManager::rapidFire = false;
+}
+
+TEST_F(DrovikWorld, TheSpineFollowsTheVerticalAimWithoutAddingUpFrameAfterFrame)
+{
+    Drovik* player = AddPlayer();
+    SceneObject* view = SceneObject::Create("View");
+    auto* look = view->AddComponent<CameraScript>();
+    player->cameraScript = look;
+    SceneObject* spine = player->spine.Get();
+    ASSERT_NE(spine, nullptr);
+    const platform::Quaternion rest = spine->GetTransform()->localRotation;
+    look->mouseSettings.y = 20.0f;
+    world.Step(5);
+    const platform::Quaternion bent = platform::Quaternion::AngleAxis(20.0f, Vector3::forward) * rest;
+    EXPECT_LT(platform::Quaternion::Angle(spine->GetTransform()->localRotation, bent), 0.01f);
+    look->mouseSettings.y = 0.0f;
+    world.Step();
+    EXPECT_LT(platform::Quaternion::Angle(spine->GetTransform()->localRotation, rest), 0.01f);
 }
 
 } // namespace
