@@ -743,4 +743,39 @@ TEST_F(DrovikWorld, TheSpineFollowsTheVerticalAimWithoutAddingUpFrameAfterFrame)
     EXPECT_LT(platform::Quaternion::Angle(spine->GetTransform()->localRotation, rest), 0.01f);
 }
 
+TEST_F(DrovikWorld, TheVehicleGeneratorBuildsAtTheAimPointFourUnitsAwayOrMore)
+{
+    Drovik* player = AddPlayer();
+    SceneObject* view = SceneObject::Create("View");
+    view->GetTransform()->SetPosition({0.0f, 2.0f, -5.0f});
+    player->cameraObject = view;
+    SceneObject* wall = SceneObject::Create("Wall");
+    wall->AddComponent<platform::BoxCollider>()->SetSize({10.0f, 10.0f, 1.0f});
+    std::vector<Vector3> built;
+    PlayerVehicleLink::buildGeneratorVehicle = [&built](int anIndex, const SpawnData& aSpawn)
+    {
+        EXPECT_EQ(anIndex, 3);
+        built.push_back(aSpawn.position);
+    };
+    player->controller->selectedVehicle = 3;
+    player->controller->buildVehicle = true;
+
+    // The aim of the previous frame decides: aim first, then ask.
+    struct Case
+    {
+        float wallZ;
+        bool builds;
+    };
+    const Case cases[] = {{20.0f, true}, {3.0f, false}, {600.0f, false}}; // 19.5 away; 2.5 away; no hit
+    for (const Case& c : cases)
+    {
+        wall->GetTransform()->SetPosition({0.0f, 2.0f, c.wallZ});
+        world.Step();
+        built.clear();
+        world.Step();
+        EXPECT_EQ(built.size(), c.builds ? 1u : 0u) << c.wallZ;
+    }
+    PlayerVehicleLink::Reset();
+}
+
 } // namespace
