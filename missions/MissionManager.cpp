@@ -16,6 +16,7 @@
 #include "missions/ShopItemManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "vehicles/VehicleManager.h"
 #include "weapons/AreaDamageManager.h"
 #include "weapons/ExplosionManager.h"
 #include "weapons/ImpactManager.h"
@@ -252,7 +253,7 @@ void MissionManager::InitializeManagers()
     // its place, as it arrives.
     PoolManager::Initialize();
     CharacterManager::Initialize();
-    // VehicleManager::Initialize()
+    VehicleManager::Initialize();
     ProjectileManager::Initialize();
     // PickUpManager::Initialize()
     // SpawnerManager::Initialize()
@@ -285,8 +286,11 @@ void MissionManager::BuildMissionContent(int aMission)
     if (!missionData->mainContentBuilt)
     {
         // DestructibleManager builds "Street" (kind "Dynamic", names containing "Street" left out),
-        // "Buildings" (kind "Building") and root "Misc" (kind "Dynamic", re-parented), and VehicleManager
-        // the vehicles under "PlayerUnitsMain" and "PlayerUnits" with no controller, here.
+        // "Buildings" (kind "Building") and root "Misc" (kind "Dynamic", re-parented) here.
+        VehicleManager::AddVehiclesFromChildren(platform::FindObject("PlayerUnitsMain"),
+                                                VehicleManager::CONTROLLER::Empty);
+        if (SceneObject* playerUnits = platform::FindObject("PlayerUnits"))
+            VehicleManager::AddVehiclesFromChildren(playerUnits, VehicleManager::CONTROLLER::Empty);
         missionData->mainContentBuilt = true;
     }
     const std::string mission = "Mission" + std::to_string(aMission);
@@ -298,10 +302,12 @@ void MissionManager::BuildMissionContent(int aMission)
     Log::Info("[MissionManager] SetupDestructibles()");
     // DestructibleManager adds the children of <mission>/Misc here (kind "Dynamic", re-parented).
     Log::Info("[MissionManager] SetupUnits()");
-    // VehicleManager adds the vehicles of <mission>/Units here, with AI controllers when
-    // GameData::AIController is set.
+    VehicleManager::AddVehiclesFromChildren(MissionChild(aMission, "Units"),
+                                            GameData::AIController ? VehicleManager::CONTROLLER::AI
+                                                                   : VehicleManager::CONTROLLER::Empty);
     Log::Info("[MissionManager] SetupTraffic()");
-    // VehicleManager adds the vehicles of <mission>/Traffic, if present, with no controller here.
+    if (SceneObject* traffic = MissionChild(aMission, "Traffic"))
+        VehicleManager::AddVehiclesFromChildren(traffic, VehicleManager::CONTROLLER::Empty);
 }
 
 void MissionManager::StartMission()
@@ -315,8 +321,9 @@ void MissionManager::MissionInput(bool aState)
 {
     // The player character's AllowInput(aState) is called here once it exists.
     CameraManager::AllowInput(aState);
-    // CharacterManager::AllowInputEnemies, VehicleManager::SetVehiclesActive and
-    // SpawnerManager::SetSpawnersActive follow aState here as they arrive.
+    // CharacterManager::AllowInputEnemies follows aState here as it arrives.
+    VehicleManager::SetVehiclesActive(aState);
+    // SpawnerManager::SetSpawnersActive follows aState here as it arrives.
     CursorManager::SetCursor(!aState);
     Data::pausingAllowed = aState;
 }
@@ -423,7 +430,8 @@ void MissionManager::AbortMission()
 
 void MissionManager::ResetManagers()
 {
-    // SpawnerManager::Reset() and the vehicle list emptied (VehicleManager) here, as they arrive.
+    // SpawnerManager::Reset() here, as it arrives.
+    VehicleManager::Reset();
 }
 
 void MissionManager::NextMission()

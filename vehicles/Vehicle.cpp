@@ -54,10 +54,12 @@ constexpr float kSelfCollisionShare = 0.25f;
 // Shots hurt a vehicle with the player inside this much less.
 constexpr float kDriverProtection = 0.1f;
 
+// The level's "Debris" at the top of the scene (explosion effects have children of that name too).
 SceneObject* DebrisHolder()
 {
-    if (SceneObject* holder = platform::FindObject("Debris"))
-        return holder;
+    for (const auto& root : platform::WorldRoots())
+        if (root->name == "Debris" && !root->IsPendingDestroy())
+            return root.get();
     return SceneObject::Create("Debris");
 }
 

@@ -16,10 +16,10 @@
 
 using platform::SceneObject;
 
+// No "vehicle" field: the vehicle's table holds its record, whose table holds this effect.
 DROVIK_REGISTER_COMPONENT(VehicleDamageEffect,
                           [](auto& t)
                           {
-                              t.Field("vehicle", &VehicleDamageEffect::vehicle);
                               t.Field("referenceObject", &VehicleDamageEffect::referenceObject);
                               t.Field("smoke", &VehicleDamageEffect::smoke);
                               t.Field("fire", &VehicleDamageEffect::fire);
