@@ -8,6 +8,7 @@
 #include "core/TextLoader.h"
 #include "missions/MissionData.h"
 #include "missions/MissionManager.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -462,4 +463,58 @@ TEST_F(VehicleTest, SwitchingVehiclesOffStopsParkedOnesAndParksTheDriversInput)
     Data::pause = false;
 }
 
+} // namespace
+
+namespace
+{
+// An enemy standing in the road: it keeps what it was dealt.
+class RammedEnemy : public platform::Behaviour, public CharacterDamageReceiver
+{
+    DROVIK_COMPONENT(RammedEnemy, platform::Behaviour)
+    float damage = 0.0f;
+    bool Damage(const ProjectileData& aProjectileData, const HitData&) override
+    {
+        damage += aProjectileData.damage;
+        return false;
+    }
+    std::string GetImpactType(float) const override { return "EnemyHitLarge"; }
+};
+} // namespace
+DROVIK_REGISTER_COMPONENT(RammedEnemy, DROVIK_NO_FIELDS);
+
+namespace
+{
+TEST_F(VehicleTest, RammingAnEnemyHurtsItWithoutSlowingTheVehicleAndAWallCostsAQuarterOfTheBlow)
+{
+    // Free vehicles driven head on at 20 units a second into an enemy and into a wall.
+    auto drive = [&](const Vector3& aStart)
+    {
+        Vehicle* vehicle =
+            VehicleManager::AddVehicle("Unpiloted", VehicleManager::CONTROLLER::Empty, At(aStart));
+        vehicle->rigidBody->SetUseGravity(false);
+        vehicle->rigidBody->SetVelocity({0, 0, 20});
+        return vehicle;
+    };
+    auto block = [&](const std::string& aLayer, const Vector3& aPosition)
+    {
+        SceneObject* object = SceneObject::Create(aLayer);
+        object->layer = platform::LayerMask::NameToLayer(aLayer);
+        object->GetTransform()->SetPosition(aPosition);
+        object->AddComponent<platform::BoxCollider>()->SetSize({4, 4, 1});
+        return object;
+    };
+    Vehicle* rammer = drive({0, 0, 0});
+    RammedEnemy* enemy = block("Enemies", {0, 1, 6})->AddComponent<RammedEnemy>();
+    Vehicle* crasher = drive({30, 0, 0});
+    block("Default", {30, 1, 6});
+
+    for (int frame = 0; frame < 60 && (enemy->damage == 0.0f || crasher->vehicleData.health == 30.0f);
+         ++frame)
+        world.Step();
+    EXPECT_FLOAT_EQ(enemy->damage, 5.0f);
+    EXPECT_FLOAT_EQ(rammer->vehicleData.health, 30.0f - 1.25f);
+    EXPECT_NEAR(rammer->rigidBody->GetVelocity().z, 20.0f, 0.5f) << "not slowed by the enemy";
+    // A quarter of |n.v| x (mass / 1000) / 100 for 1200 kg at 20: 0.06.
+    EXPECT_NEAR(30.0f - crasher->vehicleData.health, 0.06f, 0.015f);
+}
 } // namespace
