@@ -1,6 +1,6 @@
 // Steady fire through the projectile manager for 60 simulated seconds: scene objects created per second
-// once the pools are filled (after the first second), by kind of shot; and the cost of one frame with
-// 100 projectiles in flight, next to the same scene with none.
+// once the pools are filled (after the first second), by kind of shot, hand weapon and thrown grenade;
+// and the cost of one frame with 100 projectiles in flight, next to the same scene with none.
 #include "core/Data.h"
 #include "core/PoolManager.h"
 #include "core/TextLoader.h"
@@ -18,8 +18,12 @@
 #include "platform/storage/Resources.h"
 #include "weapons/AreaDamageManager.h"
 #include "weapons/ExplosionManager.h"
+#include "weapons/Explosive.h"
+#include "weapons/ExplosiveManager.h"
 #include "weapons/ImpactManager.h"
 #include "weapons/ProjectileManager.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponManager.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -116,6 +120,53 @@ Gunner* AddGunner(const std::string& aType, float aRof, const Vector3& aPosition
     return gunner;
 }
 
+// A carrier holding the trigger of a real weapon (its model, muzzle flash and casings in its hand) or
+// the throw of a grenade every frame, aimed with a ray along its forward.
+class Carrier : public Behaviour
+{
+    DROVIK_COMPONENT(Carrier, Behaviour)
+    std::unique_ptr<Weapon> weapon;
+    std::unique_ptr<Explosive> explosive;
+    int shots = 0;
+
+protected:
+    void Update() override
+    {
+        HitData aim;
+        RaycastHit hit;
+        const Vector3 eye = GetTransform()->GetPosition() + Vector3::up * 1.6f;
+        if (Physics::Raycast(eye, GetTransform()->Forward(), hit, 1000.0f,
+                             static_cast<uint32_t>(ProjectileManager::projectileLayerMask)))
+            aim = ProjectileManager::RayCastHitToHitData(hit);
+        if (weapon && weapon->Update(true, &aim))
+            ++shots;
+        if (explosive && explosive->Update(true, aim))
+            ++shots;
+    }
+};
+DROVIK_REGISTER_COMPONENT(Carrier, DROVIK_NO_FIELDS);
+
+Carrier* AddCarrier(const Vector3& aPosition, const Vector3& aForward)
+{
+    SceneObject* o = SceneObject::Create("Carrier");
+    o->GetTransform()->SetPosition(aPosition);
+    o->GetTransform()->SetForward(aForward);
+    SceneObject* hand = SceneObject::Create("Bench R Hand");
+    hand->SetParent(o, false);
+    hand->GetTransform()->localPosition = Vector3(0.3f, 1.0f, 0.2f);
+    return o->AddComponent<Carrier>();
+}
+
+Carrier* AddWeaponCarrier(const std::string& aClass, const Vector3& aPosition)
+{
+    Carrier* carrier = AddCarrier(aPosition, Vector3::forward);
+    carrier->weapon = WeaponManager::CreateWeapon(aClass);
+    // The player's guns: camera shake and the hold pose, and an emptied gun would stop firing.
+    carrier->weapon->Initialize(WeaponCarrier{false, "Bench", ""}, carrier->GetSceneObject(), nullptr);
+    carrier->weapon->unlimitedAmmo = true;
+    return carrier;
+}
+
 // Every object of the world, inactive ones and pool contents included, keeping its life record so that
 // a freed address cannot pass for an object seen before.
 void CollectNew(SceneObject* anObject, std::set<std::shared_ptr<ObjectLife>>& aSeen, int& aNew)
@@ -134,8 +185,21 @@ int CountNew(std::set<std::shared_ptr<ObjectLife>>& aSeen)
     return created;
 }
 
+// The blast zones among the objects made this frame: one per detonation by design (not pooled).
+int CountNewBlastZones(std::set<std::shared_ptr<ObjectLife>>& aSeen)
+{
+    int zones = 0;
+    if (SceneObject* holder = AreaDamageManager::areaDamageHolder.Get())
+        for (const auto& child : holder->Children())
+            if (child->name.rfind("AreaDamage", 0) == 0 && aSeen.insert(child->GetLife()).second)
+                ++zones;
+    return zones;
+}
+
 // 0: hand weapons (a rifle at a wall 40 units off, a pistol at a dummy 2 units off: instant hits);
-// 1: a rocket launcher at the wall; 2: both at once.
+// 1: a rocket launcher at the wall; 2: both at once; 3: the player's rifle and pistol classes with
+// their models and effects; 4: grenades thrown steadily onto the ground ahead (one every 0.8 s, each a
+// blast). Blast zones are counted apart: the area damage makes one object per detonation by design.
 void BM_SteadyFireSceneObjectsCreated(benchmark::State& aState)
 {
     const int kind = static_cast<int>(aState.range(0));
@@ -152,21 +216,46 @@ void BM_SteadyFireSceneObjectsCreated(benchmark::State& aState)
         }
         if (kind == 1 || kind == 2)
             gunners.push_back(AddGunner("RpgRocket", 1.5f, {-10, 1, 0}));
+        std::vector<Carrier*> carriers;
+        if (kind == 3)
+        {
+            carriers.push_back(AddWeaponCarrier("AK47", {0, 0, 0}));
+            carriers.push_back(AddWeaponCarrier("DesertEagle", {20, 0, 0}));
+        }
+        if (kind == 4)
+        {
+            Block("Ground", "Default", {0, -0.5f, 0}, {200, 1, 200});
+            // Aimed down at the ground about 12 units ahead.
+            Carrier* thrower = AddCarrier({-30, 0, 0}, Vector3(0, -1.6f, 12).Normalized());
+            thrower->explosive = ExplosiveManager::CreateExplosive("ExplosiveGrenade");
+            thrower->explosive->Initialize(thrower->GetSceneObject());
+            thrower->explosive->explosiveData.unlimitedAmmo = true;
+            carriers.push_back(thrower);
+        }
 
         std::set<std::shared_ptr<ObjectLife>> seen;
         const float frame = 1.0f / 60.0f;
+        std::set<std::shared_ptr<ObjectLife>> zonesSeen;
         int createdAfterFirstSecond = 0;
+        int zonesAfterFirstSecond = 0;
         for (int i = 0; i < 60 * 60; ++i)
         {
             engine->Frame(frame);
+            const int zones = CountNewBlastZones(zonesSeen);
             const int created = CountNew(seen);
             if (i >= 60)
-                createdAfterFirstSecond += created;
+            {
+                createdAfterFirstSecond += created - zones;
+                zonesAfterFirstSecond += zones;
+            }
         }
         int shots = 0;
         for (Gunner* g : gunners)
             shots += g->shots;
+        for (Carrier* c : carriers)
+            shots += c->shots;
         aState.counters["createdPerSecond"] = createdAfterFirstSecond / 59.0;
+        aState.counters["blastZonesPerSecond"] = zonesAfterFirstSecond / 59.0;
         aState.counters["shotsPerSecond"] = shots / 60.0;
         aState.counters["objectsAtEnd"] = static_cast<double>(seen.size());
         EndLevel(engine);
@@ -177,6 +266,8 @@ BENCHMARK(BM_SteadyFireSceneObjectsCreated)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "services/OutsideLink.h"
 
 #include <fmt/format.h>
 
@@ -136,6 +137,9 @@ void LoaderScript::OpenURL(const std::string& anAddress)
     }
     const std::string address =
         anAddress.find('.') == std::string::npos ? XLocalization::Get(anAddress) : anAddress;
+    // A translation or settings text must not be able to open anything but a web page.
+    if (!OutsideLink::Allow("LoaderScript", address))
+        return;
     Log::Info("[LoaderScript] OpenURL called,  evaluate: " + OpenWindowScript(address));
     // Phones do nothing more; elsewhere the platform hands the link on (a web host runs the script).
     if (!platform::Application::IsMobile() && Data::platform != "iOS" && Data::platform != "Android")

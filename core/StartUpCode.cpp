@@ -12,6 +12,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/storage/Resources.h"
+#include "services/AdvertisingSample.h"
 
 #include <optional>
 
@@ -88,7 +89,9 @@ void StartUpCode::OnApplicationPause(bool aPaused)
     if (aPaused && !Data::pause && Data::scene == "Level" && MissionManager::missionInProgress &&
         Scripts::levelScript)
         Scripts::levelScript->PauseGame();
-    // A resume shows an interstitial advert through the advertising component, once it exists.
+    // Every later resume shows an interstitial advert, once the advertising component exists.
+    if (!aPaused && Scripts::advertising)
+        Scripts::advertising->ShowInterstitial();
 }
 
 void StartUpCode::OnApplicationFocus(bool)

@@ -4,11 +4,15 @@
 #include "core/Data.h"
 #include "core/GameData.h"
 #include "core/Scripts.h"
+#include "interface/InterfaceScript.h"
+#include "interface/MissionSelectPanel.h"
 #include "missions/LevelScript.h"
 #include "missions/MedalsBaseManager.h"
 #include "missions/MissionManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
 
 using platform::Input;
 using platform::KeyCode;
@@ -29,7 +33,9 @@ void CheatManager::Update()
     if (Input::GetKeyUp(KeyCode::I))
     {
         Log::Info("[CheatManager] I - Interface toggle");
-        // The interface controller's whole canvas is toggled here once the interface exists.
+        if (Scripts::interfaceScript)
+            if (auto* canvas = Scripts::interfaceScript->GetSceneObject()->GetComponent<platform::Canvas>())
+                canvas->SetEnabled(!canvas->IsEnabled());
     }
     if (GamePanelShown())
         GameKeys();
@@ -79,8 +85,10 @@ void CheatManager::EnableCheats()
 
 bool CheatManager::GamePanelShown()
 {
-    // The heads-up display (InterfaceScript::gamePanel) decides this once the interface exists; until then
-    // it counts as shown from the level's start (the level script accepts input) to the end of the mission.
+    // With the interface present its heads-up display decides; without it, the display counts as shown
+    // from the level's start (the level script accepts input).
+    if (Scripts::interfaceScript)
+        return InterfaceScript::Shown(Scripts::interfaceScript->gamePanel);
     return Scripts::levelScript && Scripts::levelScript->acceptUserInput && Data::scene == "Level";
 }
 
@@ -97,7 +105,10 @@ void CheatManager::MenuKeys()
     {
         Log::Info("[Cheats] U - Unlock 30 missions");
         GameData::unlockedMissions = 30;
-        // A shown mission select rebuilds its buttons (ReBuildMissions) here once the interface exists.
+        if (Scripts::interfaceScript && InterfaceScript::Shown(Scripts::interfaceScript->missionSelectPanel))
+            if (auto* panel =
+                    Scripts::interfaceScript->missionSelectPanel->GetComponent<MissionSelectPanel>())
+                panel->ReBuildMissions();
     }
     if (Input::GetKeyUp(KeyCode::C))
     {

@@ -7,6 +7,7 @@
 #include "core/InputManager.h"
 #include "core/Scripts.h"
 #include "interface/CursorManager.h"
+#include "interface/InterfaceScript.h"
 #include "missions/CheatManager.h"
 #include "missions/MissionManager.h"
 #include "platform/audio/AudioListener.h"
@@ -67,20 +68,6 @@ void LevelScript::Update()
         Scripts::inputManager->Update();
     if (Scripts::cheatManager)
         Scripts::cheatManager->Update();
-    StartWithoutInterface();
-}
-
-void LevelScript::StartWithoutInterface()
-{
-    // The interface controller registers itself in Scripts::interfaceScript; once it does, its buttons
-    // start the game and this stands aside.
-    if (!Scripts::interfaceScript.IsUnset() || acceptUserInput || Data::scene != "Menu" ||
-        !platform::Input::GetKeyUp(platform::KeyCode::Space))
-        return;
-    Log::Info("[LevelScript] No interface: starting mission " + std::to_string(GameData::mission));
-    Data::scene = "Level";
-    StartLevel();
-    MissionManager::StartMission();
 }
 
 void LevelScript::StartLevel()
@@ -102,7 +89,8 @@ void LevelScript::PauseGame()
         Scripts::audioManager->MuteSFX(true);
     if (Scripts::audioManager)
         Scripts::audioManager->SetAllMusicVolume(MiscValue("MusicPauseVolume"));
-    // The interface controller's PauseGame (the pause panel) is called here once it exists.
+    if (Scripts::interfaceScript)
+        Scripts::interfaceScript->PauseGame();
     Data::pause = true;
 }
 
@@ -114,7 +102,8 @@ void LevelScript::UnPauseGame()
         Scripts::audioManager->MuteSFX(false);
     if (Scripts::audioManager)
         Scripts::audioManager->SetAllMusicVolume(MiscValue("MusicVolume"));
-    // The interface controller's UnPauseGame is called here once it exists.
+    if (Scripts::interfaceScript)
+        Scripts::interfaceScript->UnPauseGame();
     Data::pause = false;
 }
 

@@ -30,10 +30,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Adaptor until the interface controller exists: in the menus, Space starts the current mission as
-    // its "PlayButton" will, and, with no heads-up display to run the intro, the mission starts at once.
-    void StartWithoutInterface();
-
     float pTimeScale = 1.0f; // saved at pause, restored at resume
     bool pRegistered = false;
 };

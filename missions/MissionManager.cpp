@@ -11,16 +11,20 @@
 #include "core/Scripts.h"
 #include "core/UserData.h"
 #include "interface/CursorManager.h"
+#include "interface/GamePanel.h"
+#include "interface/InterfaceScript.h"
 #include "missions/MedalsManager.h"
 #include "missions/Mission.h"
 #include "missions/ShopItemManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "vehicles/DestructibleManager.h"
 #include "vehicles/VehicleManager.h"
 #include "weapons/AreaDamageManager.h"
 #include "weapons/ExplosionManager.h"
 #include "weapons/ImpactManager.h"
 #include "weapons/ProjectileManager.h"
+#include "weapons/WeaponManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -259,10 +263,9 @@ void MissionManager::InitializeManagers()
     // SpawnerManager::Initialize()
     ImpactManager::Initialize();
     ExplosionManager::Initialize();
-    // DestructibleManager::Initialize()
+    DestructibleManager::Initialize();
     AreaDamageManager::Initialize();
-    // WeaponManager: every weapon kind, then "DesertEagle" removed when "ShopItem12" is bought, otherwise
-    // "Magnum" removed; rapid fire off.
+    WeaponManager::Initialize();
 }
 
 void MissionManager::BuildUser()
@@ -285,11 +288,15 @@ void MissionManager::BuildMissionContent(int aMission)
 {
     if (!missionData->mainContentBuilt)
     {
-        // DestructibleManager builds "Street" (kind "Dynamic", names containing "Street" left out),
-        // "Buildings" (kind "Building") and root "Misc" (kind "Dynamic", re-parented) here.
-        VehicleManager::AddVehiclesFromChildren(platform::FindObject("PlayerUnitsMain"),
+        // The road meshes ("Street...") stay scenery unless they have an entry of their own.
+        DestructibleManager::AddDestructiblesFromChildren(FindRoot("Street"), "Dynamic", "Street");
+        DestructibleManager::AddDestructiblesFromChildren(FindRoot("Buildings"), "Building", "None",
+                                                          "DestructibleBuilding");
+        DestructibleManager::AddDestructiblesFromChildren(FindRoot("Misc"), "Dynamic", "None", "Destructible",
+                                                          true);
+        VehicleManager::AddVehiclesFromChildren(FindRoot("PlayerUnitsMain"),
                                                 VehicleManager::CONTROLLER::Empty);
-        if (SceneObject* playerUnits = platform::FindObject("PlayerUnits"))
+        if (SceneObject* playerUnits = FindRoot("PlayerUnits"))
             VehicleManager::AddVehiclesFromChildren(playerUnits, VehicleManager::CONTROLLER::Empty);
         missionData->mainContentBuilt = true;
     }
@@ -300,7 +307,8 @@ void MissionManager::BuildMissionContent(int aMission)
     if (MissionChild(aMission, "Units") == nullptr)
         throw GameError("[MissionManager] " + mission + " has no child Units");
     Log::Info("[MissionManager] SetupDestructibles()");
-    // DestructibleManager adds the children of <mission>/Misc here (kind "Dynamic", re-parented).
+    DestructibleManager::AddDestructiblesFromChildren(MissionChild(aMission, "Misc"), "Dynamic", "None",
+                                                      "Destructible", true);
     Log::Info("[MissionManager] SetupUnits()");
     VehicleManager::AddVehiclesFromChildren(MissionChild(aMission, "Units"),
                                             GameData::AIController ? VehicleManager::CONTROLLER::AI
@@ -339,12 +347,15 @@ void MissionManager::ProcessTarget(const std::string& aName, int aScore)
     if (!missionInProgress)
         return;
     missionData->score += aScore;
-    // The heads-up display shows it here (GamePanel::PickUp("Score", aScore)) once it exists.
+    GamePanel* display = Scripts::interfaceScript ? Scripts::interfaceScript->gamePanelScript.Get() : nullptr;
+    if (display != nullptr)
+        display->PickUp("Score", aScore);
 
     if (Contains(aName, "Enemy"))
     {
-        // With the gadget "CashForKills" owned, GameData::cash grows by aScore here, and the heads-up
-        // display counts the kill for its kill streak, once the gadgets and the display exist.
+        // With the gadget "CashForKills" owned, GameData::cash grows by aScore here once gadgets exist.
+        if (display != nullptr)
+            display->AddKillStreakKill();
         UpdateMedal(MedalsManager::THEBUTCHER);
     }
     if (Contains(aName, "Building"))
@@ -394,7 +405,8 @@ void MissionManager::CompleteMission()
     StoreMissionProgress(missionData);
     SaveMissionProgress();
     ResetManagers();
-    // The interface controller shows the results here (InterfaceScript::Results) once it exists.
+    if (Scripts::interfaceScript)
+        Scripts::interfaceScript->Results();
 }
 
 void MissionManager::FailMission()
@@ -407,9 +419,11 @@ void MissionManager::FailMission()
     StoreMissionProgress(missionData, true);
     SaveMissionProgress();
     ResetManagers();
-    // The interface controller hides the heads-up display here, and runs its game-over step
-    // (GameOverInvoke) 2 seconds later, once it exists.
-    if (Scripts::audioManager)
+    // The interface controller hides the heads-up display, plays the jingle and runs its game-over step
+    // 2 seconds later.
+    if (Scripts::interfaceScript)
+        Scripts::interfaceScript->GameOver();
+    else if (Scripts::audioManager)
     {
         Scripts::audioManager->StopAllMusic();
         Scripts::audioManager->PlaySFX("Interface/DeathJingle");

@@ -27,7 +27,10 @@ int ShopItemManager::Price(const std::string& aShopItem)
 
 std::string ShopItemManager::PriceAsString(const std::string& aShopItem)
 {
-    return "$" + GenericFunctionsScript::AddSeparatorInInt(Price(aShopItem), ",");
+    // Appended rather than "$" + text: g++ 12 at -O3 misreads that form as an overlapping copy.
+    std::string text = "$";
+    text += GenericFunctionsScript::AddSeparatorInInt(Price(aShopItem), ",");
+    return text;
 }
 
 bool ShopItemManager::CanAfford(const std::string& aShopItem)

@@ -18,6 +18,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
+#include "vehicles/DestructibleManager.h"
 #include "vehicles/VehicleDamageEffect.h"
 #include "weapons/AreaDamageManager.h"
 #include "weapons/ExplosionManager.h"
@@ -54,9 +55,12 @@ constexpr float kSelfCollisionShare = 0.25f;
 // Shots hurt a vehicle with the player inside this much less.
 constexpr float kDriverProtection = 0.1f;
 
-// The level's "Debris" at the top of the scene (explosion effects have children of that name too).
+// The destructibles' debris holder; without one, the level's "Debris" at the top of the scene
+// (explosion effects have children of that name too).
 SceneObject* DebrisHolder()
 {
+    if (SceneObject* holder = DestructibleManager::debrisHolder.Get())
+        return holder;
     for (const auto& root : platform::WorldRoots())
         if (root->name == "Debris" && !root->IsPendingDestroy())
             return root.get();

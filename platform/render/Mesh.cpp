@@ -1,12 +1,15 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
+#include "platform/storage/Resources.h"
 
 #include <atomic>
 #include <cmath>
 #include <fmt/format.h>
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace platform
 {
@@ -19,6 +22,130 @@ std::map<std::string, std::shared_ptr<const Mesh>, std::less<>>& Registered()
 {
     static std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes;
     return meshes;
+}
+
+// Meshes read from content files, by the file they came from and by content folder and name (so two content
+// folders never mix).
+std::map<std::string, std::shared_ptr<const Mesh>>& LoadedMeshes()
+{
+    static std::map<std::string, std::shared_ptr<const Mesh>> meshes;
+    return meshes;
+}
+
+// One flat list of numbers of a mesh file; its length must be a multiple of aGroup.
+std::vector<float> ReadNumbers(const nlohmann::json& aJson, const char* aKey, std::size_t aGroup,
+                               const std::string& aName)
+{
+    std::vector<float> numbers;
+    const auto it = aJson.find(aKey);
+    if (it == aJson.end())
+        return numbers;
+    if (!it->is_array())
+        throw ContentError(fmt::format("{}: {}: expected a list of numbers", aName, aKey));
+    numbers.reserve(it->size());
+    for (const auto& value : *it)
+    {
+        if (!value.is_number())
+            throw ContentError(fmt::format("{}: {}: expected a list of numbers", aName, aKey));
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::fabs(number) > 3.4e38)
+            throw ContentError(fmt::format("{}: {}: {} is out of range", aName, aKey, number));
+        numbers.push_back(static_cast<float>(number));
+    }
+    if (numbers.size() % aGroup != 0)
+        throw ContentError(
+            fmt::format("{}: {}: {} numbers, not a multiple of {}", aName, aKey, numbers.size(), aGroup));
+    return numbers;
+}
+
+// A mesh file of the content folder, or nullptr when there is none (a damaged file is logged).
+std::shared_ptr<const Mesh> LoadMeshFile(std::string_view aName)
+{
+    if (aName.empty())
+        return nullptr;
+    // A city names the same few hundred meshes thousands of times: the name is looked up before the path
+    // is checked on disk, which costs system calls.
+    const std::string name(aName);
+    const std::string byName = ContentRoot::Get().string() + "\n" + name;
+    auto& cache = LoadedMeshes();
+    if (auto it = cache.find(byName); it != cache.end())
+        return it->second;
+    if (!Resources::Exists(ResourceKind::Meshes(), aName))
+        return nullptr;
+    const auto file = Resources::Resolve(ResourceKind::Meshes(), aName);
+    if (!file)
+        return nullptr;
+    if (auto it = cache.find(file->string()); it != cache.end())
+        return cache[byName] = it->second;
+    try
+    {
+        const auto text = Resources::LoadText(ResourceKind::Meshes(), aName);
+        if (!text)
+            throw ContentError(fmt::format("{}: cannot be read", name));
+        const auto json = nlohmann::json::parse(*text, nullptr, false);
+        if (json.is_discarded() || !json.is_object())
+            throw ContentError(fmt::format("{}: expected a mesh as a JSON object", name));
+        for (const auto& [key, value] : json.items())
+            if (key != "vertices" && key != "normals" && key != "uv" && key != "triangles")
+                throw ContentError(fmt::format("{}: {}: unknown mesh key", name, key));
+        const std::vector<float> vertices = ReadNumbers(json, "vertices", 3, name);
+        const std::vector<float> normals = ReadNumbers(json, "normals", 3, name);
+        const std::vector<float> uv = ReadNumbers(json, "uv", 2, name);
+        const std::size_t count = vertices.size() / 3;
+        if (!normals.empty() && normals.size() / 3 != count)
+            throw ContentError(
+                fmt::format("{}: normals: {} for {} vertices", name, normals.size() / 3, count));
+        if (!uv.empty() && uv.size() / 2 != count)
+            throw ContentError(fmt::format("{}: uv: {} for {} vertices", name, uv.size() / 2, count));
+        std::vector<int> indices;
+        if (const auto it = json.find("triangles"); it != json.end())
+        {
+            if (!it->is_array() || it->size() % 3 != 0)
+                throw ContentError(fmt::format("{}: triangles: expected vertex indices in threes", name));
+            indices.reserve(it->size());
+            for (const auto& value : *it)
+            {
+                if (!value.is_number_integer() || value.get<long long>() < 0 ||
+                    static_cast<std::size_t>(value.get<long long>()) >= count)
+                    throw ContentError(
+                        fmt::format("{}: triangles: {} is not a vertex index", name, value.dump()));
+                indices.push_back(static_cast<int>(value.get<long long>()));
+            }
+        }
+        auto mesh = std::make_shared<Mesh>(name);
+        std::vector<Vector3> points;
+        points.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            points.emplace_back(vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]);
+        mesh->SetVertices(std::move(points));
+        if (!normals.empty())
+        {
+            std::vector<Vector3> list;
+            list.reserve(count);
+            for (std::size_t i = 0; i < count; ++i)
+                list.emplace_back(normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]);
+            mesh->SetNormals(std::move(list));
+        }
+        if (!uv.empty())
+        {
+            std::vector<Vector2> list;
+            list.reserve(count);
+            for (std::size_t i = 0; i < count; ++i)
+                list.emplace_back(uv[2 * i], uv[2 * i + 1]);
+            mesh->SetUv(std::move(list));
+        }
+        mesh->SetTriangles(std::move(indices));
+        if (normals.empty())
+            mesh->RecalculateNormals();
+        cache[file->string()] = mesh;
+        cache[byName] = mesh;
+        return mesh;
+    }
+    catch (const ContentError& e)
+    {
+        Log::Error(fmt::format("[Mesh] {}", e.what()));
+        return nullptr;
+    }
 }
 
 // Collects the lists of a primitive while it is built.
@@ -410,7 +537,7 @@ std::shared_ptr<const Mesh> Mesh::Find(std::string_view aName)
     for (const auto& [name, type] : kNames)
         if (aName == name)
             return Primitive(type);
-    return nullptr;
+    return LoadMeshFile(aName);
 }
 
 void Mesh::Register(const std::string& aName, std::shared_ptr<const Mesh> aMesh)

@@ -82,8 +82,13 @@ public:
     // A new editable copy of a primitive.
     static std::shared_ptr<Mesh> CreatePrimitive(PrimitiveType aType);
     static const char* PrimitiveName(PrimitiveType aType);
-    // A primitive by its name ("Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"; "Cube" = "Box"), or
-    // a mesh registered under that name; nullptr when neither.
+    // A primitive by its name ("Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"; "Cube" = "Box"), a
+    // mesh registered under that name, or a mesh file of the content folder ("City/Building_A" or
+    // "Meshes/City/Building_A" for content/Meshes/City/Building_A.json, read once per file); nullptr when
+    // none of these (a damaged file is logged). A mesh file is a JSON object of flat number lists:
+    //   {"vertices": [x, y, z, ...], "normals": [x, y, z, ...], "uv": [u, v, ...], "triangles": [i, j, k,
+    //   ...]}
+    // normals and uv optional (normals are recalculated when missing).
     static std::shared_ptr<const Mesh> Find(std::string_view aName);
     // Makes a mesh findable by name (models built by code or loaders); nullptr removes the name.
     static void Register(const std::string& aName, std::shared_ptr<const Mesh> aMesh);

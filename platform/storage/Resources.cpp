@@ -182,6 +182,11 @@ const ResourceKind& ResourceKind::Animations()
     static const ResourceKind kind = MakeKind("Animations", {".json"});
     return kind;
 }
+const ResourceKind& ResourceKind::Meshes()
+{
+    static const ResourceKind kind = MakeKind("Meshes", {".json"});
+    return kind;
+}
 
 std::optional<fs::path> Resources::Resolve(const ResourceKind& aKind, std::string_view aPath)
 {

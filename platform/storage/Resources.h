@@ -43,6 +43,7 @@ struct ResourceKind
     static const ResourceKind& Localization();
     static const ResourceKind& PhysicMaterials();
     static const ResourceKind& Animations();
+    static const ResourceKind& Meshes();
 };
 
 // Lookup of content by relative, case-sensitive path. A path that already starts with the kind's folder is

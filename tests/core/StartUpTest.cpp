@@ -50,7 +50,8 @@ public:
         pFolder = pattern;
         const fs::path source = DROVIK_CONTENT_DIR;
         fs::copy_file(source / "project.json", pFolder / "project.json");
-        for (const char* folder : {"Scenes", "Settings", "Localization"})
+        // The "Game" scene builds its city from templates and meshes.
+        for (const char* folder : {"Scenes", "Settings", "Localization", "Prefabs", "Meshes"})
             fs::copy(source / folder, pFolder / folder, fs::copy_options::recursive);
         std::istringstream lines(ReadFile(source / "Settings/Globals.txt"));
         std::string text;

@@ -13,6 +13,7 @@
 #include "weapons/ExplosionManager.h"
 #include "weapons/ImpactManager.h"
 #include "weapons/ProjectileManager.h"
+#include "weapons/WeaponManager.h"
 
 using platform::SceneObject;
 using platform::Vector3;
@@ -36,6 +37,7 @@ void ClearAll()
     ImpactManager::Reset();
     AreaDamageManager::Reset();
     AreaDamageManager::areaDamageDebug = false;
+    WeaponManager::Reset();
     GameData::Reset();
     Data::Reset();
 }
@@ -108,7 +110,17 @@ Projectiles_Begin
     RpgRocket [#templateName:RpgRocket, #speed:50.0, #damage:0.0, #strength:10.0, #lifetime:2.0, #explosion:DefaultSmall, #areaDamage:Small]
     Shell [#templateName:Grenade, #speed:40.0, #damage:0.0, #strength:8.0, #lifetime:6.0]
     AreaDamage [#templateName:None, #speed:0.0, #damage:10.0, #strength:5.0, #lifetime:0.3]
+    Grenade [#templateName:Grenade, #speed:20.0, #damage:0.0, #strength:10.0, #lifetime:3.0]
 Projectiles_End
+Weapons_Begin
+    AK47 [#Prefab:AK47, #Rof:0.1, #Projectile:DefaultBullet, #Amount:1, #Accuracy:1.0, #Recoil:0.0, #Shake:0.15, #Ammo:5, #UnlimitedAmmo:false, #MuzzleFlash:Rifle, #Shell:Rifle, #Sound:AK47Fire]
+    Remington [#Prefab:Remington, #Rof:0.9, #Projectile:DefaultBullet, #Amount:6, #Accuracy:0.5, #Recoil:0.0, #Shake:0.6, #Ammo:2, #UnlimitedAmmo:false, #MuzzleFlash:Shotgun, #Shell:Shotgun, #Sound:RemingtonFire]
+    Magnum [#Prefab:Magnum, #Rof:0.5, #Projectile:DefaultBullet, #Amount:1, #Accuracy:1.0, #Recoil:0.0, #Shake:0.4, #Ammo:9, #UnlimitedAmmo:true, #MuzzleFlash:Pistol, #Shell:Pistol, #Sound:MagnumFire]
+    EnemyRifle [#Prefab:ModelAvailable, #Rof:0.3, #Projectile:DefaultBullet, #Amount:1, #Burst:3, #BurstRof:0.05, #Accuracy:1.0, #Recoil:0.0, #Shake:0.0, #Ammo:9, #UnlimitedAmmo:true, #MuzzleFlash:Rifle, #Shell:None, #Sound:AK47Fire]
+Weapons_End
+Explosives_Begin
+    Grenade [#rof:0.8, #ammo:2, #unlimitedAmmo:false, #sound:GrenadeThrow]
+Explosives_End
 Impacts_Begin
     EnemyHitLarge [#templateName:BloodSplatsLQ, #sound:None]
     EnemyHitLQ [#templateName:ExplosionSmall, #sound:None]

@@ -1,6 +1,7 @@
 // spritegen: draws the interface's sprite sheets (a PNG and a JSON of named rectangles each) into
 // content/Sprites/. Every picture is made here from simple shapes and short labels, so the sheets stay
 // small and can be redrawn at any time:  spritegen [OUTPUT_FOLDER] [FONT_FILE]
+// The map icons' textures go to OUTPUT_FOLDER/../Textures/Map.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -1021,6 +1022,43 @@ std::vector<SpriteDef> MinimapIconsSheet()
     return sprites;
 }
 
+// The map's flat icons: the minimap pictures, each as its own texture for a material of the map plane.
+bool WriteMapIconTextures(const std::filesystem::path& aFolder)
+{
+    const std::vector<std::pair<const char*, const char*>> textures{
+        {"MinimapIconTarget", "MapIconTarget"},     {"MinimapIconSafe", "MapIconSafe"},
+        {"MinimapIconOutfitSign", "MapIconOutfit"}, {"MinimapIconParkingSign", "MapIconParking"},
+        {"MapPlayerMarker", "MapIconDrovik"},       {"MinimapIconEnemy", "MapIconEnemy"},
+        {"MinimapIconVehicle", "MapIconVehicle"},   {"MinimapIconPickUp", "MapIconPickUp"},
+        {"MinimapIconColdOne", "MapIconColdOne"},   {"MinimapIconBeverageMachine", "MapIconBeverageMachine"},
+    };
+    std::filesystem::create_directories(aFolder);
+    std::vector<SpriteDef> pictures = MinimapIconsSheet();
+    // Map icons keep the world's orientation while the map turns with the player, so the player's own icon
+    // is a round marker rather than the minimap's arrow, which would point the wrong way.
+    pictures.push_back({"MapPlayerMarker", 32, 32,
+                        [](Cell& c)
+                        {
+                            c.Fill(Circle(16, 16, 12), kWhite);
+                            c.Fill(Circle(16, 16, 9), kGreen);
+                        }});
+    for (const auto& [picture, texture] : textures)
+    {
+        const auto found = std::find_if(pictures.begin(), pictures.end(),
+                                        [&](const SpriteDef& aSprite) { return aSprite.name == picture; });
+        if (found == pictures.end())
+            return false;
+        std::vector<uint8_t> pixels(static_cast<size_t>(found->width * found->height * 4), 0);
+        Cell cell(pixels, found->width, 0, 0, found->width, found->height);
+        found->draw(cell);
+        const std::filesystem::path png = aFolder / (std::string(texture) + "_Texture.png");
+        if (stbi_write_png(png.c_str(), found->width, found->height, 4, pixels.data(), found->width * 4) == 0)
+            return false;
+    }
+    std::printf("spritegen: %zu map icon textures\n", textures.size());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1049,5 +1087,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "spritegen: cannot write %s\n", name.c_str());
             return 1;
         }
+    // The map icons' textures sit beside the sprite sheets, under Textures/Map.
+    if (!WriteMapIconTextures(folder.parent_path() / "Textures" / "Map"))
+    {
+        std::fprintf(stderr, "spritegen: cannot write the map icon textures\n");
+        return 1;
+    }
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the vehicle templates content/Prefabs/Vehicles/<name>_Prefab.json from primitives, their
-materials, and the wreck smoke and fire effects. Run from the repository root; the output is committed.
+materials, and the wreck smoke and fire effects (the debris material belongs to the destructibles). Run from the repository root; the output is committed.
 
 Layout the vehicle code finds by name: a root without a body (the code adds it), the model child named
 like the template with the hull collider, mesh-carrying parts below it (they become debris), wheels
@@ -154,7 +154,6 @@ def effects():
 if __name__ == "__main__":
     TIRE = material("Vehicles/Tire_Material", [0.08, 0.08, 0.08, 1])
     GLASS = material("Vehicles/Glass_Material", [0.45, 0.6, 0.7, 1])
-    material("Effects/Debris_Material", [0.12, 0.11, 0.1, 1])
     for entry in CARS:
         car(*entry)
     tank()

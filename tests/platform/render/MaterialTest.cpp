@@ -1,4 +1,4 @@
-// Materials and textures from content, and render components set up by scene files.
+// Materials, textures and meshes from content, and render components set up by scene files.
 #include "platform/render/Material.h"
 
 #include "platform/core/Errors.h"
@@ -9,15 +9,19 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffect.h"
 #include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture2D.h"
 #include "tests/support/TestWorld.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <unistd.h>
 
 using namespace platform;
@@ -267,4 +271,39 @@ TEST(RenderSettings, FogValuesStayWhileFogIsOff)
     RenderSettings::Reset();
     EXPECT_FALSE(RenderSettings::fog);
     EXPECT_EQ(RenderSettings::fogMode, FogMode::ExponentialSquared);
+}
+
+TEST_F(RenderContent, MeshFilesAreReadOncePerFileAndRefusedWhenDamaged)
+{
+    const auto wedge = Mesh::Find("Wedge");
+    ASSERT_TRUE(wedge);
+    EXPECT_EQ(wedge->VertexCount(), 3);
+    EXPECT_EQ(wedge->Triangles().size(), 3u);
+    // Its own bounds carry its size (a collapsing building sinks by this height); normals were worked out.
+    EXPECT_EQ(wedge->GetBounds().Size(), Vector3(2.0f, 4.0f, 0.0f));
+    ASSERT_EQ(wedge->Normals().size(), 3u);
+    EXPECT_NEAR(std::abs(wedge->Normals()[0].z), 1.0f, 1e-5f);
+    EXPECT_EQ(Mesh::Find("Meshes/Wedge"), wedge);
+    // A filter names it like a primitive.
+    SceneObject* holder = world.Spawn("Holder");
+    auto* filter = holder->AddComponent<MeshFilter>();
+    filter->mesh = "Wedge";
+    EXPECT_EQ(filter->GetSharedMesh(), wedge);
+
+    EXPECT_EQ(Mesh::Find("Absent"), nullptr);
+    const struct
+    {
+        const char* file;
+        const char* reason;
+    } damaged[] = {{"PastTheEnd", "triangles: 3 is not a vertex index"},
+                   {"Negative", "triangles: -2 is not a vertex index"},
+                   {"Uneven", "vertices: 8 numbers, not a multiple of 3"},
+                   {"ShortUv", "uv: 1 for 3 vertices"},
+                   {"UnknownKey", "colours: unknown mesh key"}};
+    for (const auto& c : damaged)
+    {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(Mesh::Find(c.file), nullptr);
+        EXPECT_TRUE(world.Log().Contains(std::string("[Mesh] ") + c.file + ": " + c.reason));
+    }
 }

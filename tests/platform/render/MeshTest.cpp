@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -184,4 +186,34 @@ TEST(Renderer, WorldBoundsFollowTheObjectAndItsChildren)
     EXPECT_EQ(own, b);
     Bounds none;
     EXPECT_FALSE(Renderer::RenderBoundsOf(*world.Spawn("Empty"), none));
+}
+
+// The list of renderers keeps creation order, whichever leave and however many (draw order among equal
+// sorting orders depends on it).
+TEST(Renderer, AllKeepsCreationOrderAsRenderersComeAndGo)
+{
+    drovik::test::TestWorld world;
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 10; ++i)
+    {
+        objects.push_back(world.Spawn("R" + std::to_string(i)));
+        objects.back()->AddComponent<MeshRenderer>();
+    }
+    auto names = []
+    {
+        std::string s;
+        for (const Renderer* r : Renderer::All())
+            s += r->GetSceneObject()->name + " ";
+        return s;
+    };
+    DestroyImmediate(objects[1]);
+    DestroyImmediate(objects[4]);
+    EXPECT_EQ(names(), "R0 R2 R3 R5 R6 R7 R8 R9 ");
+    // Past half of the list gone, it closes up; order stays, and newcomers go last.
+    for (int i : {0, 3, 6, 7})
+        DestroyImmediate(objects[static_cast<size_t>(i)]);
+    world.Spawn("R10")->AddComponent<MeshRenderer>();
+    EXPECT_EQ(names(), "R2 R5 R8 R9 R10 ");
+    DestroyImmediate(objects[9]);
+    EXPECT_EQ(names(), "R2 R5 R8 R10 ");
 }

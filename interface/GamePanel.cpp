@@ -1,0 +1,698 @@
+#include "interface/GamePanel.h"
+
+#include "core/AudioManager.h"
+#include "core/Data.h"
+#include "core/DicEntry.h"
+#include "core/GameData.h"
+#include "core/GenericFunctionsScript.h"
+#include "core/Scripts.h"
+#include "core/XLocalization.h"
+#include "interface/AtlasManager.h"
+#include "interface/CursorManager.h"
+#include "interface/XTweenAlpha.h"
+#include "interface/XTweenPosition.h"
+#include "interface/XTweenRotation.h"
+#include "interface/XTweenScale.h"
+#include "missions/MedalsBaseManager.h"
+#include "missions/MissionData.h"
+#include "missions/MissionManager.h"
+#include "missions/ShopItemManager.h"
+#include "platform/core/Color.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <set>
+
+using platform::Color;
+using platform::Log;
+using platform::Ref;
+using platform::SceneObject;
+
+DROVIK_REGISTER_COMPONENT(GamePanel,
+                          [](auto& t)
+                          {
+                              t.Field("brandingButton", &GamePanel::brandingButton);
+                              t.Field("gamePanelSequenceInProgress", &GamePanel::gamePanelSequenceInProgress);
+                              t.Field("controls", &GamePanel::controls);
+                              t.Field("weapon", &GamePanel::weapon);
+                              t.Field("crosshair", &GamePanel::crosshair);
+                              t.Field("explosive", &GamePanel::explosive);
+                              t.Field("gadgets", &GamePanel::gadgets);
+                              t.Field("getReady", &GamePanel::getReady);
+                              t.Field("go", &GamePanel::go);
+                              t.Field("mission", &GamePanel::mission);
+                              t.Field("progress", &GamePanel::progress);
+                              t.Field("score", &GamePanel::score);
+                              t.Field("killStreak", &GamePanel::killStreak);
+                              t.Field("killStreakAmount", &GamePanel::killStreakAmount);
+                              t.Field("killStreakTimer", &GamePanel::killStreakTimer);
+                              t.Field("target", &GamePanel::target);
+                              t.Field("targetsLeft", &GamePanel::targetsLeft);
+                              t.Field("oldTargetsLeft", &GamePanel::oldTargetsLeft);
+                              t.Field("player", &GamePanel::player);
+                              t.Field("health", &GamePanel::health);
+                              t.Field("bulletTime", &GamePanel::bulletTime);
+                              t.Field("hit", &GamePanel::hit);
+                              t.Field("hitAmount", &GamePanel::hitAmount);
+                              t.Field("hitLooping", &GamePanel::hitLooping);
+                              t.Field("hitTimes", &GamePanel::hitTimes);
+                              t.Field("cash", &GamePanel::cash);
+                              t.Field("cashMultiplier", &GamePanel::cashMultiplier);
+                              t.Field("message", &GamePanel::message);
+                              t.Field("pickUps", &GamePanel::pickUps);
+                              t.Field("pickUpTemplate", &GamePanel::pickUpTemplate);
+                              t.Field("vehicle", &GamePanel::vehicle);
+                              t.Field("time", &GamePanel::time);
+                              t.Field("minimap", &GamePanel::minimap);
+                              t.Field("mobileButtons", &GamePanel::mobileButtons);
+                              t.Field("joystickLeft", &GamePanel::joystickLeft);
+                              t.Field("joystickRight", &GamePanel::joystickRight);
+                          });
+
+namespace
+{
+Color Rgb(int aRed, int aGreen, int aBlue)
+{
+    return Color(aRed / 255.0f, aGreen / 255.0f, aBlue / 255.0f, 1.0f);
+}
+const Color kOrange = Rgb(253, 82, 21);
+const Color kGreen = Rgb(0, 197, 85);
+const Color kBlue = Rgb(50, 100, 170);
+const Color kGold = Rgb(255, 210, 84);
+const Color kDarkRed = Rgb(188, 28, 28);
+const Color kPink = Rgb(255, 85, 213);
+const Color kPurple = Rgb(177, 35, 172);
+const Color kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+const Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const Color kGrey(0.5f, 0.5f, 0.5f, 1.0f);
+const Color kRed(1.0f, 0.0f, 0.0f, 1.0f);
+const Color kClearWhite(1.0f, 1.0f, 1.0f, 0.0f);
+
+void Restart(platform::Behaviour* aTween)
+{
+    if (aTween == nullptr)
+        return;
+    aTween->SetEnabled(false);
+    aTween->SetEnabled(true);
+}
+
+void SetShown(const Ref<SceneObject>& anObject, bool aState)
+{
+    if (SceneObject* object = anObject.Get())
+        object->SetActive(aState);
+}
+
+void PlaySFX(const std::string& aName)
+{
+    if (Scripts::audioManager)
+        Scripts::audioManager->PlaySFX(aName);
+}
+
+platform::Text* TextOn(SceneObject* anObject)
+{
+    return anObject != nullptr ? anObject->GetComponent<platform::Text>() : nullptr;
+}
+
+void SetText(SceneObject* anObject, const std::string& aText)
+{
+    if (platform::Text* text = TextOn(anObject))
+        text->text = aText;
+}
+
+// A pop-up's place in its holder: straight above the holder's centre, at a uniform scale.
+void Place(SceneObject* anObject, float aHeight, float aScale)
+{
+    if (auto* rect = anObject->GetComponent<platform::RectTransform>())
+        rect->SetAnchoredPosition(platform::Vector2(0.0f, aHeight));
+    else
+        anObject->GetTransform()->localPosition = platform::Vector3(0.0f, aHeight, 0.0f);
+    anObject->GetTransform()->localScale = platform::Vector3(aScale, aScale, aScale);
+}
+
+bool Contains(const std::string& aText, const std::string& aPart)
+{
+    return aText.find(aPart) != std::string::npos;
+}
+
+// One row of the mission card or the results' goals: the text in white when the goal is reached, else in
+// grey; the icon when reached, the empty circle otherwise.
+void FillGoalRow(SceneObject* aRow, bool aReached, const std::string& aText)
+{
+    if (aRow == nullptr)
+        return;
+    aRow->SetActive(true);
+    if (SceneObject* text = aRow->FindChild("Text"))
+    {
+        SetText(text, aText);
+        if (platform::Text* label = TextOn(text))
+            label->color = aReached ? kWhite : kGrey;
+    }
+    if (SceneObject* icon = aRow->FindChild("Icon"))
+        icon->SetActive(aReached);
+    if (SceneObject* circle = aRow->FindChild("Circle"))
+        circle->SetActive(!aReached);
+}
+} // namespace
+
+platform::Text* GamePanel::pTextOf(const Ref<SceneObject>& anObject, const std::string& aChild) const
+{
+    SceneObject* object = anObject.Get();
+    if (object != nullptr && !aChild.empty())
+        object = object->FindChild(aChild);
+    return TextOn(object);
+}
+
+void GamePanel::Awake()
+{
+    pAwake = true;
+    missionData = MissionManager::missionData;
+    if (gadgets)
+        for (const auto& child : gadgets->Children())
+        {
+            child->GetTransform()->localScale = platform::Vector3::zero;
+            child->SetActive(false);
+        }
+    const std::string targetName = missionData ? missionData->target : std::string("Default");
+    Log::Info("[GamePanel] InterfacePanel attempting to find target icon: " + targetName);
+    if (target)
+        if (auto* icon = target->GetComponent<platform::Image>())
+            icon->SetSprite(AtlasManager::drovik2TargetsAtlas.Get(targetName));
+    killStreakAmount = 0;
+    if (platform::Text* streak = pTextOf(killStreak, "Text"))
+        streak->text.clear();
+    if (hit)
+        if (auto* image = hit->GetComponent<platform::Image>())
+            image->SetEnabled(false);
+    cashMultiplier = ShopItemManager::IsBought("ShopItem9") ? 2 : 1;
+    for (const auto& child : GetSceneObject()->Children())
+        child->SetActive(false);
+}
+
+void GamePanel::Start()
+{
+    pStarted = true;
+    StartRoutine(GamePanelSequence(), "GamePanelSequence");
+}
+
+void GamePanel::OnEnable()
+{
+    // Hidden while the intro ran (which abandons it): the display comes back without starting the mission.
+    if (!pStarted || !gamePanelSequenceInProgress)
+        return;
+    StopAllRoutines();
+    GamePanelObjectsSetActive(true);
+    gamePanelSequenceInProgress = false;
+    if (!MissionManager::missionInProgress)
+        Log::Info("Reverting to game but mission has not been started yet!");
+}
+
+platform::Routine GamePanel::GamePanelSequence()
+{
+    using platform::WaitForSeconds;
+    Log::Info("[GamePanel] GamePanelSequence started.");
+    gamePanelSequenceInProgress = true;
+    CursorManager::SetCursor(false);
+    Data::pausingAllowed = false;
+    // The current weapon's name is taken here once the player character reports to the registry.
+    if (Scripts::audioManager)
+    {
+        Scripts::audioManager->StopAllMusic();
+        Scripts::audioManager->PlaySFX("Misc/AmbientTraffic", 0.4f, 1);
+    }
+    if (GameData::skipGetReady)
+    {
+        if (Scripts::audioManager)
+            Scripts::audioManager->PlayMusic("GameMusic", 1.0f, 1);
+    }
+    else
+    {
+        if (platform::Text* banner = pTextOf(getReady))
+            banner->text = "GET READY !";
+        PlaySFX("Interface/GetReadyJingle");
+        co_await WaitForSeconds{1.0f};
+
+        const std::string n = std::to_string(GameData::mission);
+        SetShown(mission, true);
+        if (platform::Text* header = pTextOf(mission, "Header"))
+            header->text = XLocalization::Get("MissionText") + " " + n + ": " +
+                           XLocalization::Get("Mission" + n + "HeaderText");
+        if (platform::Text* description = pTextOf(mission, "Description"))
+            description->text = XLocalization::Get("Mission" + n + "DescriptionText");
+        SetShown(progress, true);
+        CheckProgress(progress.Get());
+        co_await WaitForSeconds{3.5f};
+
+        SetShown(mission, false);
+        SetShown(progress, false);
+        co_await WaitForSeconds{0.5f};
+        PlaySFX("Interface/Unlocked");
+        SetShown(getReady, true);
+        co_await WaitForSeconds{2.0f};
+
+        PlaySFX("Interface/Warning");
+        SetShown(getReady, false);
+        SetShown(go, true);
+        if (Scripts::audioManager)
+            Scripts::audioManager->PlayMusic("GameMusic", 1.0f, 1);
+        MissionManager::StartMission();
+        co_await WaitForSeconds{3.0f};
+        SetShown(go, false);
+    }
+    GamePanelObjectsSetActive(true);
+    if (GameData::skipGetReady)
+        MissionManager::StartMission();
+    Log::Info("[GamePanel] GamePanelSequence ended.");
+    gamePanelSequenceInProgress = false;
+}
+
+void GamePanel::CheckProgress(SceneObject* aProgress)
+{
+    if (aProgress == nullptr)
+        return;
+    const std::shared_ptr<MissionData> stored = MissionManager::GetMissionByID(GameData::mission);
+    const bool done = stored && stored->completed;
+    const int targetTime = missionData ? missionData->targetTime : 0;
+    const int targetScore = missionData ? missionData->targetScore : 0;
+
+    const bool package = done && stored->hiddenPackage;
+    FillGoalRow(aProgress->FindChild("HiddenPackage"), package,
+                XLocalization::Get(package ? "FindPackageSuccesText" : "FindPackageText"));
+    const bool timeBeaten = done && stored->totalTime <= stored->targetTime;
+    FillGoalRow(aProgress->FindChild("TargetTime"), timeBeaten,
+                timeBeaten ? XLocalization::Get("BeatTimeSuccesText")
+                           : XLocalization::Get("BeatTimeText") + " " +
+                                 GenericFunctionsScript::ConvertTimeToStringMSS(targetTime));
+    const bool scoreBeaten = done && stored->totalScore >= stored->targetScore;
+    FillGoalRow(aProgress->FindChild("TargetScore"), scoreBeaten,
+                scoreBeaten ? XLocalization::Get("BeatScoreSuccesText")
+                            : XLocalization::Get("BeatScoreText") + " " + std::to_string(targetScore));
+}
+
+void GamePanel::Update()
+{
+    if (gamePanelSequenceInProgress || !MissionManager::missionInProgress)
+        return;
+    // Weapon, crosshair, explosive, gadgets, player icon, health, vehicle and bullet-time elements follow
+    // the player character here, in the order of the display, once it reports to the registry.
+    UpdateTarget();
+    UpdateKillStreak();
+    UpdateScore();
+    UpdateCash();
+    UpdateMessage();
+    UpdateTime();
+}
+
+void GamePanel::UpdateTarget()
+{
+    if (!missionData)
+        return;
+    targetsLeft = missionData->targetsLeft;
+    if (platform::Text* value = pTextOf(target, "TargetValue"))
+        value->text = "x " + std::to_string(targetsLeft);
+    if (targetsLeft != oldTargetsLeft)
+        TargetAnimation();
+    oldTargetsLeft = targetsLeft;
+}
+
+void GamePanel::UpdateKillStreak()
+{
+    if (killStreakTimer > 0.0f)
+    {
+        killStreakTimer -= platform::Time::DeltaTime();
+        return;
+    }
+    if (!killStreak || !killStreak->ActiveSelf())
+        return;
+    // Each name is its own pick-up, so the last stays on screen and every one adds its score.
+    if (killStreakAmount == 1)
+        PickUp("OneKill");
+    else if (killStreakAmount == 2)
+        PickUp("DoubleKill");
+    else if (killStreakAmount == 3)
+        PickUp("TripleKill");
+    else if (killStreakAmount >= 4)
+    {
+        PickUp("MultiKill");
+        if (killStreakAmount >= 10)
+            PickUp("UltraKill");
+        if (killStreakAmount >= 25)
+            PickUp("GodLikeKill");
+    }
+    killStreakAmount = 0;
+    killStreak->SetActive(false);
+}
+
+void GamePanel::UpdateScore()
+{
+    if (platform::Text* value = pTextOf(score, "ScoreValue"); value && missionData)
+        value->text = std::to_string(missionData->score);
+}
+
+void GamePanel::UpdateCash()
+{
+    if (platform::Text* value = pTextOf(cash, "CashValue"))
+        value->text = "$" + GenericFunctionsScript::AddSeparatorInInt(GameData::cash, ",");
+}
+
+void GamePanel::UpdateMessage()
+{
+    // The vehicle's header and description come here while the player drives one.
+    if (platform::Text* text = pTextOf(message))
+        text->text.clear();
+}
+
+void GamePanel::UpdateTime()
+{
+    if (platform::Text* value = pTextOf(time, "Value"); value && missionData)
+        value->text = GenericFunctionsScript::ConvertTimeToStringMSS(missionData->time);
+}
+
+void GamePanel::AddKillStreakKill()
+{
+    ++killStreakAmount;
+    // Kills in bullet time only count; the next kill outside it shows and times the streak.
+    SetShown(killStreak, true);
+    if (platform::Text* text = pTextOf(killStreak, "Text"))
+        text->text = "x" + std::to_string(killStreakAmount);
+    if (killStreak)
+    {
+        Restart(killStreak->GetComponent<XTweenScale>());
+        Restart(killStreak->GetComponent<XTweenAlpha>());
+    }
+    killStreakTimer = 3.0f;
+}
+
+void GamePanel::ActivateHit()
+{
+    ActivateHit(3);
+}
+
+void GamePanel::ActivateHit(int anAmount)
+{
+    hitAmount = anAmount;
+    auto* image = hit ? hit->GetComponent<platform::Image>() : nullptr;
+    // While the low-health loop runs, further hits only sound.
+    if (!(anAmount != 0 && hitLooping))
+    {
+        StopRoutine("HitSequence");
+        if (image != nullptr)
+            image->SetEnabled(false);
+        hitLooping = false;
+    }
+    if (hitAmount >= 1)
+        PlaySFX("Interface/Hit");
+    if (hitAmount != 0 && !hitLooping)
+        StartRoutine(HitSequence(anAmount), "HitSequence");
+}
+
+platform::Routine GamePanel::HitSequence(int anAmount)
+{
+    using platform::WaitForSeconds;
+    if (anAmount == -1)
+    {
+        hitLooping = true;
+        hitTimes = 9999;
+        anAmount = 3;
+    }
+    else
+    {
+        hitLooping = false;
+        hitTimes = 1;
+    }
+    auto* image = hit ? hit->GetComponent<platform::Image>() : nullptr;
+    for (int i = 0; i < hitTimes && image != nullptr; ++i)
+    {
+        image->SetEnabled(true);
+        for (int frame = 4 - anAmount; frame <= 3; ++frame)
+        {
+            image->SetSprite(AtlasManager::drovik2InterfaceAtlas.Get("Hit" + std::to_string(frame)));
+            co_await WaitForSeconds{0.25f};
+        }
+        image->SetEnabled(false);
+        co_await WaitForSeconds{0.25f};
+    }
+    Log::Info("HitSequence ended!");
+}
+
+void GamePanel::AddCash(int anAmount)
+{
+    GameData::cash += anAmount * cashMultiplier;
+    CashAnimation();
+    if (Scripts::medalsManager)
+        Scripts::medalsManager->UpdateMedal(10, GameData::cash);
+}
+
+void GamePanel::PickUp(const std::string& aPickUpName)
+{
+    PickUp(aPickUpName, 0);
+}
+
+void GamePanel::PickUp(const std::string& aPickUpName, int aScore)
+{
+    const auto entry = Data::Shared->At("PickUps").d()->At(aPickUpName).d();
+    const int value = entry->At("value").i();
+    std::string header = XLocalization::Get("PickUp" + aPickUpName + "HeaderText");
+    std::string description = XLocalization::Get("PickUp" + aPickUpName + "DescriptionText");
+    std::string sound = entry->At("sound").s();
+    std::string icon = "None";
+    Color headerColor = kWhite, headerOutline = kClearWhite;
+    Color descriptionColor = kWhite, descriptionOutline = kClearWhite;
+    bool popUp = true;
+
+    for (SceneObject* previous : platform::FindObjectsWithTag("PickUpDynamic"))
+        platform::Destroy(previous);
+
+    auto colours = [&](const Color& aHeader, const Color& anOutline)
+    {
+        headerColor = aHeader;
+        headerOutline = anOutline;
+    };
+    const std::string& n = aPickUpName;
+    if (n == "Score")
+    {
+        header.clear();
+        // The mission manager has already counted this score: adding it here too would count it twice.
+        description = "+" + std::to_string(aScore);
+        ScoreAnimation();
+    }
+    else if (n == "HealthSmall" || n == "HealthBig")
+        colours(kDarkRed, kBlack);
+    else if (n == "CashSmall" || n == "CashMedium" || n == "CashBig" || n == "CashBriefcase")
+    {
+        colours(kGreen, kBlack);
+        description += " $ " + std::to_string(value * cashMultiplier);
+        AddCash(value);
+    }
+    else if (n == "Silver")
+        colours(kGrey, kWhite);
+    else if (n == "Gold")
+        colours(kGold, kWhite);
+    else if (n == "Ruby")
+        colours(kRed, kDarkRed);
+    else if (n == "Diamond")
+        colours(kBlue, kWhite);
+    else if (n == "Weapon" || n == "AK47" || n == "Remington" || n == "Rpg" || n == "DesertEagle")
+    {
+        colours(kBlue, kWhite);
+        if (weapon)
+            Restart(weapon->GetComponent<XTweenScale>());
+        if (missionData)
+            missionData->score += value;
+    }
+    else if (n == "Explosive")
+    {
+        colours(kDarkRed, kBlack);
+        SetShown(explosive, true);
+        if (explosive)
+            Restart(explosive->GetComponent<XTweenScale>());
+        if (missionData)
+            missionData->score += value;
+    }
+    else if (n == "Gadget" || n == "Pigeon" || n == "RapidFire" || n == "TimeFreeze" || n == "CashForKills" ||
+             n == "Magnet")
+    {
+        colours(kOrange, kGold);
+        if (missionData)
+            missionData->score += value;
+    }
+    else if (n == "GadgetBonus")
+    {
+        colours(kOrange, kGold);
+        description += " +" + std::to_string(value);
+        if (missionData)
+            missionData->score += value;
+        ScoreAnimation();
+    }
+    else if (n == "HiddenPackage")
+    {
+        colours(kGold, kPurple);
+        descriptionColor = kWhite;
+        descriptionOutline = kBlack;
+        if (missionData)
+            missionData->hiddenPackage = true;
+        if (Scripts::medalsManager)
+            Scripts::medalsManager->UpdateMedal(8, 1);
+    }
+    else if (n == "ColdOne")
+    {
+        colours(kGreen, kWhite);
+        if (Scripts::medalsManager)
+            Scripts::medalsManager->UpdateMedal(4, 1);
+    }
+    else if (n == "OneKill")
+        popUp = false;
+    else if (n == "DoubleKill")
+    {
+        colours(kWhite, kGrey);
+        icon = "DoubleKill";
+    }
+    else if (n == "TripleKill")
+    {
+        colours(kOrange, kDarkRed);
+        icon = "TripleKill";
+    }
+    else if (n == "MultiKill")
+    {
+        colours(kDarkRed, kPink);
+        icon = "MultiKill";
+    }
+    else if (n == "UltraKill")
+    {
+        colours(kPink, kPurple);
+        icon = "UltraKill";
+    }
+    else if (n == "GodLikeKill")
+    {
+        colours(kPurple, kBlack);
+        icon = "GodLikeKill";
+    }
+    else if (n == "Headshot")
+    {
+        colours(kBlack, kDarkRed);
+        descriptionColor = kWhite;
+        descriptionOutline = kBlack;
+        sound = "Interface/PickUpHeadshot";
+    }
+
+    if (n == "Silver" || n == "Gold" || n == "Ruby" || n == "Diamond")
+    {
+        description += " $ " + std::to_string(value * cashMultiplier);
+        AddCash(value);
+    }
+    if (Contains(n, "Kill"))
+    {
+        description += " +" + std::to_string(value);
+        if (missionData)
+            missionData->score += value;
+        ScoreAnimation();
+    }
+    if (sound != "None")
+        PlaySFX(sound);
+    if (!popUp || !pickUps || !pickUps->ActiveInHierarchy() || !pickUpTemplate)
+        return;
+
+    SceneObject* popUpObject = platform::Instantiate(*pickUpTemplate, pickUps.Get(), false);
+    popUpObject->tag = "PickUpDynamic";
+    popUpObject->SetActive(true);
+    Place(popUpObject, 64.0f, 1.0f);
+    SceneObject* iconObject = popUpObject->FindChild("Icon");
+    if (icon != "None" && iconObject != nullptr)
+    {
+        iconObject->SetActive(true);
+        if (auto* image = iconObject->GetComponent<platform::Image>())
+        {
+            image->SetSprite(AtlasManager::drovik2InterfaceAtlas.Get(icon));
+            image->SetNativeSize();
+        }
+        Place(popUpObject, 128.0f, 0.001f);
+        if (auto* move = popUpObject->GetComponent<XTweenPosition>())
+            move->SetEnabled(false);
+        if (auto* grow = popUpObject->GetComponent<XTweenScale>())
+            grow->SetEnabled(true);
+        if (auto* spin = iconObject->GetComponent<XTweenRotation>())
+            spin->SetEnabled(true);
+    }
+    else if (iconObject != nullptr)
+        iconObject->SetActive(false);
+    auto fill = [popUpObject](const char* aChild, const std::string& aText, const Color& aColor,
+                              const Color& anOutline)
+    {
+        SceneObject* child = popUpObject->FindChild(aChild);
+        if (child == nullptr)
+            return;
+        // "None" as the translation keeps that line hidden.
+        if (aText == "None")
+        {
+            child->SetActive(false);
+            return;
+        }
+        child->SetActive(true);
+        if (platform::Text* text = TextOn(child))
+        {
+            text->text = aText;
+            text->color = aColor;
+        }
+        if (auto* outline = child->GetComponent<platform::Outline>())
+            outline->effectColor = anOutline;
+    };
+    fill("Header", header, headerColor, headerOutline);
+    fill("Description", description, descriptionColor, descriptionOutline);
+}
+
+void GamePanel::GamePanelObjectsSetActive(bool aState)
+{
+    for (const Ref<SceneObject>* element :
+         {&weapon, &crosshair, &gadgets, &controls, &pickUps, &score, &cash, &message, &target, &time,
+          &player, &bulletTime, &health, &hit, &minimap, &brandingButton})
+        SetShown(*element, aState);
+    if (GameData::mobile)
+    {
+        SetShown(mobileButtons, true);
+        SetShown(joystickLeft, aState);
+        SetShown(joystickRight, aState);
+        SetShown(controls, false);
+    }
+}
+
+void GamePanel::UpdateJoystickSet(JoystickSets aSet)
+{
+    switch (aSet)
+    {
+    case JoystickSets::Normal:
+        SetShown(joystickLeft, true);
+        SetShown(joystickRight, true);
+        break;
+    case JoystickSets::Car:
+    case JoystickSets::Plane:
+        SetShown(joystickRight, false);
+        break;
+    case JoystickSets::Turret:
+        SetShown(joystickLeft, false);
+        break;
+    }
+}
+
+void GamePanel::ScoreAnimation()
+{
+    if (score)
+        if (SceneObject* value = score->FindChild("ScoreValue"))
+            Restart(value->GetComponent<XTweenScale>());
+}
+
+void GamePanel::CashAnimation()
+{
+    if (cash)
+        Restart(cash->GetComponent<XTweenScale>());
+}
+
+void GamePanel::TargetAnimation()
+{
+    if (target)
+        Restart(target->GetComponent<XTweenScale>());
+}

@@ -1,0 +1,128 @@
+#include "interface/Minimap.h"
+
+#include "core/Loader.h"
+#include "interface/AtlasManager.h"
+#include "interface/Map.h"
+#include "platform/core/Log.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Image.h"
+
+#include <variant>
+
+using platform::Log;
+using platform::SceneObject;
+using platform::Transform;
+using platform::Vector3;
+
+DROVIK_REGISTER_COMPONENT(Minimap,
+                          [](auto& t)
+                          {
+                              t.Field("map", &Minimap::map);
+                              t.Field("minimapViewRadius", &Minimap::minimapViewRadius);
+                              t.Field("minimapIconsTransform", &Minimap::minimapIconsTransform);
+                          });
+
+DROVIK_REGISTER_COMPONENT(MinimapIcon,
+                          [](auto& t)
+                          {
+                              t.Field("minimap", &MinimapIcon::minimap);
+                              t.Field("itemTransform", &MinimapIcon::itemTransform);
+                              t.Field("mapTargetTransform", &MinimapIcon::mapTargetTransform);
+                              t.Field("stickNorth", &MinimapIcon::stickNorth);
+                              t.Field("itemAngle", &MinimapIcon::itemAngle);
+                              t.Field("itemDistance", &MinimapIcon::itemDistance);
+                              t.Field("image", &MinimapIcon::image);
+                          });
+
+void Minimap::Awake()
+{
+    if (!map)
+        Log::Error("[Minimap] Map script not assigned!");
+    else if (!map->minimap)
+        map->minimap = this;
+    if (!minimapIconsTransform)
+        Log::Error("[Minimap] MinimapIconsTransform script not assigned!");
+}
+
+void Minimap::Update()
+{
+    if (map)
+        minimapViewRadius = map->mapCameraSize;
+}
+
+SceneObject* Minimap::CreateMinimapIcon(SceneObject* anItem, const std::string& aType)
+{
+    if (anItem == nullptr)
+        return nullptr;
+    const std::string path = "Prefabs/2D/MinimapIcon_Prefab";
+    const Loader::Asset asset = Loader::LoadObject(path);
+    const SceneObject* const* found = std::get_if<const SceneObject*>(&asset);
+    if (found == nullptr || *found == nullptr)
+    {
+        Log::Error("[Minimap] MinimapIcon_Prefab not loaded!");
+        return nullptr;
+    }
+    minimapIconTemplate = path;
+    Transform* holder = minimapIconsTransform.Get();
+    SceneObject* pointer =
+        platform::Instantiate(**found, holder != nullptr ? holder->GetSceneObject() : nullptr, false);
+    MinimapIcon* icon = pointer->AddComponent<MinimapIcon>();
+    icon->minimap = this;
+    icon->itemTransform = anItem->GetTransform();
+    if (map)
+        icon->mapTargetTransform = map->mapTargetTransform;
+    icon->image = pointer->GetComponentInChildren<platform::Image>(true);
+    if (icon->image)
+        icon->image->SetSprite(AtlasManager::drovik2MinimapIconsAtlas.Get("MinimapIcon" + aType));
+    pointer->name = aType + "MinimapIcon";
+    return pointer;
+}
+
+Transform* MinimapIcon::pTarget() const
+{
+    // The map's current target: the player on foot, or the player's vehicle.
+    if (const Minimap* owner = minimap.Get(); owner != nullptr && owner->map)
+        return owner->map->mapTargetTransform.Get();
+    return mapTargetTransform.Get();
+}
+
+void MinimapIcon::Update()
+{
+    Transform* target = pTarget();
+    mapTargetTransform = target;
+    if (target == nullptr)
+        return;
+    if (stickNorth)
+    {
+        GetTransform()->localRotation = platform::Quaternion::Euler(0.0f, 0.0f, target->GetEulerAngles().y);
+        GetTransform()->Rotate(Vector3(0.0f, 0.0f, -90.0f));
+        return;
+    }
+    if (!itemTransform)
+    {
+        platform::Destroy(GetSceneObject());
+        return;
+    }
+    RotateIcon(*target);
+}
+
+void MinimapIcon::RotateIcon(const Transform& aTarget)
+{
+    const Transform* item = itemTransform.Get();
+    if (item == nullptr)
+        return;
+    itemDirection = item->GetPosition() - aTarget.GetPosition();
+    itemDirection.y = 0.0f;
+    itemDistance = itemDirection.Magnitude();
+    const float radius = minimap ? minimap->minimapViewRadius : 0.0f;
+    // Within the radius the item shows on the map itself.
+    if (platform::Image* picture = image.Get())
+        picture->SetEnabled(itemDistance > radius);
+    itemAngle = Vector3::Angle(aTarget.Forward(), itemDirection);
+    if (Vector3::Dot(itemDirection, aTarget.Right()) < 0.0f)
+        itemAngle = 360.0f - itemAngle;
+    GetTransform()->localRotation = platform::Quaternion::Euler(0.0f, 0.0f, -itemAngle);
+    GetTransform()->Rotate(Vector3(0.0f, 0.0f, -90.0f));
+}
