@@ -95,7 +95,7 @@ void SetMaterialOf(SceneObject* anObject, const std::shared_ptr<platform::Materi
 } // namespace
 
 void Vehicle::Initialize(const VehicleData& aVehicleData, VehicleManager::CONTROLLER aController,
-                         const SpawnData& aSpawnData)
+                         const SpawnData& aSpawnData, bool anAttachBelow)
 {
     SceneObject* root = GetSceneObject();
     SceneObjectExtensions::SetLayerRecursively(root, VehicleManager::vehicleLayer);
@@ -122,14 +122,22 @@ void Vehicle::Initialize(const VehicleData& aVehicleData, VehicleManager::CONTRO
     AddController(aController);
     spawnData = aSpawnData;
     GetTransform()->SetPositionAndRotation(spawnData.position, spawnData.rotation);
-    if (!vehicleData.dynamic)
-    {
-        // The vehicle's own colliders are no ground to stand on.
-        platform::Transform* below = GenericFunctionsScript::GetParentBelow(spawnData.position);
-        if (below != nullptr && !below->GetSceneObject()->IsDescendantOf(root) &&
-            below->GetSceneObject() != root)
-            root->SetParent(below->GetSceneObject(), true);
-    }
+    if (!anAttachBelow)
+        return;
+    if (SceneObject* ground = GroundBelow())
+        GetSceneObject()->SetParent(ground, true);
+}
+
+SceneObject* Vehicle::GroundBelow() const
+{
+    if (vehicleData.dynamic)
+        return nullptr;
+    SceneObject* root = GetSceneObject();
+    platform::Transform* below = GenericFunctionsScript::GetParentBelow(spawnData.position);
+    // The vehicle's own colliders are no ground to stand on.
+    if (below == nullptr || below->GetSceneObject() == root || below->GetSceneObject()->IsDescendantOf(root))
+        return nullptr;
+    return below->GetSceneObject();
 }
 
 void Vehicle::AddController(VehicleManager::CONTROLLER aController)

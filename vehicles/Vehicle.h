@@ -51,8 +51,13 @@ class Vehicle : public platform::Behaviour, public VehicleDamageReceiver
     // Set-up on a vehicle object (steps of VehicleManager's build): layer, records, the model and
     // passenger children, InitializeSpecific, the root's body, the controller, the placement, and
     // attachment to the object below unless dynamic.
+    // anAttachBelow false leaves the attachment to the caller (GroundBelow, then the re-parenting), so a
+    // batch of vehicles queries the physics world before any of them changes the hierarchy.
     void Initialize(const VehicleData& aVehicleData, VehicleManager::CONTROLLER aController,
-                    const SpawnData& aSpawnData);
+                    const SpawnData& aSpawnData, bool anAttachBelow = true);
+    // The scene object under the spawn point that a non-dynamic vehicle becomes part of; nullptr for a
+    // dynamic one or when there is nothing below but the vehicle itself.
+    platform::SceneObject* GroundBelow() const;
 
     // The player gets in: hidden, the controller swapped, the vehicle's camera set applied. aData (the
     // player's get-in record) is marked inside and is cleared again when the player leaves by any way.

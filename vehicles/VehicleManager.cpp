@@ -118,7 +118,8 @@ VehicleData VehicleManager::pBind(const std::string& aType)
 }
 
 Vehicle* VehicleManager::pBuild(SceneObject* anObject, const std::string& aType, const VehicleData& aRecord,
-                                CONTROLLER aController, const SpawnData& aSpawnData, bool aMapIcon)
+                                CONTROLLER aController, const SpawnData& aSpawnData, bool aMapIcon,
+                                bool anAttachBelow)
 {
     const VehicleData& record = aRecord;
     const std::string className = record.type == TYPES::Car ? std::string("Car") : aType;
@@ -131,7 +132,7 @@ Vehicle* VehicleManager::pBuild(SceneObject* anObject, const std::string& aType,
         platform::Log::Error("[VehicleManager] No vehicle class " + className + " for " + aType);
         return nullptr;
     }
-    vehicle->Initialize(record, aController, aSpawnData);
+    vehicle->Initialize(record, aController, aSpawnData, anAttachBelow);
     // A vehicle made while a mission runs joins play at once; the others wait for the mission's start.
     vehicle->SetVehicleActive(MissionManager::missionInProgress);
     vehicles.emplace_back(anObject);
@@ -155,7 +156,7 @@ Vehicle* VehicleManager::AddVehicle(const std::string& aType, CONTROLLER aContro
     }
     if (SceneObject* holder = vehicleHolder.Get())
         object->SetParent(holder, true);
-    Vehicle* vehicle = pBuild(object, aType, record, aController, aSpawnData, aMapIcon);
+    Vehicle* vehicle = pBuild(object, aType, record, aController, aSpawnData, aMapIcon, true);
     if (vehicle == nullptr)
         platform::DestroyImmediate(object);
     return vehicle;
@@ -174,6 +175,7 @@ void VehicleManager::AddVehiclesFromChildren(SceneObject* aParent, CONTROLLER aC
     std::vector<SceneObject*> children;
     for (int i = 0; i < aParent->ChildCount(); ++i)
         children.push_back(aParent->GetChild(i));
+    std::vector<platform::Ref<Vehicle>> built;
     for (auto it = children.rbegin(); it != children.rend(); ++it)
     {
         SceneObject* child = *it;
@@ -187,8 +189,17 @@ void VehicleManager::AddVehiclesFromChildren(SceneObject* aParent, CONTROLLER aC
         spawnData.gameObject = aParent;
         spawnData.position = child->GetTransform()->GetPosition();
         spawnData.rotation = child->GetTransform()->GetRotation();
-        pBuild(child, key, pBind(key), aController, spawnData, aMapIcon);
+        if (Vehicle* vehicle = pBuild(child, key, pBind(key), aController, spawnData, aMapIcon, false))
+            built.emplace_back(vehicle);
     }
+    // Every ground looked up before any vehicle moves in the hierarchy: each change makes the next
+    // physics query rebuild its view of the whole level.
+    std::vector<SceneObject*> grounds;
+    for (const auto& vehicle : built)
+        grounds.push_back(vehicle ? vehicle->GroundBelow() : nullptr);
+    for (std::size_t i = 0; i < built.size(); ++i)
+        if (Vehicle* vehicle = built[i].Get(); vehicle != nullptr && grounds[i] != nullptr)
+            vehicle->GetSceneObject()->SetParent(grounds[i], true);
 }
 
 SceneObject* VehicleManager::GetClosestVehicle(const Vector3& aPosition)

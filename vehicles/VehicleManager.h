@@ -91,7 +91,7 @@ private:
     // Steps 1 and 3 to 14 of building one vehicle on an object that already exists.
     static Vehicle* pBuild(platform::SceneObject* anObject, const std::string& aType,
                            const VehicleData& aRecord, CONTROLLER aController, const SpawnData& aSpawnData,
-                           bool aMapIcon);
+                           bool aMapIcon, bool anAttachBelow);
     // A fresh record bound from the entry; a missing key raises the settings lookup's error.
     static VehicleData pBind(const std::string& aType);
 };

@@ -221,6 +221,8 @@ TEST_F(VehicleTest, PlacedChildrenNamedAfterAKeyBecomeVehiclesInPlaceLastFirst)
         object->GetTransform()->SetPosition(aPosition);
         return object;
     };
+    SceneObject* street = Ground({0, 0, 0});
+    world.Step();
     SceneObject* first = place("Probe_Prefab", {0, 0, 0});
     SceneObject* lamp = place("Lamp_Prefab", {5, 0, 0}); // not a "Vehicles" key
     SceneObject* shortName = place("Probe", {8, 0, 0});  // no template suffix to take off
@@ -230,6 +232,7 @@ TEST_F(VehicleTest, PlacedChildrenNamedAfterAKeyBecomeVehiclesInPlaceLastFirst)
     ASSERT_EQ(VehicleManager::vehicles.size(), 2u);
     EXPECT_EQ(VehicleManager::vehicles[0].Get(), second);
     EXPECT_EQ(VehicleManager::vehicles[1].Get(), first);
+    EXPECT_EQ(first->GetParent(), street) << "set on what it stands on";
     EXPECT_EQ(lamp->GetComponent<Vehicle>(), nullptr);
     EXPECT_EQ(shortName->GetComponent<Vehicle>(), nullptr);
     auto* vehicle = second->GetComponent<Probe>();
