@@ -4,7 +4,8 @@ target_compile_options(drovik_options INTERFACE -Wall -Wextra -Werror -Wno-unuse
 target_include_directories(drovik_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(DROVIK_BUILD_FUZZERS)
   # Every library carries coverage for the fuzzers to steer by, and the sanitizers they run under.
-  target_compile_options(drovik_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_compile_options(drovik_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
   target_link_options(drovik_options INTERFACE -fsanitize=address,undefined)
 elseif(DROVIK_SANITIZE)
   target_compile_options(drovik_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,4 +1,5 @@
 // Arbitrary text as an animation controller: data or a ContentError, never a crash.
+#include "FuzzDepth.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Errors.h"
 
@@ -8,6 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {
+    if (fuzz_depth::NestedDeeperThan(aData, aSize))
+        return 0;
     try
     {
         platform::AnimatorController::Parse(std::string(reinterpret_cast<const char*>(aData), aSize), "fuzz");

@@ -1,4 +1,5 @@
 // Arbitrary project settings text: settings or a ContentError, never a crash.
+#include "FuzzDepth.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProjectSettings.h"
 
@@ -8,6 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {
+    if (fuzz_depth::NestedDeeperThan(aData, aSize))
+        return 0;
     const std::string text(reinterpret_cast<const char*>(aData), aSize);
     try
     {

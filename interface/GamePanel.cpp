@@ -27,6 +27,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <fmt/format.h>
 #include <set>
 
 using platform::Color;
@@ -357,7 +358,7 @@ void GamePanel::UpdateScore()
 void GamePanel::UpdateCash()
 {
     if (platform::Text* value = pTextOf(cash, "CashValue"))
-        value->text = "$" + GenericFunctionsScript::AddSeparatorInInt(GameData::cash, ",");
+        value->text = fmt::format("${}", GenericFunctionsScript::AddSeparatorInInt(GameData::cash, ","));
 }
 
 void GamePanel::UpdateMessage()

@@ -17,6 +17,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
 
+#include <fmt/format.h>
+
 using platform::Log;
 using platform::Ref;
 using platform::SceneObject;
@@ -87,7 +89,7 @@ void RevealRow(SceneObject* aProgress, const char* aRow, bool aMet, const std::s
 
 std::string CashText()
 {
-    return "$" + GenericFunctionsScript::AddSeparatorInInt(GameData::cash, ",");
+    return fmt::format("${}", GenericFunctionsScript::AddSeparatorInInt(GameData::cash, ","));
 }
 
 float MusicVolume()

@@ -22,7 +22,10 @@ public:
     };
 
     LocalAdvertisingClient() = default;
-    explicit LocalAdvertisingClient(const Schedule& aSchedule) { *pSchedule = aSchedule; }
+    explicit LocalAdvertisingClient(const Schedule& aSchedule)
+        : pSchedule(std::make_shared<Schedule>(aSchedule))
+    {
+    }
 
     // May be changed at any time; adverts already made follow the change.
     Schedule& GetSchedule() { return *pSchedule; }

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <fmt/format.h>
 
 namespace
 {
@@ -85,8 +86,8 @@ bool OutsideLink::Allow(std::string_view aCaller, std::string_view anAddress)
     if (IsPlainWebAddress(anAddress))
         return true;
     platform::Log::Warning(
-        "[" + std::string(aCaller) +
-        "] Refused to open a link that is not a plain http or https address: " + Printable(anAddress));
+        fmt::format("[{}] Refused to open a link that is not a plain http or https address: {}", aCaller,
+                    Printable(anAddress)));
     return false;
 }
 

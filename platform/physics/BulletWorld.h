@@ -287,6 +287,8 @@ struct PhysicsWorld::Impl
     // ---- internals ----
     int AddTrack(Transform* aTransform);
     void RebuildTracks();
+    // The track at anIndex follows its object to a new parent.
+    void MoveTrack(int anIndex);
     void UpdateTracks(std::vector<int>& aChanged);
     void ForgetTracks();
     void AttachCollider(ColliderState& aCollider);

@@ -87,6 +87,40 @@ void PhysicsWorld::Impl::RebuildTracks()
             pendingColliders.push_back(c);
 }
 
+void PhysicsWorld::Impl::MoveTrack(int anIndex)
+{
+    const size_t index = static_cast<size_t>(anIndex);
+    if (const int old = tracks[index].parent; old >= 0)
+    {
+        std::vector<int>& siblings = tracks[static_cast<size_t>(old)].children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), anIndex), siblings.end());
+    }
+    SceneObject* parent = tracks[index].object->GetParent();
+    // AddTrack may grow the list, so the track is found again by index afterwards.
+    const int parentIndex = parent != nullptr ? AddTrack(parent->GetTransform()) : -1;
+    TransformTrack& t = tracks[index];
+    t.parentObject = parent;
+    t.parent = parentIndex;
+    if (parentIndex >= 0)
+        tracks[static_cast<size_t>(parentIndex)].children.push_back(anIndex);
+    // A new parent can sit later in the list than its child: the child is worked out again when the
+    // parent's pass reaches it.
+    if (parentIndex > anIndex)
+        dirty.push_back(parentIndex);
+    // Re-parenting may have given the colliders below a different body.
+    walk.push_back(anIndex);
+    while (!walk.empty())
+    {
+        const TransformTrack& below = tracks[static_cast<size_t>(walk.back())];
+        walk.pop_back();
+        for (ColliderState* c : below.colliders)
+            if (c->attached && !c->empty && FindBody(*c) != c->body &&
+                std::find(pendingColliders.begin(), pendingColliders.end(), c) == pendingColliders.end())
+                pendingColliders.push_back(c);
+        walk.insert(walk.end(), below.children.begin(), below.children.end());
+    }
+}
+
 void PhysicsWorld::Impl::UpdateTracks(std::vector<int>& aChanged)
 {
     aChanged.clear();
@@ -94,17 +128,18 @@ void PhysicsWorld::Impl::UpdateTracks(std::vector<int>& aChanged)
         return;
     dirty.insert(dirty.end(), watch.changed.begin(), watch.changed.end());
     watch.changed.clear();
-    bool restructured = false;
-    for (int index : dirty)
+    // A track whose object changed parent moves under its new parent's track; only that part of the
+    // tree is looked at again (a level set-up re-parents thousands of props, one after the other).
+    for (size_t k = 0; k < dirty.size(); ++k)
     {
+        const int index = dirty[k];
         const TransformTrack& t = tracks[static_cast<size_t>(index)];
         if (t.life->object == nullptr)
             continue;
         t.transform->WatchTaken();
-        restructured = restructured || t.object->GetParent() != t.parentObject;
+        if (t.object->GetParent() != t.parentObject)
+            MoveTrack(index);
     }
-    if (restructured)
-        RebuildTracks(); // every track anew, all of them to work out
     // Parents first; each changed track carries the tracks below it along.
     std::sort(dirty.begin(), dirty.end());
     ++trackPasses;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -50,6 +52,35 @@ std::map<std::string, std::shared_ptr<Texture2D>>& Cache()
 {
     static std::map<std::string, std::shared_ptr<Texture2D>> textures;
     return textures;
+}
+
+// The decoder allocates its buffer for the compressed data on the first IDAT chunk that has any, but copies
+// every IDAT into it: an empty one before that is a copy into a null pointer, undefined behaviour that lets
+// the compiler drop the decoder's later "no IDAT" check. Empty IDATs hold nothing, so the decoder is given
+// the file without them. Nullopt when there are none to leave out.
+std::optional<std::string> WithoutEmptyDataChunks(std::string_view aBytes)
+{
+    constexpr size_t kSignature = 8;
+    constexpr size_t kFrame = 12; // length, type, CRC
+    std::optional<std::string> kept;
+    size_t pos = kSignature;
+    while (pos + kFrame <= aBytes.size())
+    {
+        const auto byte = [&](size_t anAt)
+        { return static_cast<uint32_t>(static_cast<unsigned char>(aBytes[anAt])); };
+        const uint32_t length = byte(pos) << 24 | byte(pos + 1) << 16 | byte(pos + 2) << 8 | byte(pos + 3);
+        if (length > aBytes.size() - pos - kFrame)
+            break; // cut short: the decoder says so
+        const bool empty = length == 0 && aBytes.substr(pos + 4, 4) == "IDAT";
+        if (empty && !kept)
+            kept = std::string(aBytes.substr(0, pos));
+        else if (!empty && kept)
+            kept->append(aBytes.substr(pos, kFrame + length));
+        pos += kFrame + length;
+    }
+    if (kept)
+        kept->append(aBytes.substr(pos));
+    return kept;
 }
 } // namespace
 
@@ -97,6 +128,10 @@ std::shared_ptr<Texture2D> Texture2D::FromPng(std::string_view aBytes, const std
     // size is checked before anything is decoded.
     if (aBytes.size() > limits::kMaxImageFileBytes)
         return fail(fmt::format("larger than {} bytes, the limit for a picture", limits::kMaxImageFileBytes));
+    // Empty image chunks hold nothing; the decoder would copy one into a buffer it has not made yet.
+    const std::optional<std::string> withoutEmpty = WithoutEmptyDataChunks(aBytes);
+    if (withoutEmpty)
+        aBytes = *withoutEmpty;
     const auto* bytes = reinterpret_cast<const stbi_uc*>(aBytes.data());
     const int length = static_cast<int>(aBytes.size());
     int width = 0, height = 0, channels = 0;

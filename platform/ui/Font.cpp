@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Texture2D.h"
 #include "platform/storage/FileText.h"
+#include "platform/ui/TrueTypeCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,10 +63,13 @@ std::shared_ptr<Font> Font::Load(const std::string& aPath)
     if (std::optional<std::string> bytes = ReadFileText(aPath, reason, limits::kMaxFontFileBytes))
         font->pData.assign(bytes->begin(), bytes->end());
     auto info = std::make_unique<Info>();
-    if (font->pData.empty() || stbtt_InitFont(&info->font, font->pData.data(),
-                                              stbtt_GetFontOffsetForIndex(font->pData.data(), 0)) == 0)
+    // The reader trusts the file's offsets; the check refuses or repairs what would lead it astray.
+    std::string problem = font->pData.empty() ? "" : CheckTrueType(font->pData);
+    if (font->pData.empty() || !problem.empty() ||
+        stbtt_InitFont(&info->font, font->pData.data(), stbtt_GetFontOffsetForIndex(font->pData.data(), 0)) ==
+            0)
     {
-        Log::Warning("[Font] Cannot read the font " + aPath + " (" + reason +
+        Log::Warning("[Font] Cannot read the font " + aPath + " (" + (problem.empty() ? reason : problem) +
                      "); texts are measured with fallback metrics and not drawn");
         font->pData.clear();
         return font;

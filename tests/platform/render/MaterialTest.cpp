@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
@@ -175,6 +176,35 @@ TEST(DeepContent, MaterialsAndPhysicMaterialsNestedPastTheLimitAreRefusedNamingT
     }
     Material::ClearCache();
     std::filesystem::remove_all(folder);
+}
+
+// The decoder copies each IDAT chunk into a buffer it allocates on the first non-empty one: an empty one
+// before that was a copy into a null pointer (the fuzzer's file). Empty chunks hold nothing, so the
+// picture is the same with them.
+TEST(Texture2DFile, EmptyDataChunksChangeNothing)
+{
+    auto read = [](const std::string& aPath)
+    {
+        std::ifstream in(aPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string original =
+        read(std::string(DROVIK_CONTENT_DIR) + "/Textures/World/SkyboxHaze_Texture.png");
+    const size_t firstData = original.find("IDAT") - 4;
+    const std::string emptyData("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12);
+    const auto plain = Texture2D::FromPng(original, "plain");
+    const auto padded = Texture2D::FromPng(
+        original.substr(0, firstData) + emptyData + emptyData + original.substr(firstData), "padded");
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(padded);
+    EXPECT_EQ(padded->Pixels(), plain->Pixels());
+
+    std::string error;
+    EXPECT_EQ(Texture2D::FromPng(read(std::string(DROVIK_SOURCE_DIR) +
+                                      "/tests/fixtures/fuzz/png_texture/empty-first-idat.png"),
+                                 "found", &error),
+              nullptr);
+    EXPECT_FALSE(error.empty());
 }
 
 TEST_F(RenderContent, MaterialsAreSharedPerFileAndCopiedOnDemand)

@@ -11,6 +11,7 @@
 #include "tests/support/TestWorld.h"
 
 #include <cmath>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -196,7 +197,7 @@ TEST(Renderer, AllKeepsCreationOrderAsRenderersComeAndGo)
     std::vector<SceneObject*> objects;
     for (int i = 0; i < 10; ++i)
     {
-        objects.push_back(world.Spawn("R" + std::to_string(i)));
+        objects.push_back(world.Spawn(fmt::format("R{}", i)));
         objects.back()->AddComponent<MeshRenderer>();
     }
     auto names = []
