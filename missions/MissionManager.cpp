@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "vehicles/DestructibleManager.h"
+#include "vehicles/VehicleManager.h"
 #include "weapons/AreaDamageManager.h"
 #include "weapons/ExplosionManager.h"
 #include "weapons/ImpactManager.h"
@@ -258,7 +259,7 @@ void MissionManager::InitializeManagers()
     // its place, as it arrives.
     PoolManager::Initialize();
     CharacterManager::Initialize();
-    // VehicleManager::Initialize()
+    VehicleManager::Initialize();
     ProjectileManager::Initialize();
     // PickUpManager::Initialize()
     // SpawnerManager::Initialize()
@@ -299,8 +300,10 @@ void MissionManager::BuildMissionContent(int aMission)
                                                           "DestructibleBuilding");
         DestructibleManager::AddDestructiblesFromChildren(FindRoot("Misc"), "Dynamic", "None", "Destructible",
                                                           true);
-        // VehicleManager adds the vehicles under "PlayerUnitsMain" and "PlayerUnits" with no controller
-        // here.
+        VehicleManager::AddVehiclesFromChildren(FindRoot("PlayerUnitsMain"),
+                                                VehicleManager::CONTROLLER::Empty);
+        if (SceneObject* playerUnits = FindRoot("PlayerUnits"))
+            VehicleManager::AddVehiclesFromChildren(playerUnits, VehicleManager::CONTROLLER::Empty);
         missionData->mainContentBuilt = true;
     }
     const std::string mission = "Mission" + std::to_string(aMission);
@@ -313,10 +316,12 @@ void MissionManager::BuildMissionContent(int aMission)
     DestructibleManager::AddDestructiblesFromChildren(MissionChild(aMission, "Misc"), "Dynamic", "None",
                                                       "Destructible", true);
     Log::Info("[MissionManager] SetupUnits()");
-    // VehicleManager adds the vehicles of <mission>/Units here, with AI controllers when
-    // GameData::AIController is set.
+    VehicleManager::AddVehiclesFromChildren(MissionChild(aMission, "Units"),
+                                            GameData::AIController ? VehicleManager::CONTROLLER::AI
+                                                                   : VehicleManager::CONTROLLER::Empty);
     Log::Info("[MissionManager] SetupTraffic()");
-    // VehicleManager adds the vehicles of <mission>/Traffic, if present, with no controller here.
+    if (SceneObject* traffic = MissionChild(aMission, "Traffic"))
+        VehicleManager::AddVehiclesFromChildren(traffic, VehicleManager::CONTROLLER::Empty);
 }
 
 void MissionManager::StartMission()
@@ -331,8 +336,9 @@ void MissionManager::MissionInput(bool aState)
     if (Drovik* player = Scripts::drovik.Get())
         player->AllowInput(aState);
     CameraManager::AllowInput(aState);
-    // CharacterManager::AllowInputEnemies, VehicleManager::SetVehiclesActive and
-    // SpawnerManager::SetSpawnersActive follow aState here as they arrive.
+    // CharacterManager::AllowInputEnemies follows aState here as it arrives.
+    VehicleManager::SetVehiclesActive(aState);
+    // SpawnerManager::SetSpawnersActive follows aState here as it arrives.
     CursorManager::SetCursor(!aState);
     Data::pausingAllowed = aState;
 }
@@ -446,7 +452,8 @@ void MissionManager::AbortMission()
 
 void MissionManager::ResetManagers()
 {
-    // SpawnerManager::Reset() and the vehicle list emptied (VehicleManager) here, as they arrive.
+    // SpawnerManager::Reset() here, as it arrives.
+    VehicleManager::Reset();
 }
 
 void MissionManager::NextMission()
