@@ -289,13 +289,12 @@ void Drovik::UpdateSpecific()
 
     UpdateAim();
 
-    if (driver->buildVehicle && hitData->result && hitData->distance >= 4.0f &&
-        PlayerVehicleLink::buildGeneratorVehicle)
+    if (driver->buildVehicle && hitData->result && hitData->distance >= 4.0f)
     {
         SpawnData spawn;
         spawn.position = hitData->position;
         spawn.rotation = GetTransform()->GetRotation();
-        PlayerVehicleLink::buildGeneratorVehicle(driver->selectedVehicle, spawn);
+        PlayerVehicleLink::BuildGeneratorVehicle(driver->selectedVehicle, spawn);
     }
 
     GameData::currentObjectUnderMouse = hitData->gameObject.Get();
@@ -308,8 +307,8 @@ void Drovik::UpdateSpecific()
     {
         driver->Reset();
         SceneObject* vehicle = vehicleData.vehicle.Get();
-        vehicleData.isInVehicle = vehicle != nullptr && PlayerVehicleLink::enterVehicle &&
-                                  PlayerVehicleLink::enterVehicle(vehicle, GetSceneObject());
+        vehicleData.isInVehicle =
+            vehicle != nullptr && PlayerVehicleLink::EnterVehicle(vehicle, GetSceneObject());
         if (vehicleData.isInVehicle)
             pPlay("Interface/VehicleExit");
         vehicleData.canEnterVehicle = false;
@@ -397,10 +396,7 @@ void Drovik::UpdateVehicleData()
     vehicleData.vehicle.Reset();
     vehicleData.name.clear();
     vehicleData.type = "Vehicle";
-    // Without the vehicles installed there is nothing to get into.
-    if (!PlayerVehicleLink::closestVehicle)
-        return;
-    SceneObject* vehicle = PlayerVehicleLink::closestVehicle(GetTransform()->GetPosition());
+    SceneObject* vehicle = PlayerVehicleLink::ClosestVehicle(GetTransform()->GetPosition());
     if (vehicle == nullptr)
         return;
     const Vector3 from = GetTransform()->GetPosition() + Vector3::up;
@@ -417,8 +413,7 @@ void Drovik::UpdateVehicleData()
     vehicleData.vehicle = vehicle;
     const std::string& name = vehicle->name;
     vehicleData.name = name.size() > 7 ? name.substr(0, name.size() - 7) : std::string();
-    vehicleData.type =
-        PlayerVehicleLink::vehicleClassName ? PlayerVehicleLink::vehicleClassName(vehicle) : "Vehicle";
+    vehicleData.type = PlayerVehicleLink::VehicleClassName(vehicle);
 }
 
 // Weapon slots.

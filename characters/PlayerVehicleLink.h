@@ -29,8 +29,8 @@ struct PlayerVehicleData
     int layerMask = 0xC000; // Destructibles and Vehicles
 };
 
-// What the player character asks of the vehicles. The vehicle manager installs these while it runs;
-// with none installed there are no vehicles to find, enter or build, and the player stays on foot.
+// What the player character asks of the vehicles: the vehicle manager's answers, or stand-ins a test
+// installs in the hooks below.
 class PlayerVehicleLink
 {
 public:
@@ -45,4 +45,11 @@ public:
     static std::function<void(int anIndex, const SpawnData& aSpawnData)> buildGeneratorVehicle;
 
     static void Reset();
+
+    // What the player character calls: the installed stand-in when there is one, else the vehicle
+    // manager and the vehicle's own component.
+    static platform::SceneObject* ClosestVehicle(const platform::Vector3& aPosition);
+    static std::string VehicleClassName(platform::SceneObject* aVehicle);
+    static bool EnterVehicle(platform::SceneObject* aVehicle, platform::SceneObject* aPlayer);
+    static void BuildGeneratorVehicle(int anIndex, const SpawnData& aSpawnData);
 };
