@@ -37,7 +37,6 @@ constexpr float kRoadWidth = 10.0f;          // kerb to kerb
 constexpr float kSlab = kPitch - kRoadWidth; // a block with its pavement ring
 constexpr float kLot = 64.0f;                // the part of a block that carries buildings
 constexpr float kSlabHeight = 0.25f;         // pavement top above the road
-constexpr float kRoadTop = 0.05f;
 constexpr float kHalfCity = kBlocks * kPitch * 0.5f;
 constexpr float kWorldHalf = kHalfCity + 60.0f; // the walls stand this far out
 constexpr float kFloor = 3.5f;

@@ -1042,8 +1042,11 @@ bool WriteMapIconTextures(const std::filesystem::path& aFolder)
                             c.Fill(Circle(16, 16, 12), kWhite);
                             c.Fill(Circle(16, 16, 9), kGreen);
                         }});
-    for (const auto& [picture, texture] : textures)
+    for (const auto& entry : textures)
     {
+        // Named copies rather than a structured binding: clang 14 cannot capture those in a lambda.
+        const char* picture = entry.first;
+        const char* texture = entry.second;
         const auto found = std::find_if(pictures.begin(), pictures.end(),
                                         [&](const SpriteDef& aSprite) { return aSprite.name == picture; });
         if (found == pictures.end())
