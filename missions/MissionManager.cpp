@@ -18,6 +18,7 @@
 #include "missions/MedalsManager.h"
 #include "missions/Mission.h"
 #include "missions/ShopItemManager.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "vehicles/DestructibleManager.h"
@@ -86,36 +87,6 @@ SceneObject* FindRoot(const std::string& aName)
     return nullptr;
 }
 
-// The deepest nesting of objects and arrays, strings skipped; stops counting past aLimit.
-int NestingDepth(const std::string& aText, int aLimit)
-{
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < aText.size(); ++i)
-    {
-        const char c = aText[i];
-        if (inString)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[')
-        {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > aLimit)
-                return deepest;
-        }
-        else if (c == '}' || c == ']')
-            --depth;
-    }
-    return deepest;
-}
-
 bool ReadInt(const nlohmann::ordered_json& aValue, int& anOut)
 {
     if (!aValue.is_number_integer())
@@ -142,7 +113,7 @@ bool ParseProgress(const std::string& aText, std::vector<std::shared_ptr<Mission
     std::string text = aText;
     std::replace(text.begin(), text.end(), '.', ',');
     // A good text nests two deep; refusing deeper ones keeps a damaged save from exhausting the stack.
-    if (NestingDepth(text, 2) > 2)
+    if (platform::DeepNestingLine(text, 2) != 0)
     {
         aProblem = "the text nests deeper than mission records do";
         return false;
