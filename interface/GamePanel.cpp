@@ -9,6 +9,7 @@
 #include "core/XLocalization.h"
 #include "interface/AtlasManager.h"
 #include "interface/CursorManager.h"
+#include "interface/PanelUtilities.h"
 #include "interface/XTweenAlpha.h"
 #include "interface/XTweenPosition.h"
 #include "interface/XTweenRotation.h"
@@ -103,17 +104,8 @@ void Restart(platform::Behaviour* aTween)
     aTween->SetEnabled(true);
 }
 
-void SetShown(const Ref<SceneObject>& anObject, bool aState)
-{
-    if (SceneObject* object = anObject.Get())
-        object->SetActive(aState);
-}
-
-void PlaySFX(const std::string& aName)
-{
-    if (Scripts::audioManager)
-        Scripts::audioManager->PlaySFX(aName);
-}
+using panel::PlaySFX;
+using panel::SetShown;
 
 platform::Text* TextOn(SceneObject* anObject)
 {

@@ -7,6 +7,7 @@
 #include "core/GameData.h"
 #include "core/Scripts.h"
 #include "interface/InterfaceScript.h"
+#include "interface/PanelUtilities.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -40,17 +41,8 @@ DROVIK_REGISTER_COMPONENT(MenuPanel,
 
 namespace
 {
-void SetShown(const Ref<SceneObject>& anObject, bool aState)
-{
-    if (SceneObject* object = anObject.Get())
-        object->SetActive(aState);
-}
-
-void PlaySFX(const std::string& aName)
-{
-    if (Scripts::audioManager)
-        Scripts::audioManager->PlaySFX(aName);
-}
+using panel::PlaySFX;
+using panel::SetShown;
 
 void Shake(float anIntensity)
 {

@@ -9,6 +9,7 @@
 #include "core/XLocalization.h"
 #include "interface/AtlasManager.h"
 #include "interface/InterfaceScript.h"
+#include "interface/PanelUtilities.h"
 #include "missions/MissionData.h"
 #include "missions/MissionManager.h"
 #include "platform/core/Log.h"
@@ -42,17 +43,8 @@ DROVIK_REGISTER_COMPONENT(MissionSelectPanel,
 
 namespace
 {
-void SetShown(const Ref<SceneObject>& anObject, bool aState)
-{
-    if (SceneObject* object = anObject.Get())
-        object->SetActive(aState);
-}
-
-void PlaySFX(const std::string& aName)
-{
-    if (Scripts::audioManager)
-        Scripts::audioManager->PlaySFX(aName);
-}
+using panel::PlaySFX;
+using panel::SetShown;
 
 void SetChildText(SceneObject* anObject, const char* aChild, const std::string& aText)
 {

@@ -9,6 +9,7 @@
 #include "core/UserData.h"
 #include "core/XLocalization.h"
 #include "interface/InterfaceScript.h"
+#include "interface/PanelUtilities.h"
 #include "missions/MissionData.h"
 #include "missions/MissionManager.h"
 #include "platform/core/Color.h"
@@ -43,17 +44,8 @@ DROVIK_REGISTER_COMPONENT(ResultsPanel,
 
 namespace
 {
-void SetShown(const Ref<SceneObject>& anObject, bool aState)
-{
-    if (SceneObject* object = anObject.Get())
-        object->SetActive(aState);
-}
-
-void PlaySFX(const std::string& aName)
-{
-    if (Scripts::audioManager)
-        Scripts::audioManager->PlaySFX(aName);
-}
+using panel::PlaySFX;
+using panel::SetShown;
 
 void SetText(SceneObject* anObject, const std::string& aText)
 {
