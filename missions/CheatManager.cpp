@@ -10,14 +10,17 @@
 #include "missions/LevelScript.h"
 #include "missions/MedalsBaseManager.h"
 #include "missions/MissionManager.h"
+#include "missions/PickUpManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 
 using platform::Input;
 using platform::KeyCode;
 using platform::Log;
+using platform::Vector3;
 
 namespace
 {
@@ -175,8 +178,11 @@ void CheatManager::GameKeys()
             DropPickUp(kDrops[i]);
 }
 
-void CheatManager::DropPickUp(const std::string&)
+void CheatManager::DropPickUp(const std::string& aKind)
 {
-    // PickUpManager::AddPickUp(kind, point, true) at the player character's position + forward * 5 (the
-    // world origin when it is dead) plugs in here once the pick-ups and the player character exist.
+    // Five units in front of the player; at the world's origin once he is dead.
+    Vector3 point = Vector3::zero;
+    if (const Drovik* player = Scripts::drovik.Get(); player != nullptr && !player->IsDead())
+        point = player->GetTransform()->GetPosition() + player->GetTransform()->Forward() * 5.0f;
+    PickUpManager::AddPickUp(aKind, point, true);
 }
