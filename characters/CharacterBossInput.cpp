@@ -296,10 +296,15 @@ void CharacterBossInput::GetStages()
     data.stageList.clear();
     const int mission =
         MissionManager::missionData ? MissionManager::missionData->mission : GameData::mission;
-    const std::string path = "BossMission" + std::to_string(mission) + "/BossDummies/Stage";
+    const std::string arena = "BossMission" + std::to_string(mission);
+    // The arena may sit at the root or inside its mission's object.
+    SceneObject* holder = platform::FindObject(arena);
     for (int i = 1;; ++i)
     {
-        SceneObject* stage = platform::FindObject(path + std::to_string(i));
+        const std::string stagePath = "BossDummies/Stage" + std::to_string(i);
+        SceneObject* stage = platform::FindObject(arena + "/" + stagePath);
+        if (stage == nullptr && holder != nullptr)
+            stage = holder->FindChild(stagePath);
         if (stage == nullptr)
             break;
         data.stageList.emplace_back(stage);

@@ -12,9 +12,8 @@ class SceneObject;
 }
 
 // The one place where enemies and bosses reach the spawner and pick-up managers: what a dead character
-// leaves behind, and the boss's spawners placed under its dummies. Each call goes to the hook installed
-// for it; with none installed nothing is left behind and no spawner is switched. The managers install
-// their hooks when they are set up, so the characters do not depend on them.
+// leaves behind, and the boss's spawners placed under its dummies. A hook installed for a call (tests
+// watching what is left behind) takes the call instead of the manager.
 class SpawnerPickUpLink
 {
 public:
