@@ -1,10 +1,13 @@
 #include "characters/Enemy.h"
 
 #include "characters/CharacterEnemyInput.h"
+#include "characters/EnemyRagdoll.h"
 #include "missions/MissionManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/characters/EnemyTestSupport.h"
 #include "weapons/HitData.h"
@@ -203,4 +206,31 @@ TEST_F(EnemyWorld, AnEnemyWithGodModeNeverDiesAndInputOffResetsItsBrain)
     const int fired = enemy->shotsFired;
     world.Simulate(1.0f);
     EXPECT_EQ(enemy->shotsFired, fired) << "frozen without input";
+}
+
+// Physics bones follow the animation as kinematic triggers until the ragdoll is switched on; the
+// character capsule is never touched.
+TEST_F(EnemyWorld, TheRagdollSwitchesTheBonesBodiesCollidersAndAnimation)
+{
+    SceneObject* model = SceneObject::Create("Model");
+    auto* animator = model->AddComponent<platform::Animator>();
+    auto* capsule = model->AddComponent<platform::CharacterController>();
+    SceneObject* bone = SceneObject::Create("Bone");
+    bone->SetParent(model, false);
+    auto* body = bone->AddComponent<platform::Rigidbody>();
+    auto* box = bone->AddComponent<platform::BoxCollider>();
+    auto* ragdoll = model->AddComponent<EnemyRagdoll>();
+    EXPECT_TRUE(body->IsKinematic()) << "switched off on creation";
+    EXPECT_TRUE(box->IsTrigger());
+    EXPECT_TRUE(animator->IsEnabled());
+    ragdoll->SetRagdoll(true);
+    EXPECT_FALSE(body->IsKinematic());
+    EXPECT_FALSE(box->IsTrigger());
+    EXPECT_FALSE(animator->IsEnabled());
+    EXPECT_FALSE(capsule->IsTrigger());
+    ragdoll->SetRagdoll(false);
+    EXPECT_TRUE(body->IsKinematic());
+    EXPECT_TRUE(box->IsTrigger());
+    EXPECT_TRUE(animator->IsEnabled());
+    EXPECT_FALSE(capsule->IsTrigger());
 }
