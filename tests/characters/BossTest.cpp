@@ -2,7 +2,9 @@
 
 #include "characters/BossActivationTrigger.h"
 #include "characters/CharacterBossInput.h"
+#include "characters/Enemy.h"
 #include "missions/MissionManager.h"
+#include "missions/Spawner.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -195,4 +197,37 @@ TEST_F(BossWorld, KillingABossReportsItOnceAndRemovesTheBodyAfterFiveSeconds)
     EXPECT_EQ(CharacterCount(), 2) << "the body lies for 5 seconds";
     world.Simulate(1.0f);
     EXPECT_EQ(CharacterCount(), 1) << "only the player is left";
+}
+
+// The waves placed under a "SpawnEnemies" dummy are switched off until the boss reaches it, then
+// released with a range that reaches the player anywhere.
+TEST_F(BossWorld, ABossReleasesTheSpawnersUnderItsSpawnEnemiesDummy)
+{
+    SceneObject* arena = platform::FindObject("BossMission10/BossDummies");
+    SceneObject* stage3 = Child(arena, "Stage3");
+    SceneObject* dummy = Child(stage3, "Dummy1SpawnEnemies", {0.0f, 0.0f, 0.0f});
+    SceneObject* wave = Child(dummy, "Wave", {0.0f, 0.0f, 3.0f});
+    auto* spawner = wave->AddComponent<Spawner>();
+    spawner->spawner = "BossWaveSuit";
+    Child(stage3, "Dummy2Taunt", {0.0f, 0.0f, 0.0f});
+    world.Step();
+
+    Boss* boss = AddBoss("EnemyKatie", {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->bossData->amountOfStages, 3);
+    EXPECT_FALSE(spawner->IsEnabled()) << "every stage's spawners wait for their dummy";
+    boss->bossData->currentStage = 2;
+    boss->bossData->switchStageHealth = -1.0f;
+    Brain(boss)->GetDummys();
+    boss->bossData->active = true;
+    world.Step(3);
+    EXPECT_TRUE(spawner->IsEnabled());
+    EXPECT_TRUE(spawner->spawnerActive);
+    EXPECT_FLOAT_EQ(spawner->spawnerData.range, 1000.0f);
+    EXPECT_EQ(Brain(boss)->state, States::TAUNT) << "on to the next dummy";
+    world.Simulate(2.2f);
+    int suits = 0;
+    for (const auto& child : CharacterManager::characterHolder->Children())
+        suits += child->GetComponent<Enemy>() != nullptr ? 1 : 0;
+    EXPECT_EQ(suits, 1) << "the wave's first soldier after its 2-second interval";
 }

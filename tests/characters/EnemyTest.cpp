@@ -234,3 +234,45 @@ TEST_F(EnemyWorld, TheRagdollSwitchesTheBonesBodiesCollidersAndAnimation)
     EXPECT_TRUE(animator->IsEnabled());
     EXPECT_FALSE(capsule->IsTrigger());
 }
+
+// The walk in from the spawner: to the spawn point, half a unit short of a wall in the way, and no
+// longer than distance / speed when something the aim passes over (a knee-high block) stops it.
+TEST_F(EnemyWorld, TheWalkInFromTheSpawnerEndsAtThePointShortOfAWallOrWhenItsTimeIsUp)
+{
+    struct Case
+    {
+        const char* obstacle;
+        float blockHeight; // 0: none
+        float expectedZ;   // where it ends up, give or take 0.6
+    };
+    const Case cases[] = {
+        {"open ground", 0.0f, 10.0f}, {"wall", 4.0f, 5.5f}, {"knee-high block", 0.6f, 5.6f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.obstacle);
+        SceneObject* ground = Block({0.0f, 0.0f, 0.0f}, {100.0f, 1.0f, 100.0f}, 0.0f);
+        SceneObject* block = c.blockHeight > 0.0f
+                                 ? Block({0.0f, 0.0f, 6.5f}, {6.0f, c.blockHeight, 1.0f}, c.blockHeight)
+                                 : nullptr;
+        SceneObject* spawner = SceneObject::Create("Spawner");
+        SpawnData spawn;
+        spawn.gameObject = spawner;
+        spawn.position = Vector3(0.0f, 0.0f, 10.0f);
+        ASSERT_TRUE(CharacterManager::AddCharacter("EnemySuit", CharacterManager::CONTROLLER::AI, spawn));
+        auto* enemy = CharacterManager::characterHolder->GetChild(0)->GetComponent<Enemy>();
+        ASSERT_NE(enemy, nullptr);
+        CharacterEnemyInput* brain = Brain(enemy);
+        EXPECT_NEAR(enemy->GetTransform()->GetPosition().z, 0.0f, 1e-3f) << "appears at the spawner";
+        EXPECT_EQ(brain->state, States::SPAWN);
+        EXPECT_NEAR(brain->targetLocationTimer, brain->targetLocation.z / 9.0f, 0.05f) << "distance / speed";
+
+        world.Simulate(2.5f);
+        EXPECT_EQ(brain->state, States::IDLE);
+        EXPECT_NEAR(enemy->GetTransform()->GetPosition().z, c.expectedZ, 0.6f);
+        platform::DestroyImmediate(enemy->GetSceneObject());
+        platform::DestroyImmediate(spawner);
+        if (block != nullptr)
+            platform::DestroyImmediate(block);
+        platform::DestroyImmediate(ground);
+    }
+}

@@ -9,6 +9,8 @@
 #include "interface/MobileJoystick.h"
 #include "missions/MissionData.h"
 #include "missions/MissionManager.h"
+#include "missions/PickUpManager.h"
+#include "missions/SpawnerManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -37,6 +39,8 @@ void EnemyWorld::SetUp()
     PoolManager::Initialize();
     ProjectileManager::Initialize();
     ImpactManager::Initialize();
+    PickUpManager::Initialize();
+    SpawnerManager::Initialize();
     WeaponManager::Initialize();
 
     MissionManager::missionData = std::make_shared<MissionData>();
@@ -59,6 +63,8 @@ void EnemyWorld::TearDown()
     SpawnerPickUpLink::Reset();
     MissionManager::Reset();
     WeaponManager::Reset();
+    SpawnerManager::Destroy();
+    PickUpManager::Reset();
     ImpactManager::Reset();
     PlayerArms::Reset();
     MobileJoystick::playerInVehicle = nullptr;
