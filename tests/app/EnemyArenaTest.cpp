@@ -1,6 +1,7 @@
 // Enemies through the real program: the Game scene with its interface, its city replaced by a walled
 // yard (fixtures/EnemyArena.json) whose spawner brings in five enemies. Standing still, the player is
-// chased, shot and killed and the mission fails; firing along a scripted timeline he kills all five.
+// chased, shot and killed and the mission fails; firing along a scripted timeline he kills all five and
+// walks over what they left.
 #include "tests/support/RunProgram.h"
 
 #include <algorithm>
