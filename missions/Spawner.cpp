@@ -58,8 +58,13 @@ void Spawner::Update()
     if (spawnerData.intervalTimer > 0.0f)
         return;
     spawnerData.intervalTimer = spawnerData.interval;
-    if (SpawnerManager::Spawn(GetSceneObject(), spawnerData) && !spawnerData.unlimitedAmount)
-        --spawnerData.amount;
+    if (SpawnerManager::Spawn(GetSceneObject(), spawnerData))
+    {
+        if (!spawnerData.unlimitedAmount)
+            --spawnerData.amount;
+        platform::Log::Info("[Spawner] " + GetSceneObject()->name + " spawned " + spawnerData.subType + " (" +
+                            std::to_string(spawnerData.amount) + " left)");
+    }
     if (spawnerData.amount == 0)
         Destroy();
 }
