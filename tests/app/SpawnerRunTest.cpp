@@ -1,0 +1,58 @@
+// A mission started through the real program: its placed spawners come on with it and bring in what they
+// hold while the player is near, seen in the log and in the final dump.
+#include "tests/support/RunProgram.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+} // namespace
+
+TEST(SpawnerRun, AStartedMissionsSpawnersBringInWhatTheyHoldNearThePlayer)
+{
+    const fs::path folder = fs::temp_directory_path() / "drovik-spawner-run";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path dump = folder / "dump.json";
+    const auto run =
+        drovik::test::RunDrovik("--headless --seconds 36 --input " + std::string(DROVIK_SOURCE_DIR) +
+                                "/tests/app/fixtures/start-mission-one.json --save-dir " +
+                                (folder / "saves").string() + " --dump " + dump.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t start = run.output.find("[MissionManager] StartMission()");
+    ASSERT_NE(start, std::string::npos) << run.output;
+    // Nothing comes before the mission starts.
+    EXPECT_EQ(run.output.rfind("[Spawner] ", start), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[Spawner] HealthDrop_001 spawned HealthBig (0 left)", start),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("[Spawner] No such spawner"), std::string::npos) << run.output;
+
+    std::ifstream in(dump);
+    const auto state = nlohmann::json::parse(in);
+    int kits = 0, groupsInRange = 0;
+    bool drop = false;
+    for (const auto& object : state["objects"])
+    {
+        const std::string path = object["path"];
+        if (path == "PickUps/PickUpHealthBig_Prefab")
+            ++kits;
+        if (path == "Mission/Mission1/HealthDrop_001")
+            drop = true;
+        for (const auto& component : object["components"])
+            if (component["type"] == "Spawner" && path.rfind("Mission/Mission1/EnemySuitGroup", 0) == 0)
+            {
+                EXPECT_TRUE(component["fields"]["spawnerActive"].get<bool>()) << path;
+                groupsInRange += component["fields"]["spawnerData"]["inRange"].get<bool>() ? 1 : 0;
+            }
+    }
+    EXPECT_EQ(kits, 1);
+    EXPECT_FALSE(drop) << "a spawner that has given all it holds is gone";
+    EXPECT_GE(groupsInRange, 1) << "the first enemies are within reach of the spawn";
+    fs::remove_all(folder);
+}
