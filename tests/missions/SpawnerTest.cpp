@@ -173,3 +173,48 @@ TEST_F(SpawnerTest, WithTheSpawnersRotationEverySpawnLiesOnItsForwardLineAtAWhol
     }
     EXPECT_GE(distances.size(), 5u) << "the draws spread along the line";
 }
+
+TEST_F(SpawnerTest, EveryOtherRotationRulePlacesAtTheOffsetAndTurnsByIt)
+{
+    SceneObject* spawner = SceneObject::Create("Spawner");
+    const Vector3 origin(-4.0f, 0.0f, 7.0f);
+    spawner->GetTransform()->SetPositionAndRotation(origin, platform::Quaternion::Euler(0.0f, 80.0f, 0.0f));
+    using R = SpawnerManager::ROTATION;
+    for (R rule : {R::None, R::Random, R::Offset, R::InverseOffset})
+    {
+        SCOPED_TRACE(static_cast<int>(rule));
+        SpawnerData data;
+        data.minMaxOffset = platform::Vector2(3.0f, 6.0f);
+        data.rotation = rule;
+        std::set<int> headings;
+        for (int i = 0; i < 12; ++i)
+        {
+            ASSERT_TRUE(SpawnerManager::Spawn(spawner, data));
+            const Character* made = CharacterManager::characterHolder
+                                        ->GetChild(CharacterManager::characterHolder->ChildCount() - 1)
+                                        ->GetComponent<Character>();
+            const SpawnData& spawn = made->spawnData;
+            EXPECT_EQ(spawn.offset.y, 0.0f);
+            EXPECT_LE(spawn.offset.Magnitude(), 6.0f + 1e-4f);
+            EXPECT_LT((spawn.position - (origin + spawn.offset)).Magnitude(), 1e-4f);
+            const Vector3 facing = spawn.rotation * Vector3::forward;
+            const float alongOffset = Vector3::Dot(facing, spawn.offset.Normalized());
+            switch (rule)
+            {
+            case R::None:
+                EXPECT_LT(platform::Quaternion::Angle(spawn.rotation, platform::Quaternion::identity), 0.01f);
+                break;
+            case R::Offset:
+                EXPECT_GT(alongOffset, 0.9999f);
+                break;
+            case R::InverseOffset:
+                EXPECT_LT(alongOffset, -0.9999f);
+                break;
+            default:
+                break;
+            }
+            headings.insert(static_cast<int>(std::round(facing.x * 10.0f)));
+        }
+        EXPECT_TRUE(rule != R::Random || headings.size() > 3u) << "random turns differ";
+    }
+}
