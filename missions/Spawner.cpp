@@ -25,8 +25,15 @@ void Spawner::Initialize(const SpawnerData& aData, bool anActive)
 
 void Spawner::Start()
 {
-    if (dynamic || spawner == "None")
+    if (dynamic || spawner == "None" || !Bind())
         return;
+    SpawnerManager::Register(GetSceneObject());
+    // The last boss comes in as soon as the player is near, even during the mission's intro.
+    spawnerActive = spawner == "BigBoss";
+}
+
+bool Spawner::Bind()
+{
     const DicEntry* section = Data::Shared ? Data::Shared->Find("Spawners") : nullptr;
     const DicEntry* entry = section != nullptr && section->type == DicEntry::EntryType::DICT
                                 ? section->d()->Find(spawner)
@@ -34,15 +41,13 @@ void Spawner::Start()
     if (entry == nullptr || entry->type != DicEntry::EntryType::DICT)
     {
         platform::Log::Warning("[Spawner] No such spawner (" + spawner + ") in SharedData.txt.");
-        return;
+        return false;
     }
     spawnerData = SpawnerData();
     GenericFunctionsScript::ParseDictionaryToClass(*entry->d(), spawnerData);
     spawnerData.entry = spawner;
     spawnerData.intervalTimer = spawnerData.interval;
-    SpawnerManager::Register(GetSceneObject());
-    // The last boss comes in as soon as the player is near, even during the mission's intro.
-    spawnerActive = spawner == "BigBoss";
+    return true;
 }
 
 void Spawner::Update()

@@ -144,6 +144,15 @@ TEST_F(SpawnerTest, ATrucksPassengersStillAboardCountAsKilledWhenTheTruckIsDestr
     EXPECT_TRUE(SpawnerManager::spawners.empty());
     world.Step();
     EXPECT_EQ(group->ChildCount(), 0);
+
+    // Wrecked in the frame it was made, before its passengers' first frame: they still count.
+    Vehicle* second = VehicleManager::AddVehicle("PassengerTruck", VehicleManager::CONTROLLER::Empty, spawn);
+    SceneObject* aboard = SceneObject::Create("Spawners");
+    aboard->SetParent(second->GetSceneObject(), false);
+    Place("Crew", Vector3::zero)->SetParent(aboard, false);
+    second->spawner = aboard;
+    second->Kill();
+    EXPECT_EQ(MissionManager::targetProgress["EnemySoldier"], 8);
 }
 
 TEST_F(SpawnerTest, WithTheSpawnersRotationEverySpawnLiesOnItsForwardLineAtAWholeUnitDistance)
