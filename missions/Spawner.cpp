@@ -25,11 +25,18 @@ void Spawner::Initialize(const SpawnerData& aData, bool anActive)
 
 void Spawner::Start()
 {
-    if (dynamic || spawner == "None" || !Bind())
+    if (dynamic || spawner == "None")
+        return;
+    // Armed before its first frame (a boss's wave released at once): it keeps the range it was given.
+    const bool armed = spawnerActive;
+    const float range = spawnerData.range;
+    if (!Bind())
         return;
     SpawnerManager::Register(GetSceneObject());
     // The last boss comes in as soon as the player is near, even during the mission's intro.
-    spawnerActive = spawner == "BigBoss";
+    spawnerActive = armed || spawner == "BigBoss";
+    if (armed)
+        spawnerData.range = range;
 }
 
 bool Spawner::Bind()

@@ -227,3 +227,23 @@ TEST_F(SpawnerTest, EveryOtherRotationRulePlacesAtTheOffsetAndTurnsByIt)
         EXPECT_TRUE(rule != R::Random || headings.size() > 3u) << "random turns differ";
     }
 }
+
+TEST_F(SpawnerTest, APlacedSpawnerArmedBeforeItsFirstFrameKeepsItsRangeAndBigBossStartsOn)
+{
+    // A boss's wave may be released in the frame its spawners were switched back on.
+    Spawner* wave = Place("Trio", Vector3(500.0f, 0.0f, 0.0f))->GetComponent<Spawner>();
+    wave->spawnerData.range = 1000.0f;
+    wave->spawnerActive = true;
+    Spawner* boss = Place("BigBoss", Vector3(800.0f, 0.0f, 0.0f))->GetComponent<Spawner>();
+    Spawner* other = Place("Katie", Vector3(800.0f, 0.0f, 0.0f))->GetComponent<Spawner>();
+    Spawner* missing = Place("NoSuchEntry", Vector3::zero)->GetComponent<Spawner>();
+    world.Step();
+    EXPECT_TRUE(wave->spawnerActive);
+    EXPECT_EQ(wave->spawnerData.range, 1000.0f);
+    EXPECT_EQ(wave->spawnerData.amount, 3);
+    EXPECT_TRUE(boss->spawnerActive);
+    EXPECT_FALSE(other->spawnerActive);
+    EXPECT_FALSE(missing->spawnerActive);
+    EXPECT_TRUE(world.Log().Contains("[Spawner] No such spawner (NoSuchEntry) in SharedData.txt."));
+    EXPECT_EQ(SpawnerManager::spawners.size(), 3u);
+}
