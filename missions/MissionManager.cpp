@@ -309,7 +309,7 @@ void MissionManager::MissionInput(bool aState)
     if (Drovik* player = Scripts::drovik.Get())
         player->AllowInput(aState);
     CameraManager::AllowInput(aState);
-    // CharacterManager::AllowInputEnemies follows aState here as it arrives.
+    CharacterManager::AllowInputEnemies(aState);
     VehicleManager::SetVehiclesActive(aState);
     SpawnerManager::SetSpawnersActive(aState);
     CursorManager::SetCursor(!aState);

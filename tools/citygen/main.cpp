@@ -1132,6 +1132,7 @@ void City::BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const
                         (aSpawn.position.z + arena.position.z) * 0.5f};
     trigger.extraComponents.push_back(
         "{\"type\": \"BoxCollider\", \"isTrigger\": true, \"size\": " + Vec(24.0f, 6.0f, 24.0f) + "}");
+    trigger.extraComponents.push_back("{\"type\": \"BossActivationTrigger\"}");
     aMission.children.push_back(trigger);
 
     // One behaviour word per dummy, repeated round the arena; a stage is left only by its threshold.
