@@ -33,26 +33,32 @@ TEST(SpawnerRun, AStartedMissionsSpawnersBringInWhatTheyHoldNearThePlayer)
         << run.output;
     EXPECT_EQ(run.output.find("[Spawner] No such spawner"), std::string::npos) << run.output;
 
+    // The enemies walk in from the groups near the spawn, one every three seconds from each.
+    int spawned = 0;
+    for (size_t at = run.output.find("[Spawner] EnemySuitGroup_", start); at != std::string::npos;
+         at = run.output.find("[Spawner] EnemySuitGroup_", at + 1))
+        ++spawned;
+    EXPECT_GE(spawned, 5) << run.output;
+    EXPECT_EQ(run.output.find("No character class"), std::string::npos) << run.output;
+
     std::ifstream in(dump);
     const auto state = nlohmann::json::parse(in);
-    int kits = 0, groupsInRange = 0;
+    int kits = 0, enemies = 0;
     bool drop = false;
     for (const auto& object : state["objects"])
     {
         const std::string path = object["path"];
-        if (path == "PickUps/PickUpHealthBig_Prefab")
-            ++kits;
-        if (path == "Mission/Mission1/HealthDrop_001")
-            drop = true;
+        kits += path == "PickUps/PickUpHealthBig_Prefab" ? 1 : 0;
+        enemies += path == "Characters/EnemySuit_Prefab" ? 1 : 0;
+        drop = drop || path == "Mission/Mission1/HealthDrop_001";
         for (const auto& component : object["components"])
-            if (component["type"] == "Spawner" && path.rfind("Mission/Mission1/EnemySuitGroup", 0) == 0)
-            {
-                EXPECT_TRUE(component["fields"]["spawnerActive"].get<bool>()) << path;
-                groupsInRange += component["fields"]["spawnerData"]["inRange"].get<bool>() ? 1 : 0;
-            }
+            EXPECT_TRUE(component["type"] != "Spawner" || path.rfind("Mission/Mission1/", 0) != 0 ||
+                        component["fields"]["spawnerActive"].get<bool>())
+                << path;
     }
     EXPECT_EQ(kits, 1);
     EXPECT_FALSE(drop) << "a spawner that has given all it holds is gone";
-    EXPECT_GE(groupsInRange, 1) << "the first enemies are within reach of the spawn";
+    // Nobody shoots them: every one brought in is still there.
+    EXPECT_EQ(enemies, spawned);
     fs::remove_all(folder);
 }
