@@ -25,8 +25,9 @@ platform::Ref<SceneObject> ProjectileManager::projectileHolder;
 
 namespace
 {
-// Flight behaviour class by projectile type.
-constexpr std::array<std::pair<const char*, const char*>, 16> kBehaviours{{
+// Flight behaviour class by projectile type. The heavy tank's launcher grenade is a lobbed shell: without a
+// flight it would sit where it was made, never ending and never going back.
+constexpr std::array<std::pair<const char*, const char*>, 17> kBehaviours{{
     {"DefaultBullet", "DefaultBullet"},
     {"FiftyCaliber", "DefaultBullet"},
     {"EnemyBullet", "DefaultBullet"},
@@ -41,6 +42,7 @@ constexpr std::array<std::pair<const char*, const char*>, 16> kBehaviours{{
     {"TankShell", "Rocket"},
     {"ApacheRocket", "ApacheRocket"},
     {"Shell", "Shell"},
+    {"GrenadeShell", "Shell"},
     {"Bomb", "Bomb"},
     {"Grenade", "Grenade"},
 }};
