@@ -98,14 +98,9 @@ TEST_F(PlayerWalk, WalksJumpsTurnsSlowsTheWorldWhileShiftIsHeldShootsAndThrows)
     const auto run = Run("27.5", end);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string& out = run.output;
-    // Nothing the player does is an error (other parts of the game may still report theirs: the spawners'
-    // enemies whose classes are not built yet are theirs).
+    // Nothing the player does is an error (other parts of the game may still report theirs).
     for (const char* source : {"[Drovik]", "[Character", "[Weapon", "[Explosive", "[Grenade", "[Projectile"})
-        for (size_t at = out.find(std::string("error: ") + source); at != std::string::npos;
-             at = out.find(std::string("error: ") + source, at + 1))
-            EXPECT_EQ(out.compare(at, 44, "error: [CharacterManager] No character class"), 0)
-                << source << "\n"
-                << out;
+        EXPECT_EQ(out.find(std::string("error: ") + source), std::string::npos) << source << "\n" << out;
     const size_t setup = out.find("[MissionManager] BuildUser() at location:");
     const size_t start = out.find("[MissionManager] StartMission()");
     const size_t enter = out.find("[Drovik] EnterBulletTime() time scale 0.1, physics step 0.002");

@@ -33,6 +33,7 @@ public:
     bool Update(bool, const HitData*) override { return false; }
     void SetWeaponActive(bool) override {}
     void ResetWeapon(bool) override {}
+    void DoubleRateOfFire() override {}
     void Destroy() override {}
     Vector3 BulletOrigin() const override { return Vector3::zero; }
     Vector3 BulletDirection() const override { return Vector3::forward; }
