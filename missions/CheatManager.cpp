@@ -1,9 +1,11 @@
 #include "missions/CheatManager.h"
 
 #include "characters/Drovik.h"
+#include "characters/PlayerArms.h"
 #include "core/AudioManager.h"
 #include "core/Data.h"
 #include "core/GameData.h"
+#include "core/GenericFunctionsScript.h"
 #include "core/Scripts.h"
 #include "interface/InterfaceScript.h"
 #include "interface/MissionSelectPanel.h"
@@ -15,12 +17,14 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Canvas.h"
 
 using platform::Input;
 using platform::KeyCode;
 using platform::Log;
-using platform::Vector3;
+using platform::SceneObject;
 
 namespace
 {
@@ -144,13 +148,15 @@ void CheatManager::GameKeys()
     if (Input::GetKeyUp(KeyCode::R))
     {
         Log::Info("[CheatManager] R - Double rate of fire");
-        // The player's weapon in hand gets rof = sourceRof * 0.5 here once weapons exist.
+        // The weapon in hand only; the guns in the other slots keep their rate.
+        if (Drovik* player = Scripts::drovik.Get(); player != nullptr && player->weapon != nullptr)
+            player->weapon->DoubleRateOfFire();
     }
     if (Input::GetKeyUp(KeyCode::O))
     {
         Log::Info("[CheatManager] O - Oh my! Where is the Drovik?");
-        // The player character's skinned mesh "Drovik" and its child "Drovik Bip" are toggled here once the
-        // player character exists.
+        if (Drovik* player = Scripts::drovik.Get())
+            TogglePlayerBody(player->GetSceneObject());
     }
     if (Input::GetKeyUp(KeyCode::Keypad0))
         DropPickUp("HealthBig");
@@ -178,11 +184,34 @@ void CheatManager::GameKeys()
             DropPickUp(kDrops[i]);
 }
 
+void CheatManager::TogglePlayerBody(SceneObject* aPlayer)
+{
+    if (aPlayer == nullptr)
+        return;
+    if (SceneObject* body = GenericFunctionsScript::FindChildSimple(aPlayer, "Drovik"))
+    {
+        platform::Renderer* mesh = body->GetComponentInChildren<platform::SkinnedMeshRenderer>(true);
+        // Stand-in models draw the body with a plain mesh renderer.
+        if (mesh == nullptr)
+            mesh = body->GetComponent<platform::Renderer>();
+        if (mesh != nullptr)
+            mesh->SetEnabled(!mesh->IsEnabled());
+    }
+    if (SceneObject* skeleton = GenericFunctionsScript::FindChildSimple(aPlayer, "Drovik Bip"))
+        skeleton->SetActive(!skeleton->ActiveSelf());
+}
+
+platform::Vector3 CheatManager::DropPoint()
+{
+    const Drovik* player = Scripts::drovik.Get();
+    if (player == nullptr || player->IsDead())
+        return platform::Vector3::zero;
+    const platform::Transform* transform = player->GetTransform();
+    return transform->GetPosition() + transform->Forward() * 5.0f;
+}
+
 void CheatManager::DropPickUp(const std::string& aKind)
 {
-    // Five units in front of the player; at the world's origin once he is dead.
-    Vector3 point = Vector3::zero;
-    if (const Drovik* player = Scripts::drovik.Get(); player != nullptr && !player->IsDead())
-        point = player->GetTransform()->GetPosition() + player->GetTransform()->Forward() * 5.0f;
-    PickUpManager::AddPickUp(aKind, point, true);
+    // Made falling at the point, it drops onto the ground below.
+    PickUpManager::AddPickUp(aKind, DropPoint(), true);
 }

@@ -47,6 +47,8 @@ void PickUpManager::pClear()
 
 void PickUpManager::Initialize()
 {
+    // A reloaded scene took the old pick-ups with it.
+    std::erase_if(pickUps, [](const platform::Ref<SceneObject>& anObject) { return !anObject; });
     SceneObject* holder = platform::FindObject("PickUps");
     if (holder == nullptr)
         holder = SceneObject::Create("PickUps");

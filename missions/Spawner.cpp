@@ -27,6 +27,20 @@ void Spawner::Start()
 {
     if (dynamic || spawner == "None")
         return;
+    // Armed before its first frame (a boss's wave released at once): it keeps the range it was given.
+    const bool armed = spawnerActive;
+    const float range = spawnerData.range;
+    if (!Bind())
+        return;
+    SpawnerManager::Register(GetSceneObject());
+    // The last boss comes in as soon as the player is near, even during the mission's intro.
+    spawnerActive = armed || spawner == "BigBoss";
+    if (armed)
+        spawnerData.range = range;
+}
+
+bool Spawner::Bind()
+{
     const DicEntry* section = Data::Shared ? Data::Shared->Find("Spawners") : nullptr;
     const DicEntry* entry = section != nullptr && section->type == DicEntry::EntryType::DICT
                                 ? section->d()->Find(spawner)
@@ -34,15 +48,13 @@ void Spawner::Start()
     if (entry == nullptr || entry->type != DicEntry::EntryType::DICT)
     {
         platform::Log::Warning("[Spawner] No such spawner (" + spawner + ") in SharedData.txt.");
-        return;
+        return false;
     }
     spawnerData = SpawnerData();
     GenericFunctionsScript::ParseDictionaryToClass(*entry->d(), spawnerData);
     spawnerData.entry = spawner;
     spawnerData.intervalTimer = spawnerData.interval;
-    SpawnerManager::Register(GetSceneObject());
-    // The last boss comes in as soon as the player is near, even during the mission's intro.
-    spawnerActive = spawner == "BigBoss";
+    return true;
 }
 
 void Spawner::Update()
@@ -58,8 +70,13 @@ void Spawner::Update()
     if (spawnerData.intervalTimer > 0.0f)
         return;
     spawnerData.intervalTimer = spawnerData.interval;
-    if (SpawnerManager::Spawn(GetSceneObject(), spawnerData) && !spawnerData.unlimitedAmount)
-        --spawnerData.amount;
+    if (SpawnerManager::Spawn(GetSceneObject(), spawnerData))
+    {
+        if (!spawnerData.unlimitedAmount)
+            --spawnerData.amount;
+        platform::Log::Info("[Spawner] " + GetSceneObject()->name + " spawned " + spawnerData.subType + " (" +
+                            std::to_string(spawnerData.amount) + " left)");
+    }
     if (spawnerData.amount == 0)
         Destroy();
 }

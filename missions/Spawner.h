@@ -20,6 +20,10 @@ class Spawner : public platform::Behaviour
     bool dynamic = false; // made at run time
 
     void Initialize(const SpawnerData& aData, bool anActive);
+    // A placed spawner's record from its entry (logged when the entry is missing); false without one.
+    bool Bind();
+    // A placed spawner whose record has been bound, or a run-time one.
+    bool IsBound() const { return dynamic || spawnerData.entry != "None"; }
     // Leaves the manager's list and removes its object.
     void Destroy();
 

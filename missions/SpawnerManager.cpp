@@ -209,7 +209,9 @@ void SpawnerManager::DestroySpawners(SceneObject* anObject, bool aCountAsKilled)
     {
         if (spawner->IsPendingDestroy())
             continue;
-        if (aCountAsKilled)
+        // A vehicle wrecked before its passengers' first frame still holds them all.
+        const bool count = aCountAsKilled && (spawner->IsBound() || spawner->Bind());
+        if (count)
         {
             const int score = GetScore(spawner->spawnerData);
             for (int i = 0; i < spawner->spawnerData.amount; ++i)

@@ -469,9 +469,10 @@ private:
     Obj WorldBounds();
     Obj Prop(const std::string& aKey, const std::string& aMesh, V3 aPosition, float aYaw);
     Spot RoadSpot(float aMinRadius, float aMaxRadius, float aLane);
-    Spot SpotAround(const V3& aFrom, float aNear, float aFar, float aLane);
-    void EnemySpawners(Obj& aMission, int aNumber, const V3& aSpawn, int anAmount);
-    void BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const V3& aSpawn);
+    Spot SpotAlong(const Spot& aStreet, float aDistance, float aLane);
+    Spot SpotAround(const Spot& aFrom, float aNear, float aFar, float aLane);
+    void EnemySpawners(Obj& aMission, int aNumber, const Spot& aSpawn, int anAmount);
+    void BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const Spot& aSpawn);
     void Missions(Files& aFiles);
 
     Rng pRng;
@@ -1059,24 +1060,44 @@ struct EnemyGroup
 const EnemyGroup kEnemyGroups[] = {
     {"EnemySuitGroup", 5}, {"EnemySwatGroup", 4}, {"EnemySoldierGroup", 4}, {"EnemyArmoredGroup", 3}};
 
-// A street spot between aNear and aFar from aFrom.
-Spot City::SpotAround(const V3& aFrom, float aNear, float aFar, float aLane)
+// A spot on aStreet's own street, aDistance along it either way, aLane off its centre line.
+Spot City::SpotAlong(const Spot& aStreet, float aDistance, float aLane)
 {
-    Spot s = RoadSpot(0.0f, 560.0f, aLane);
-    for (int tries = 0; tries < 400; ++tries)
-    {
-        const float dx = s.position.x - aFrom.x, dz = s.position.z - aFrom.z;
-        const float d = std::sqrt(dx * dx + dz * dz);
-        if (d >= aNear && d <= aFar)
-            break;
-        s = RoadSpot(0.0f, 560.0f, aLane);
-    }
+    // Streets run along x where the spot faces along x (90 or 270), along z otherwise.
+    const bool alongX = std::fabs(std::sin(aStreet.yaw * 0.0174532925f)) > 0.5f;
+    float d = pRng.Chance(0.5f) ? aDistance : -aDistance;
+    const float from = alongX ? aStreet.position.x : aStreet.position.z;
+    if (std::fabs(from + d) > kHalfCity - 10.0f)
+        d = -d;
+    const float line =
+        std::round(((alongX ? aStreet.position.z : aStreet.position.x) + kHalfCity) / kPitch) * kPitch -
+        kHalfCity;
+    const float lane = pRng.Chance(0.5f) ? aLane : -aLane;
+    Spot s = aStreet;
+    if (alongX)
+        s.position = {from + d, aStreet.position.y, line + lane};
+    else
+        s.position = {line + lane, aStreet.position.y, from + d};
     return s;
 }
 
+// A street spot between aNear and aFar from aFrom (on aFrom's own street when no other comes up).
+Spot City::SpotAround(const Spot& aFrom, float aNear, float aFar, float aLane)
+{
+    for (int tries = 0; tries < 2000; ++tries)
+    {
+        const Spot s = RoadSpot(0.0f, 560.0f, aLane);
+        const float dx = s.position.x - aFrom.position.x, dz = s.position.z - aFrom.position.z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        if (d >= aNear && d <= aFar)
+            return s;
+    }
+    return SpotAlong(aFrom, pRng.Range(aNear, aFar), aLane);
+}
+
 // The spawners that bring in a mission's enemies: enough groups to give the target a quarter more than
-// it needs, on the streets round the player's spawn, the first ones close by.
-void City::EnemySpawners(Obj& aMission, int aNumber, const V3& aSpawn, int anAmount)
+// it needs, on the streets round the player's spawn, the first one close by.
+void City::EnemySpawners(Obj& aMission, int aNumber, const Spot& aSpawn, int anAmount)
 {
     const int wanted = (anAmount * 5 + 3) / 4;
     // Suits only at first; every later mission adds the next harder group to the mix.
@@ -1085,8 +1106,9 @@ void City::EnemySpawners(Obj& aMission, int aNumber, const V3& aSpawn, int anAmo
     for (int k = 0; total < wanted; ++k)
     {
         const EnemyGroup& group = kEnemyGroups[k % kinds];
-        const float near = 25.0f + 12.0f * static_cast<float>(k);
-        const Spot s = SpotAround(aSpawn, near, near + 60.0f, 4.0f);
+        // Rings round the spawn, the first within the groups' range of it; big missions go round again.
+        const float near = 20.0f + 18.0f * static_cast<float>(k % 10);
+        const Spot s = SpotAround(aSpawn, near, near + 25.0f, 4.0f);
         aMission.children.push_back(SpawnerObj(Numbered(group.entry, k + 1), group.entry, s.position, s.yaw));
         total += group.amount;
     }
@@ -1096,7 +1118,7 @@ void City::EnemySpawners(Obj& aMission, int aNumber, const V3& aSpawn, int anAmo
 // "BossMission<n>" tree of stages whose dummies the boss works through (move, fire, call in the waves
 // placed under the "SpawnEnemies" dummies, taunt, wait for the player), each stage ending at its health
 // threshold.
-void City::BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const V3& aSpawn)
+void City::BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const Spot& aSpawn)
 {
     static const std::map<std::string, std::string> kBossSpawners = {
         {"EnemyKatie", "Katie"}, {"EnemyJuggernaut", "Juggernaut"}, {"EnemyBigBoss", "BigBoss"}};
@@ -1106,7 +1128,8 @@ void City::BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const
 
     Obj trigger{"BossTrigger"};
     trigger.layer = "Ignore Raycast";
-    trigger.position = {(aSpawn.x + arena.position.x) * 0.5f, 1.5f, (aSpawn.z + arena.position.z) * 0.5f};
+    trigger.position = {(aSpawn.position.x + arena.position.x) * 0.5f, 1.5f,
+                        (aSpawn.position.z + arena.position.z) * 0.5f};
     trigger.extraComponents.push_back(
         "{\"type\": \"BoxCollider\", \"isTrigger\": true, \"size\": " + Vec(24.0f, 6.0f, 24.0f) + "}");
     trigger.extraComponents.push_back("{\"type\": \"BossActivationTrigger\"}");
@@ -1127,13 +1150,15 @@ void City::BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const
         for (int k = 1; k <= count; ++k)
         {
             const std::string word = kScript[k - 1];
-            // Round the arena, a little wider each stage.
+            // Up and down the arena's street, a little further each stage; the buildings stay clear.
             const float angle = 6.2831853f * static_cast<float>(k) / static_cast<float>(count) +
                                 0.7f * static_cast<float>(stage);
-            const float radius = 6.0f + 2.0f * static_cast<float>(stage);
+            const float along = (14.0f + 4.0f * static_cast<float>(stage)) * std::cos(angle);
+            const float across = 3.0f * std::sin(angle);
+            const bool alongX = std::fabs(std::sin(arena.yaw * 0.0174532925f)) > 0.5f;
             Obj dummy{"Dummy" + std::to_string(k) + word};
-            dummy.position = {arena.position.x + radius * std::cos(angle), 1.0f,
-                              arena.position.z + radius * std::sin(angle)};
+            dummy.position = {arena.position.x + (alongX ? along : across), 1.0f,
+                              arena.position.z + (alongX ? across : along)};
             if (word == "SpawnEnemies")
             {
                 const char* wave = kWaves[(stage - 1) % std::size(kWaves)];
@@ -1218,13 +1243,18 @@ void City::Missions(Files& aFiles)
                                  0.0f);
         mission.children.push_back(package);
         if (target == "Enemy")
-            EnemySpawners(mission, n, spawn.position, plan.amount);
+        {
+            EnemySpawners(mission, n, spawn, plan.amount);
+            // A first-aid kit down the street for the fight.
+            const Spot s = SpotAlong(spawn, pRng.Range(8.0f, 15.0f), 3.0f);
+            mission.children.push_back(SpawnerObj("HealthDrop_001", "HealthDrop", s.position, s.yaw));
+        }
         else if (target.rfind("Enemy", 0) == 0)
-            BossArena(mission, n, target, spawn.position);
+            BossArena(mission, n, target, spawn);
         else
         {
             // Some opposition on the way to the vehicles, props and buildings.
-            const Spot s = SpotAround(spawn.position, 50.0f, 120.0f, 4.0f);
+            const Spot s = SpotAround(spawn, 50.0f, 120.0f, 4.0f);
             mission.children.push_back(SpawnerObj("EnemySuitGroup_001", "EnemySuitGroup", s.position, s.yaw));
         }
         // One line per mission.
