@@ -26,7 +26,7 @@ platform::Ref<SceneObject> ProjectileManager::projectileHolder;
 namespace
 {
 // Flight behaviour class by projectile type.
-constexpr std::array<std::pair<const char*, const char*>, 16> kBehaviours{{
+constexpr std::array<std::pair<const char*, const char*>, 17> kBehaviours{{
     {"DefaultBullet", "DefaultBullet"},
     {"FiftyCaliber", "DefaultBullet"},
     {"EnemyBullet", "DefaultBullet"},
@@ -41,6 +41,7 @@ constexpr std::array<std::pair<const char*, const char*>, 16> kBehaviours{{
     {"TankShell", "Rocket"},
     {"ApacheRocket", "ApacheRocket"},
     {"Shell", "Shell"},
+    {"GrenadeShell", "Shell"},
     {"Bomb", "Bomb"},
     {"Grenade", "Grenade"},
 }};

@@ -41,7 +41,7 @@ TEST(VehicleContentTest, EntriesNameTheirEffectsCameraAndATemplateWithTheNamedPa
         ASSERT_TRUE(cameras.Contains(record.cameraSetting)) << key;
         const DicEntry* targetName = cameras.At(record.cameraSetting).d()->Find("targetName");
         ASSERT_NE(targetName, nullptr) << key << ": the camera set must name its target";
-        if (record.type != VehicleManager::TYPES::Car && key != "Tank")
+        if (record.type != VehicleManager::TYPES::Car && key != "Tank" && key != "MammothTank")
             continue;
         ++templates;
         // Cars report their key: the traffic and unit targets count them by it.
@@ -63,7 +63,7 @@ TEST(VehicleContentTest, EntriesNameTheirEffectsCameraAndATemplateWithTheNamedPa
             << key << ": the camera's target " << targetName->s();
         platform::DestroyImmediate(root);
     }
-    EXPECT_EQ(templates, 18) << "the seventeen car kinds and the tank";
+    EXPECT_EQ(templates, 19) << "the seventeen car kinds and the two tanks";
     for (const char* effect : {"Effects/VehicleSmoke_prefab", "Effects/VehicleFire_prefab"})
     {
         SceneObject* object = Loader::LoadTemplateObject(effect);
