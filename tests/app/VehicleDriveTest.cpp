@@ -48,17 +48,17 @@ Json Ground()
                                                     {"material", "Materials/City/Ground_Material"}}})}}})}};
 }
 
-// Facing the way the player stands at the spawn point (-x).
-Json Placed(const std::string& aKey, const Json& aPosition)
+Json Placed(const std::string& aKey, const Json& aPosition, float aYaw)
 {
     return {{"name", aKey + "_Prefab"},
             {"template", "Vehicles/" + aKey + "_Prefab"},
             {"position", aPosition},
-            {"rotation", {0, 270, 0}}};
+            {"rotation", {0, aYaw, 0}}};
 }
 
-// The content folder with a small level in "Game" and buildings that fall to a few shells. Straight ahead
-// of the spawn point stands the car, or with aTankAhead the tank facing the building.
+// The content folder with a small level in "Game" and buildings that fall to a few shells. The player
+// starts facing -x: straight ahead stands the car facing away from him, or with aTankAhead the tank,
+// side on, facing the building along +z (the way the vehicle camera starts looking).
 fs::path MakeContent(const fs::path& aFolder, bool aTankAhead)
 {
     const fs::path content = aFolder / "content";
@@ -97,13 +97,13 @@ fs::path MakeContent(const fs::path& aFolder, bool aTankAhead)
     objects.push_back(
         {{"name", "Buildings"},
          {"children",
-          Json::array({Box("Building_Test", "Buildings", aTankAhead ? Json{-17.5, 5, 0} : Json{60, 5, 60},
+          Json::array({Box("Building_Test", "Buildings", aTankAhead ? Json{-5, 5, 10.5} : Json{60, 5, 60},
                            {10, 10, 10}, "Materials/City/FacadeBrick_Material")})}});
     objects.push_back(
         {{"name", "PlayerUnitsMain"},
          {"children",
-          Json::array({Placed("TrafficSportsCar", aTankAhead ? Json{30, 0, -20} : Json{-5.5, 0, 0}),
-                       Placed("Tank", aTankAhead ? Json{-7, 0, 0} : Json{60, 0, -40})})}});
+          Json::array({Placed("TrafficSportsCar", aTankAhead ? Json{30, 0, -20} : Json{-5.5, 0, 0}, 270),
+                       Placed("Tank", aTankAhead ? Json{-5, 0, 0} : Json{60, 0, -40}, 0)})}});
     Json mission = {{"name", "Mission1"},
                     {"active", false},
                     {"children", Json::array({{{"name", "Units"}},
