@@ -72,6 +72,9 @@ float SpringWheels::Hover(SceneObject* aRoot, platform::Rigidbody* aBody, const 
     const Vector3 down = -up;
     const Vector3 localDown(0.0f, -1.0f, 0.0f);
     float factor = 0.0f;
+    // Wheel models move after every ray is cast: a moved transform makes the next query take the change
+    // in first, which one ray per wheel would pay once per wheel.
+    pMoves.clear();
     for (int i = 0; i < n; ++i)
     {
         const Vector3 rest = wheelLocalList[static_cast<size_t>(i)];
@@ -92,8 +95,8 @@ float SpringWheels::Hover(SceneObject* aRoot, platform::Rigidbody* aBody, const 
             {
                 wheelOnGroundArray[static_cast<size_t>(i)] = true;
                 if (wheel != nullptr)
-                    wheel->GetTransform()->SetPosition(
-                        root->TransformPoint(rest + localDown * (hit.distance - radius)));
+                    pMoves.emplace_back(wheel,
+                                        root->TransformPoint(rest + localDown * (hit.distance - radius)));
             }
         }
         else
@@ -101,10 +104,12 @@ float SpringWheels::Hover(SceneObject* aRoot, platform::Rigidbody* aBody, const 
             wheelOffsetList[static_cast<size_t>(i)] = 0.0f;
             wheelOnGroundArray[static_cast<size_t>(i)] = false;
             if (wheel != nullptr)
-                wheel->GetTransform()->SetPosition(
-                    root->TransformPoint(rest + localDown * (aData.hoverOffset - radius)));
+                pMoves.emplace_back(wheel,
+                                    root->TransformPoint(rest + localDown * (aData.hoverOffset - radius)));
         }
     }
+    for (const auto& [wheel, position] : pMoves)
+        wheel->GetTransform()->SetPosition(position);
     return factor;
 }
 

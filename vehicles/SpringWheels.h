@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -41,4 +42,7 @@ public:
 
     // The low-speed spin damping both kinds share: a slow hull stops turning quickly.
     static platform::Vector3 DampSpin(const platform::Vector3& anAngularVelocity, float aSpeed);
+
+private:
+    std::vector<std::pair<platform::SceneObject*, platform::Vector3>> pMoves; // wheel models to place
 };

@@ -432,4 +432,47 @@ TEST_F(GroundVehicleTest, AComputerTankAimsAtAndFiresOnAMovingPlayer)
               5.0f);
 }
 
+TEST_F(GroundVehicleTest, TheHeavyTanksComputerFiresItsCannonsThenItsGrenadesInTurnThenRests)
+{
+    Ground();
+    GameData::godMode = true;
+    CharacterManager::Initialize();
+    CharacterManager::playerClassName = "Drovik";
+    ASSERT_TRUE(
+        CharacterManager::AddCharacter("Drovik", CharacterManager::CONTROLLER::User, At({0, 0.1f, 40})));
+    world.Step();
+    auto* tank = dynamic_cast<MammothTank*>(
+        VehicleManager::AddVehicle("MammothTank", VehicleManager::CONTROLLER::AI, At({0, 0.1f, 0}), false));
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(tank->MammothData()->launcher.Get(), nullptr);
+    tank->SetVehicleActive(true);
+    auto* brain = dynamic_cast<MammothTankAIController*>(tank->controller.get());
+    ASSERT_NE(brain, nullptr);
+
+    // Both kinds of shot are counted at the moment they leave; the order is what the counters show.
+    std::vector<char> shots;
+    for (int frame = 0; frame < 3000 && brain->state != MammothTankAIController::State::COOLDOWN; ++frame)
+    {
+        const int cannon = brain->shotsFired;
+        const int grenades = brain->grenadesFired;
+        world.Step();
+        if (brain->shotsFired > cannon)
+            shots.push_back('C');
+        if (brain->grenadesFired > grenades)
+            shots.push_back('G');
+    }
+    EXPECT_EQ(std::string(shots.begin(), shots.end()), "CCCCCGGGGGG") << "five cannon shots, six grenades";
+    ASSERT_EQ(brain->state, MammothTankAIController::State::COOLDOWN);
+    world.Simulate(5.1f);
+    EXPECT_NE(brain->state, MammothTankAIController::State::COOLDOWN);
+    EXPECT_EQ(brain->cooldown, 6);
+
+    // The player's driver keeps the point the grenades fly to.
+    tank->AddController(VehicleManager::CONTROLLER::User);
+    auto* user = dynamic_cast<MammothTankUserController*>(tank->controller.get());
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(user->grenadeTarget.Get(), nullptr);
+    EXPECT_EQ(user->grenadeTarget->name, "MammothTankGrenadeTarget");
+}
+
 } // namespace
