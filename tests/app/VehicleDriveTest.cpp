@@ -58,7 +58,8 @@ Json Placed(const std::string& aKey, const Json& aPosition, float aYaw)
 
 // The content folder with a small level in "Game" and buildings that fall to a few shells. The player
 // starts facing -x: straight ahead stands the car facing away from him, or with aTankAhead the tank,
-// side on, facing the building along +z (the way the vehicle camera starts looking).
+// side on, facing the building along +z (the way the vehicle camera starts looking). The car's round
+// goes about the building.
 fs::path MakeContent(const fs::path& aFolder, bool aTankAhead)
 {
     const fs::path content = aFolder / "content";
@@ -97,7 +98,7 @@ fs::path MakeContent(const fs::path& aFolder, bool aTankAhead)
     objects.push_back(
         {{"name", "Buildings"},
          {"children",
-          Json::array({Box("Building_Test", "Buildings", aTankAhead ? Json{-5, 5, 10.5} : Json{60, 5, 60},
+          Json::array({Box("Building_Test", "Buildings", aTankAhead ? Json{-5, 5, 10.5} : Json{15, 5, 32},
                            {10, 10, 10}, "Materials/City/FacadeBrick_Material")})}});
     objects.push_back(
         {{"name", "PlayerUnitsMain"},
