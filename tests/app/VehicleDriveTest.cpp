@@ -190,7 +190,7 @@ protected:
 TEST_F(VehicleDrive, ThePlayerTakesTheParkedCarRoundTheBlockAndGetsOut)
 {
     std::string out;
-    const Json dump = Run(false, "car-drive-input.json", "34", out);
+    const Json dump = Run(false, "car-drive-input.json", "36", out);
     ASSERT_FALSE(dump.is_null()) << out;
     ExpectNoVehicleErrors(out);
     ASSERT_NE(out.find("[MissionManager] StartMission()"), std::string::npos) << out;
