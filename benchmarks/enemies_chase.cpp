@@ -2,7 +2,9 @@
 // measured on their own in the same world (the enemies' logic with their aim and guns, the motors moving
 // the capsules, the animation controllers, one physics step). Each part runs once more after a full
 // untimed frame, so the world keeps moving as it does in play. Every benchmark runs the same 120 frames
-// after the same start, so the mix of chasing and firing enemies is the same in each.
+// after the same start, so the mix of chasing and firing enemies is nearly the same in each; only the
+// motors' extra pass walks the chasers in twice as fast, so there every enemy is soon standing and
+// firing (a standing capsule still sweeps down onto the ground each frame, as a walking one does).
 #include "characters/CharacterEnemyInput.h"
 #include "characters/CharacterManager.h"
 #include "characters/CharacterMotor.h"

@@ -1,6 +1,7 @@
 // Enemies through the real program: the Game scene with its interface, its city replaced by a walled
 // yard (fixtures/EnemyArena.json) whose spawner brings in five enemies. Standing still, the player is
-// chased, shot and killed and the mission fails; firing along a scripted timeline he kills all five.
+// chased, shot and killed and the mission fails; firing along a scripted timeline he kills all five and
+// walks over what they left.
 #include "tests/support/RunProgram.h"
 
 #include <algorithm>
@@ -36,10 +37,10 @@ const char* kArenaSpawner =
     "    ArenaSuits [#type:Enemy, #subType:EnemySuit, #interval:2.0, #amount:5, #range:100.0, "
     "#minMaxOffset:[0.0, 0.0], #rotation:Spawner]\r\n";
 
-// A content folder that is the real one but for the "Game" scene (its city roots swapped for the arena)
-// and one more "Spawners" entry. Copied (a few megabytes), since the game refuses paths that lead out of
-// its content folder.
-fs::path MakeArenaContent(const fs::path& aFolder)
+// A content folder that is the real one but for the "Game" scene (its city roots swapped for the arena),
+// one more "Spawners" entry and the enemies mission 1 asks for. Copied (a few megabytes), since the game
+// refuses paths that lead out of its content folder.
+fs::path MakeArenaContent(const fs::path& aFolder, int aTargetAmount)
 {
     const fs::path content = aFolder / "content";
     fs::create_directories(content / "Scenes");
@@ -59,6 +60,11 @@ fs::path MakeArenaContent(const fs::path& aFolder)
     const size_t end = shared.find("Spawners_End");
     EXPECT_NE(end, std::string::npos);
     shared.insert(end, kArenaSpawner);
+    const std::string mission = "Mission1 [#target:Enemy, #targetAmount:5,";
+    const size_t at = shared.find(mission);
+    EXPECT_NE(at, std::string::npos);
+    shared.replace(at, mission.size(),
+                   "Mission1 [#target:Enemy, #targetAmount:" + std::to_string(aTargetAmount) + ",");
     std::ofstream(content / "Settings/SharedData.txt", std::ios::binary) << shared;
 
     static const std::set<std::string> kCity = {
@@ -79,10 +85,12 @@ fs::path MakeArenaContent(const fs::path& aFolder)
 
 struct ArenaState
 {
-    int enemies = 0;       // enemy components alive under "Characters"
-    int enemiesFired = 0;  // of those, how many fired
-    float farthest = 0.0f; // the greatest horizontal distance of an enemy from the centre
-    int pickUps = 0;       // lying under "PickUps"
+    int enemies = 0;         // enemy components alive under "Characters"
+    int enemiesFired = 0;    // of those, how many fired
+    float farthest = 0.0f;   // the greatest horizontal distance of an enemy from the centre
+    int pickUps = 0;         // lying under "PickUps"
+    std::string targetsLeft; // the heads-up display's count of the targets still to go
+    std::string cash;        // ... and of the cash
     bool playerAlive = false;
     int playerShots = 0;
 };
@@ -97,6 +105,11 @@ ArenaState ReadArena(const fs::path& aDump)
         const std::string path = object["path"].get<std::string>();
         if (path.rfind("PickUps/", 0) == 0 && path.find('/', 8) == std::string::npos)
             ++state.pickUps;
+        for (const auto& component : object["components"])
+            if (component["type"] == "Text" && path == "Interface/GamePanel/Target/TargetValue")
+                state.targetsLeft = component["fields"]["text"].get<std::string>();
+            else if (component["type"] == "Text" && path == "Interface/GamePanel/Cash/CashValue")
+                state.cash = component["fields"]["text"].get<std::string>();
         for (const auto& component : object["components"])
         {
             if (component["type"] == "Enemy")
@@ -124,7 +137,6 @@ protected:
         folder = fs::temp_directory_path() / ("drovik-enemy-arena-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
-        content = MakeArenaContent(folder);
     }
     void TearDown() override
     {
@@ -133,9 +145,9 @@ protected:
     }
 
     drovik::test::ProgramRun Run(const std::string& aTimeline, const std::string& aSeconds,
-                                 const fs::path& aDump) const
+                                 const fs::path& aDump, int aTargetAmount)
     {
-        fs::remove_all(folder / "saves");
+        content = MakeArenaContent(folder, aTargetAmount);
         return drovik::test::RunDrovik("--headless --content " + content.string() + " --input " +
                                        (kFixtures / aTimeline).string() + " --seconds " + aSeconds +
                                        " --dump " + aDump.string() + " --save-dir " +
@@ -150,7 +162,7 @@ protected:
 TEST_F(EnemyArena, FiveEnemiesChaseAndShootThePlayerStandingStillUntilHeDiesAndTheMissionFails)
 {
     const fs::path dump = folder / "stand.json";
-    const auto run = Run("enemy-arena-stand.json", "80", dump);
+    const auto run = Run("enemy-arena-stand.json", "80", dump, 5);
     ASSERT_EQ(run.status, 0) << run.output;
     const size_t started = run.output.find("[MissionManager] StartMission()");
     ASSERT_NE(started, std::string::npos) << run.output;
@@ -163,20 +175,20 @@ TEST_F(EnemyArena, FiveEnemiesChaseAndShootThePlayerStandingStillUntilHeDiesAndT
     EXPECT_LT(state.farthest, 15.0f) << "every one closed in from the spawner 24 units out";
 }
 
-TEST_F(EnemyArena, FiringAlongAScriptedTimelineThePlayerKillsAllFiveAndTheMissionIsWon)
+// Mission 1 asks for one more enemy than the arena brings, so the player can still walk over the drops
+// once all five are down.
+TEST_F(EnemyArena, FiringAlongAScriptedTimelineThePlayerKillsAllFiveAndCollectsTheirDrops)
 {
     const fs::path dump = folder / "fire.json";
-    const auto run = Run("enemy-arena-fire.json", "70", dump);
+    const auto run = Run("enemy-arena-fire.json", "56", dump, 6);
     ASSERT_EQ(run.status, 0) << run.output;
-    const size_t started = run.output.find("[MissionManager] StartMission()");
-    ASSERT_NE(started, std::string::npos) << run.output;
-    // Mission 1 is won by five enemy kills.
-    EXPECT_NE(run.output.find("[MissionManager] CompleteMission()", started), std::string::npos)
-        << run.output;
+    ASSERT_NE(run.output.find("[MissionManager] StartMission()"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[MissionManager] FailMission()"), std::string::npos);
     const ArenaState state = ReadArena(dump);
     EXPECT_TRUE(state.playerAlive);
     EXPECT_GT(state.playerShots, 10);
     EXPECT_EQ(state.enemies, 0) << "no enemy is left";
-    EXPECT_GT(state.pickUps, 0) << "the dead left their drops";
+    EXPECT_EQ(state.targetsLeft, "x 1") << "all five kills were counted";
+    EXPECT_EQ(state.pickUps, 0) << "every drop was picked up";
+    EXPECT_NE(state.cash, "$0") << "cash among them";
 }

@@ -231,3 +231,30 @@ TEST_F(BossWorld, ABossReleasesTheSpawnersUnderItsSpawnEnemiesDummy)
         suits += child->GetComponent<Enemy>() != nullptr ? 1 : 0;
     EXPECT_EQ(suits, 1) << "the wave's first soldier after its 2-second interval";
 }
+
+// Within 1.5 units of its dummy the boss starts the dummy's behaviour at once; further away it walks
+// there first.
+TEST_F(BossWorld, ABossWalksOnlyToADummyMoreThanOneAndAHalfUnitsAway)
+{
+    struct Case
+    {
+        float distance;
+        States expected;
+    };
+    int mission = 20;
+    for (const Case c : {Case{1.2f, States::ATTACK}, Case{1.6f, States::MOVE}})
+    {
+        SCOPED_TRACE(c.distance);
+        MissionManager::missionData->mission = ++mission;
+        SceneObject* stage = Child(
+            Child(SceneObject::Create("BossMission" + std::to_string(mission)), "BossDummies"), "Stage1");
+        Child(stage, "Dummy1Attack", {c.distance, 0.0f, 0.0f});
+        Boss* boss = AddBoss("EnemyKatie", {0.0f, 0.0f, 0.0f});
+        ASSERT_NE(boss, nullptr);
+        world.Simulate(0.3f); // settled on the ground
+        boss->bossData->active = true;
+        world.Step();
+        EXPECT_EQ(Brain(boss)->state, c.expected);
+        platform::DestroyImmediate(boss->GetSceneObject());
+    }
+}
