@@ -102,6 +102,33 @@ void Upload(const platform::Mesh& aMesh, GlMesh& aTarget)
 }
 } // namespace
 
+void UploadGeometry(const std::vector<GlVertex>& aVertices, const std::vector<unsigned>& anIndices,
+                    GlMesh& aTarget)
+{
+    if (aTarget.vao == 0)
+    {
+        glGenVertexArrays(1, &aTarget.vao);
+        glGenBuffers(1, &aTarget.vbo);
+        glGenBuffers(1, &aTarget.ebo);
+    }
+    glBindVertexArray(aTarget.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, aTarget.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(aVertices.size() * sizeof(GlVertex)),
+                 aVertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, aTarget.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(anIndices.size() * sizeof(unsigned)),
+                 anIndices.data(), GL_STATIC_DRAW);
+    DescribeLayout();
+    glBindVertexArray(0);
+    aTarget.indexCount = static_cast<int>(anIndices.size());
+    ++aTarget.uploads;
+}
+
+void FreeGeometry(GlMesh& aMesh)
+{
+    Free(aMesh);
+}
+
 GlMeshCache::~GlMeshCache()
 {
     for (auto& [key, entry] : pEntries)
@@ -243,10 +270,10 @@ void GlStreamBuffer::DrawTriangles(const std::vector<GlVertex>& aVertices)
     glBindBuffer(GL_ARRAY_BUFFER, pVbo);
     const size_t bytes = aVertices.size() * sizeof(GlVertex);
     if (bytes > pCapacity)
-    {
         pCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pCapacity), nullptr, GL_STREAM_DRAW);
-    }
+    // Fresh storage for every upload: writing into storage that a queued draw still reads would make the
+    // driver finish everything drawn so far first (a software rasteriser then stalls the whole frame).
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), aVertices.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(aVertices.size()));
     glBindVertexArray(0);

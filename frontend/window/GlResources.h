@@ -32,7 +32,15 @@ struct GlMesh
     int indexCount = 0;
     uint64_t version = 0;
     int uploads = 0;
+    // The per-instance attributes are switched on in the vertex array (done once, by the scene pass).
+    mutable bool instanceLayout = false;
 };
+
+// Geometry made by the renderer itself (merged static meshes) into a vertex array of the common layout;
+// created on first use, replaced on later ones.
+void UploadGeometry(const std::vector<GlVertex>& aVertices, const std::vector<unsigned>& anIndices,
+                    GlMesh& aTarget);
+void FreeGeometry(GlMesh& aMesh);
 
 // GPU copies of meshes, uploaded again whenever a mesh's version changes (run-time meshes such as skid
 // marks rebuild every frame). Keyed by the mesh object; copies of meshes that are gone are freed.

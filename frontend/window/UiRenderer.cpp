@@ -51,6 +51,7 @@ void UiRenderer::Draw(int aScreenWidth, int aScreenHeight)
 {
     std::vector<platform::UIDrawItem> items = platform::UISystem::Get().CollectDrawList();
     pGraphics = static_cast<int>(items.size());
+    pDrawCalls = 0;
     if (items.empty())
         return;
     glViewport(0, 0, aScreenWidth, aScreenHeight);
@@ -94,6 +95,7 @@ void UiRenderer::Draw(int aScreenWidth, int aScreenHeight)
         }
         glBindTexture(GL_TEXTURE_2D, pTextures.Get(texture));
         pStream->DrawTriangles(pVertices);
+        ++pDrawCalls;
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
