@@ -253,7 +253,7 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
     {
         const platform::Renderer* renderer = aRenderers[index];
         std::shared_ptr<const platform::Mesh> mesh = renderer->GetRenderMesh();
-        if (!mesh || !renderer->IsDrawn())
+        if (!mesh)
             continue;
         std::shared_ptr<Material> material = renderer->GetSharedMaterial();
         if (!material)
@@ -296,7 +296,7 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
             ++it;
     }
     // pFrame holds pointers into the map; erasing other elements leaves them valid.
-    if (pFrameNumber % kStillFrames == 0)
+    if (pFrameNumber % kMergeInterval == 0)
         MergeStill();
 }
 

@@ -96,11 +96,13 @@ struct DrawList
 class DrawListBuilder
 {
 public:
-    // An object merges once it has kept still this many frames.
+    // An object merges once it has kept still this many frames; still objects are looked for every
+    // kMergeInterval frames, so an object merges at most that much later.
     static constexpr int kStillFrames = 30;
+    static constexpr int kMergeInterval = 10;
     // Chunks cover squares of the ground this wide; fewer objects than this do not make one.
-    static constexpr float kChunkSize = 64.0f;
-    static constexpr int kChunkMinimum = 4;
+    static constexpr float kChunkSize = 128.0f;
+    static constexpr int kChunkMinimum = 2;
 
     struct Chunk
     {

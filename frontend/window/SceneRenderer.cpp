@@ -152,8 +152,6 @@ SceneRenderer::~SceneRenderer()
         glDeleteTextures(1, &pParticleDot);
     for (GlMesh& mesh : pChunkMeshes)
         FreeGeometry(mesh);
-    if (pInstanceBuffer != 0)
-        glDeleteBuffers(1, &pInstanceBuffer);
 }
 
 bool SceneRenderer::Initialise(std::string& anError)
@@ -161,7 +159,6 @@ bool SceneRenderer::Initialise(std::string& anError)
     if (!pProgram.Build(kVertexShader, kFragmentShader, anError))
         return false;
     pStream = std::make_unique<GlStreamBuffer>();
-    glGenBuffers(1, &pInstanceBuffer);
     pDefaultMaterial = std::make_shared<Material>("Default");
     pDefaultParticleMaterial = std::make_shared<Material>("DefaultParticle");
     pDefaultParticleMaterial->shader = "UnlitTransparent";
@@ -195,6 +192,8 @@ void SceneRenderer::Draw(int aScreenWidth, int aScreenHeight)
             pSun = light;
     // Placements are read once for all cameras.
     pBuilder.BeginFrame(platform::Renderer::All());
+    pStream->NewFrame();
+    pInstanceBuffers.NewFrame();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -249,15 +248,10 @@ void SceneRenderer::DrawCamera(const Camera& aCamera, int aScreenWidth, int aScr
     pCounts.culled += pList.culled;
 
     // Every instance of the camera's draws in one upload, replacing last camera's.
+    pInstanceBuffer = 0;
     if (!pList.instances.empty())
-    {
-        glBindBuffer(GL_ARRAY_BUFFER, pInstanceBuffer);
-        const size_t bytes = pList.instances.size() * sizeof(DrawInstance);
-        if (bytes > pInstanceCapacity)
-            pInstanceCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pInstanceCapacity), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), pList.instances.data());
-    }
+        pInstanceBuffer =
+            pInstanceBuffers.Upload(pList.instances.data(), pList.instances.size() * sizeof(DrawInstance));
     glActiveTexture(GL_TEXTURE0);
     for (const DrawBatch& batch : pList.batches)
         DrawBatchNow(batch);

@@ -72,8 +72,8 @@ private:
     DrawList pList;
     std::vector<GlMesh> pChunkMeshes; // the GPU copies of the builder's chunks, by index
     std::vector<uint64_t> pChunkVersions;
-    unsigned pInstanceBuffer = 0;
-    size_t pInstanceCapacity = 0;
+    GlBufferRing pInstanceBuffers;
+    unsigned pInstanceBuffer = 0; // this camera's
     std::vector<int> pRangeCounts;
     std::vector<const void*> pRangeOffsets;
     std::vector<GlVertex> pParticleVertices;
