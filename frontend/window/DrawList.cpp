@@ -201,6 +201,13 @@ void DrawListBuilder::Clear()
     pFreeChunks.clear();
 }
 
+void DrawListBuilder::ReleaseGeometry(int aChunk)
+{
+    Chunk& chunk = pChunks[static_cast<size_t>(aChunk)];
+    std::vector<GlVertex>().swap(chunk.vertices);
+    std::vector<unsigned>().swap(chunk.indices);
+}
+
 bool DrawListBuilder::IsMerged(const platform::Renderer* aRenderer) const
 {
     const auto found = pEntries.find(aRenderer);

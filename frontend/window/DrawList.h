@@ -110,7 +110,7 @@ public:
         std::shared_ptr<platform::Material> material;
         int layer = 0;
         platform::Bounds bounds;
-        std::vector<GlVertex> vertices; // world space
+        std::vector<GlVertex> vertices; // world space; released once on the GPU (ReleaseGeometry)
         std::vector<unsigned> indices;
         // Changes whenever the geometry is rebuilt, so the GPU copy follows.
         uint64_t version = 0;
@@ -133,6 +133,8 @@ public:
                const platform::Light* aSun, DrawList& aList);
 
     const std::vector<Chunk>& Chunks() const { return pChunks; }
+    // Drops the CPU copy of a chunk's geometry once the GPU has its own.
+    void ReleaseGeometry(int aChunk);
     // Whether a renderer's object is part of a chunk now.
     bool IsMerged(const platform::Renderer* aRenderer) const;
     // Forgets everything (a new scene).

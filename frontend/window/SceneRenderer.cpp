@@ -320,6 +320,7 @@ const GlMesh* SceneRenderer::ChunkMesh(int aChunk)
     {
         UploadGeometry(chunk.vertices, chunk.indices, pChunkMeshes[index]);
         pChunkVersions[index] = chunk.version;
+        pBuilder.ReleaseGeometry(aChunk);
     }
     return &pChunkMeshes[index];
 }
