@@ -197,6 +197,7 @@ void DrawListBuilder::Clear()
 {
     pEntries.clear();
     pFrame.clear();
+    pPrevious.clear();
     pChunks.clear();
     pFreeChunks.clear();
 }
@@ -254,8 +255,12 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
     ++pFrameNumber;
     if (!pDefaultMaterial)
         pDefaultMaterial = std::make_shared<Material>("Default");
+    // The renderer list mostly comes in the same order as last frame: follow last frame's entries along
+    // it and look up only where it differs.
+    pPrevious.swap(pFrame);
     pFrame.clear();
     pFrame.reserve(aRenderers.size());
+    size_t cursor = 0;
     for (size_t index = 0; index < aRenderers.size(); ++index)
     {
         const platform::Renderer* renderer = aRenderers[index];
@@ -267,7 +272,17 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
             material = pDefaultMaterial;
         const platform::SceneObject* object = renderer->GetSceneObject();
         const Matrix4x4 world = object->GetTransform()->LocalToWorldMatrix();
-        Entry& entry = pEntries[renderer];
+        Entry* found = nullptr;
+        if (cursor < pPrevious.size() && pPrevious[cursor]->renderer == renderer)
+            found = pPrevious[cursor++];
+        else
+        {
+            found = &pEntries[renderer];
+            found->renderer = renderer;
+            if (found->seen != 0)
+                cursor = found->slot + 1;
+        }
+        Entry& entry = *found;
         const bool same = entry.seen != 0 && entry.mesh == mesh && entry.meshVersion == mesh->Version() &&
                           entry.material == material && entry.layer == object->layer &&
                           std::memcmp(entry.world.m, world.m, sizeof(world.m)) == 0;
@@ -289,10 +304,12 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
         entry.sortingOrder = renderer->sortingOrder;
         entry.seen = pFrameNumber;
         entry.order = index;
+        entry.slot = pFrame.size();
         pFrame.push_back(&entry);
     }
+    pPrevious.clear();
     // Renderers no longer drawn (hidden, destroyed) leave their chunks.
-    for (auto it = pEntries.begin(); it != pEntries.end();)
+    for (auto it = pEntries.begin(); pEntries.size() > pFrame.size() && it != pEntries.end();)
     {
         if (it->second.seen != pFrameNumber)
         {

@@ -156,8 +156,10 @@ private:
         int chunk = -1;
         int member = -1;
         bool movedOnce = false; // left a chunk, or moved after it first kept still: never merged again
+        const platform::Renderer* renderer = nullptr;
         uint64_t seen = 0;
         size_t order = 0; // position in this frame's renderer list
+        size_t slot = 0;  // position in this frame's entries
     };
 
     void Leave(Entry& anEntry);
@@ -166,6 +168,7 @@ private:
 
     std::unordered_map<const platform::Renderer*, Entry> pEntries;
     std::vector<Entry*> pFrame; // this frame's entries, in renderer order
+    std::vector<Entry*> pPrevious;
     std::vector<Chunk> pChunks;
     std::vector<int> pFreeChunks;
     std::shared_ptr<platform::Material> pDefaultMaterial;
