@@ -196,6 +196,31 @@ def mission_select_panel():
     return node(p, [rect(stretch=True), comp], children, active=False)
 
 
+def achievements_panel():
+    """The medals overview: ten rows in two columns, built from the template each time the panel shows."""
+    p = "AchievementsPanel"
+    row = node("AchievementTemplate", [rect((0, 0), (360, 72)),
+                                       {"type": "Image", "spriteName": "Drovik2Interface/Panel", "color": PANEL,
+                                        "raycastTarget": False}], [
+        image("Icon", None, (-144, 0), (56, 56)),
+        image("IconBack", "Drovik2Interface/Circle", (-144, 0), (52, 52), color=[0.3, 0.3, 0.34, 0.8]),
+        text("Header", None, (36, 20), (280, 28), 20, align="MiddleLeft", color=GOLD),
+        text("Description", None, (36, -2), (280, 22), 14, align="MiddleLeft", outline=False),
+        text("Progress", None, (36, -22), (280, 20), 13, align="MiddleLeft", color=ORANGE, outline=False)],
+        active=False)
+    # The grey circle shows behind a medal not yet won; the icon, drawn after it, covers it once won.
+    row["children"] = [row["children"][1], row["children"][0]] + row["children"][2:]
+    children = [fill("Background", DIM, raycast=False),
+                text("Header", "AchievementsHeaderText", (0, 280), (800, 60), 44, color=GOLD),
+                group("AchievementsOverview", (0, 10), (0, 0)),
+                row,
+                button("AchievementsBackButton", "BackButtonText", (0, -290), (220, 56), 24)]
+    comp = {"type": "AchievementsOverviewPanel", "achievementTemplate": path(p, "AchievementTemplate"),
+            "achievementsOverview": path(p, "AchievementsOverview"),
+            "achievementsBackButton": path(p, "AchievementsBackButton")}
+    return node(p, [rect(stretch=True), comp], children, active=False)
+
+
 def plain_panel(name, header_key, back, body_key=None, extra_children=None):
     children = [fill("Background", DIM, raycast=False),
                 text("Header", header_key, (0, 280), (800, 60), 44, color=GOLD)]
@@ -344,6 +369,68 @@ def bar(name, pos, color):
     ], anchor=(0, 1), pivot=(0, 1))
 
 
+MINIMAP_SIZE = 180
+
+
+def minimap():
+    """The round map of the HUD, bottom left above the controls hint: the map camera draws its view into the
+    holder's rectangle; the frame, the north marker and the pointers of far items lie over it."""
+    p = path("GamePanel", "Minimap")
+    half = MINIMAP_SIZE / 2
+    north = node("North", [rect((0, 0), (0, 0)),
+                           {"type": "MinimapIcon", "stickNorth": True, "minimap": p}],
+                 [image("Marker", "Drovik2MinimapIcons/MinimapIconNorth", (-(half - 12), 0), (22, 22))])
+    frame = [image(side, "Drovik2Interface/White", pos, size, color=[0.05, 0.06, 0.09, 0.95], aspect=False)
+             for side, pos, size in [("FrameTop", (0, half), (MINIMAP_SIZE + 8, 4)),
+                                     ("FrameBottom", (0, -half), (MINIMAP_SIZE + 8, 4)),
+                                     ("FrameLeft", (-half, 0), (4, MINIMAP_SIZE + 8)),
+                                     ("FrameRight", (half, 0), (4, MINIMAP_SIZE + 8))]]
+    children = frame + [image("Centre", "Drovik2MinimapIcons/MinimapIconDrovik", (0, 0), (16, 16)),
+                        group("MinimapIcons", (0, 0), (0, 0)), north]
+    comp = {"type": "Minimap", "minimapIconsTransform": p + "/MinimapIcons"}
+    return node("Minimap", [rect((24 + half, 64 + half), (MINIMAP_SIZE, MINIMAP_SIZE), (0, 0), (0.5, 0.5)), comp],
+                children)
+
+
+# The HUD's touch buttons: field of GamePanel -> (object name, sprite, anchor, position, size).
+TOUCH_FIELDS = {"jumpButton": "JumpButton", "crouchButton": "CrouchButton", "primaryFireButton": "PrimaryFireButton",
+                "secondaryFireButton": "SecondaryFireButton", "driftButton": "DriftButton",
+                "pauseButton": "PauseButton", "drovikTimeButton": "DrovikTimeButton",
+                "cycleWeaponButton": "CycleWeaponButton", "joystickLeft": "JoystickLeft",
+                "joystickRight": "JoystickRight"}
+
+
+def mobile_buttons():
+    """Touch controls, shown only on touch builds: two thumb sticks in the bottom corners and round buttons
+    between them; each button holds its virtual button while pressed."""
+    def touch(name, sprite, pos, size=(96, 96), anchor=(1, 0), active=True):
+        comps = [rect(pos, size, anchor, (0.5, 0.5)),
+                 {"type": "Image", "spriteName": "Drovik2Interface/" + sprite, "color": [1, 1, 1, 0.8]},
+                 {"type": "Button", "colors": SELECTED}, {"type": "TouchButton"}]
+        return node(name, comps, active=active)
+
+    def stick(name, anchor, pos, horizontal, vertical):
+        return node(name, [rect(pos, (160, 160), anchor, (0.5, 0.5)),
+                           {"type": "Image", "spriteName": "Drovik2Interface/Joystick", "color": [1, 1, 1, 0.6]},
+                           {"type": "MobileJoystick", "horizontalAxisName": horizontal,
+                            "verticalAxisName": vertical, "allowDoubleTap": name == "JoystickRight"}],
+                    [image("Knob", "Drovik2Interface/JoystickKnob", (0, 0), (72, 72))])
+
+    children = [
+        stick("JoystickLeft", (0, 0), (170, 170), "Horizontal", "Vertical"),
+        stick("JoystickRight", (1, 0), (-170, 170), "Mouse X", "Mouse Y"),
+        touch("PrimaryFireButton", "FireButton", (-330, 110), active=False),
+        touch("SecondaryFireButton", "FireButton", (-330, 220), (80, 80), active=False),
+        touch("JumpButton", "JumpButton", (-300, 60)),
+        touch("CrouchButton", "CrouchButton", (-410, 60), (80, 80)),
+        touch("DriftButton", "DriftButton", (-300, 60), active=False),
+        touch("DrovikTimeButton", "BulletTimeButton", (-120, 330), (80, 80)),
+        touch("CycleWeaponButton", "CycleButton", (-220, 330), (72, 72), active=False),
+        touch("PauseButton", "Pause", (-44, -44), (64, 64), anchor=(1, 1)),
+    ]
+    return node("MobileButtons", [rect(stretch=True)], children, active=False)
+
+
 def game_panel():
     p = "GamePanel"
     pop = tween("XTweenScale", enabled=False, duration=0.25, **{"from": [1.3, 1.3, 1.3], "to": [1, 1, 1]})
@@ -392,7 +479,7 @@ def game_panel():
             text("VehicleExit", "VehicleExitText", (0, 0), (400, 40), 24, color=GOLD)], anchor=(0.5, 0)),
         text("Controls", "ControlsText", (24, 24), (700, 30), 16, align="LowerLeft", anchor=(0, 0), pivot=(0, 0),
              color=[0.85, 0.85, 0.9, 0.85], overflow=True),
-        group("Minimap", (24, 60), (1, 1), anchor=(0, 0), pivot=(0, 0)),
+        minimap(),
         group("PickUps", (0, 120), (10, 10)),
         node("PickUpTemplate", [rect((0, 64), (500, 90)),
                                 tween("XTweenPosition", duration=1.2, **{"from": [0, 0, 0], "to": [0, 64, 0]}),
@@ -413,7 +500,7 @@ def game_panel():
                           {"type": "Image", "spriteName": "Drovik2Interface/Panel", "color": PANEL,
                            "raycastTarget": False}], goal_rows()),
         group("BrandingButton", (0, 0), (1, 1), anchor=(0, 0)),
-        group("MobileButtons", (0, 0), (1, 1), active=False),
+        mobile_buttons(),
     ]
     names = {"brandingButton": "BrandingButton", "controls": "Controls", "weapon": "Weapon",
              "crosshair": "Crosshair", "explosive": "Explosive", "gadgets": "Gadgets", "getReady": "GetReady",
@@ -421,6 +508,7 @@ def game_panel():
              "target": "Target", "player": "Player", "health": "Health", "bulletTime": "BulletTime", "hit": "Hit",
              "cash": "Cash", "message": "Message", "pickUps": "PickUps", "pickUpTemplate": "PickUpTemplate",
              "vehicle": "Vehicle", "time": "Time", "minimap": "Minimap", "mobileButtons": "MobileButtons"}
+    names.update({field: "MobileButtons/" + name for field, name in TOUCH_FIELDS.items()})
     comp = {"type": "GamePanel"}
     comp.update({k: path(p, v) for k, v in names.items()})
     return node(p, [rect(stretch=True), comp], children, active=False)
@@ -459,8 +547,7 @@ def interface_root():
         menu_panel(),
         mission_select_panel(),
         plain_panel("ShopPanel", "ShopHeaderText", "ShopBackButton", "ShopBodyText"),
-        plain_panel("AchievementsPanel", "AchievementsHeaderText", "AchievementsBackButton",
-                    "AchievementsBodyText"),
+        achievements_panel(),
         plain_panel("CreditsPanel", "CreditsHeaderText", "CreditsBackButton", "VelmoraCreditsText",
                     extra_children=[text("Version", None, (0, -220), (600, 30), 18)]),
         plain_panel("SettingsPanel", "SettingsHeaderText", "SettingsBackButton", "SettingsBodyText"),
