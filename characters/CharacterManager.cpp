@@ -125,8 +125,6 @@ bool CharacterManager::AddCharacter(const std::string& aType, CONTROLLER aContro
             return false;
         character->Initialize(aType, aController, data, aSpawnData);
         character->GetSceneObject()->SetParent(holder, true);
-        if (createMapIcon)
-            createMapIcon(character->GetSceneObject(), aType);
         return true;
     }
 

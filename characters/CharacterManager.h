@@ -35,7 +35,7 @@ public:
     static inline std::string playerClassName = "Drovik";
     static inline std::string enemyClassName = "Enemy";
     static inline std::string bossClassName = "Boss";
-    // Asks the map for an icon of the player, enemy or boss just built (object, type). The map installs it
+    // Asks the map for an icon of the enemy or boss just built (object, type). The map installs it
     // while it exists; empty means no map and no icon.
     static inline std::function<void(platform::SceneObject*, const std::string&)> createMapIcon;
 

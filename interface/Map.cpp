@@ -150,6 +150,13 @@ void Map::pFollowPlayer()
         followed = playerTarget();
     else if (const Drovik* player = Scripts::drovik.Get())
     {
+        // The player's own icon is made when the map first sees him (the character manager gives icons to
+        // the enemies and bosses it builds, not to the player).
+        if (pIconedPlayer.Get() != player->GetSceneObject())
+        {
+            pIconedPlayer = player->GetSceneObject();
+            CreateMapIcon(player->GetSceneObject(), "Drovik");
+        }
         const SceneObject* vehicle = player->vehicleData.vehicle.Get();
         followed.inVehicle = player->vehicleData.isInVehicle && vehicle != nullptr;
         followed.transform = followed.inVehicle ? vehicle->GetTransform() : player->GetTransform();

@@ -64,6 +64,8 @@ protected:
 
 private:
     void pFollowPlayer();
+
+    platform::Ref<platform::SceneObject> pIconedPlayer; // the player whose icon was made
 };
 
 // The flat icon of one item on the map, following the item until it is gone.

@@ -590,8 +590,13 @@ def menu_objects():
 def cinematic_cameras():
     """Where the cinematic shots of the named trigger volumes look from; shown during the level."""
     dummies = [("KatieCamera_Dummy", [10, 8, 30]), ("BigBossCamera_Dummy", [-10, 12, 40])]
-    return {"name": "CinematicCameras", "components": [],
-            "children": [{"name": n, "position": p, "components": []} for n, p in dummies]}
+    # The volumes that start them: a box on the ground ahead of each camera, firing once per level.
+    volumes = [("Katie", [10, 2, 42]), ("BigBoss", [-10, 2, 54])]
+    children = [{"name": n, "position": p, "components": []} for n, p in dummies]
+    children += [{"name": n, "position": p, "components": [
+        {"type": "BoxCollider", "size": [8, 4, 8], "isTrigger": True}, {"type": "TriggerInterface"}]}
+        for n, p in volumes]
+    return {"name": "CinematicCameras", "components": [], "children": children}
 
 
 def main():
