@@ -388,7 +388,7 @@ def minimap():
     children = frame + [image("Centre", "Drovik2MinimapIcons/MinimapIconDrovik", (0, 0), (16, 16)),
                         group("MinimapIcons", (0, 0), (0, 0)), north]
     comp = {"type": "Minimap", "minimapIconsTransform": p + "/MinimapIcons"}
-    return node("Minimap", [rect((24 + half, 64 + half), (MINIMAP_SIZE, MINIMAP_SIZE), (0, 0), (0.5, 0.5)), comp],
+    return node("Minimap", [rect((24 + half, 76 + half), (MINIMAP_SIZE, MINIMAP_SIZE), (0, 0), (0.5, 0.5)), comp],
                 children)
 
 
@@ -477,8 +477,9 @@ def game_panel():
         group("Vehicle", (0, 70), (400, 40), [
             text("VehicleEnter", "VehicleEnterText", (0, 0), (400, 40), 24, color=GOLD),
             text("VehicleExit", "VehicleExitText", (0, 0), (400, 40), 24, color=GOLD)], anchor=(0.5, 0)),
-        text("Controls", "ControlsText", (24, 24), (700, 30), 16, align="LowerLeft", anchor=(0, 0), pivot=(0, 0),
-             color=[0.85, 0.85, 0.9, 0.85], overflow=True),
+        # Two lines at most, so that at 4:3 the hint stays clear of the explosive and weapon slots.
+        text("Controls", "ControlsText", (24, 20), (500, 44), 16, align="LowerLeft", anchor=(0, 0), pivot=(0, 0),
+             color=[0.85, 0.85, 0.9, 0.85]),
         minimap(),
         group("PickUps", (0, 120), (10, 10)),
         node("PickUpTemplate", [rect((0, 64), (500, 90)),
