@@ -211,6 +211,19 @@ void InterfaceScript::Update()
     if (GameData::mobile || !Shown(gamePanel))
         SetUpButtonsInHierarchy(GetSceneObject());
 
+    // Arrow keys or Tab in the menus mean the player steers the buttons from the keyboard: from then on,
+    // as with a controller, a button is always selected for them to move from.
+    if (!Data::controllerUseDetected && !Shown(gamePanel))
+        for (const platform::KeyCode key :
+             {platform::KeyCode::UpArrow, platform::KeyCode::DownArrow, platform::KeyCode::LeftArrow,
+              platform::KeyCode::RightArrow, platform::KeyCode::Tab})
+            if (platform::Input::GetKeyDown(key))
+            {
+                Log::Info("[InterfaceScript] Keyboard navigation: a button stays selected.");
+                Data::controllerUseDetected = true;
+                break;
+            }
+
     if (Data::controllerUseDetected)
     {
         SceneObject* selected = selectedGUIObject.Get();
