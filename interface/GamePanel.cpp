@@ -30,6 +30,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
@@ -278,6 +279,13 @@ void GamePanel::Awake()
         if (auto* image = hit->GetComponent<platform::Image>())
             image->SetEnabled(false);
     cashMultiplier = ShopItemManager::IsBought("ShopItem9") ? 2 : 1;
+    // The weapon and explosive slots and the vehicle prompts are touch buttons on phones only: elsewhere
+    // they must not take clicks or the controller's selection.
+    if (!GameData::mobile)
+        for (const Ref<SceneObject>* part : {&weapon, &explosive, &vehicle})
+            if (*part)
+                for (platform::Button* button : (*part)->GetComponentsInChildren<platform::Button>(true))
+                    button->SetEnabled(false);
     for (const auto& child : GetSceneObject()->Children())
         child->SetActive(false);
 }

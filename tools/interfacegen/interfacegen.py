@@ -369,6 +369,24 @@ def bar(name, pos, color):
     ], anchor=(0, 1), pivot=(0, 1))
 
 
+# The gadgets' icons: an orange tile with the gadget's initial, popping up from nothing when gained.
+GADGETS = [("TimeFreeze", "T"), ("Pigeon", "P"), ("Magnet", "M"), ("CashForKills", "$"), ("RapidFire", "R")]
+
+
+def gadget_icon(name, label, index):
+    return image(name, "Drovik2Interface/Panel", (-92 + 46 * index, 0), (36, 36), color=[1, 0.6, 0.2, 1],
+                 extra=[tween("XTweenScale", enabled=False, duration=0.3,
+                              **{"from": [0, 0, 0], "to": [1, 1, 1]})],
+                 children=[text("Label", None, size=(36, 36), font=22, color=[0.1, 0.05, 0.02, 1], outline=False,
+                                literal=label)])
+
+
+def touch_only_button():
+    """HUD parts that double as touch buttons on phones (the slots fire and throw, the prompts get in and
+    out); the display switches these buttons off on other builds."""
+    return [{"type": "Button", "colors": SELECTED}, {"type": "TouchButton"}]
+
+
 MINIMAP_SIZE = 180
 
 
@@ -442,8 +460,7 @@ def game_panel():
         bar("Health", (104, -26), [0.85, 0.15, 0.12, 1]),
         bar("BulletTime", (104, -56), [0.3, 0.6, 1, 1]),
         group("Gadgets", (104, -82), (220, 36), [
-            image(g, "Drovik2Interface/Panel", (-92 + 46 * i, 0), (36, 36), color=[1, 0.6, 0.2, 1])
-            for i, g in enumerate(["TimeFreeze", "Pigeon", "Magnet", "CashForKills", "RapidFire"])], **left_top),
+            gadget_icon(g, label, i) for i, (g, label) in enumerate(GADGETS)], **left_top),
         node("Target", [rect((0, -20), (240, 64), (0.5, 1), (0.5, 1)),
                         {"type": "Image", "color": WHITE, "raycastTarget": False, "preserveAspect": True},
                         dict(pop)],
@@ -460,11 +477,11 @@ def game_panel():
         node("KillStreak", [rect((-24, -140), (200, 60), (1, 1), (1, 1)), dict(pop),
                             tween("XTweenAlpha", enabled=False, duration=3.0, **{"from": 1, "to": 0})],
              [text("Text", None, (0, 0), (200, 60), 44, align="MiddleRight", color=ORANGE)]),
-        node("Weapon", [rect((-24, 24), (200, 90), (1, 0), (1, 0)), dict(pop)], [
+        node("Weapon", [rect((-24, 24), (200, 90), (1, 0), (1, 0)), dict(pop)] + touch_only_button(), [
             image("WeaponIcon", "Drovik2Icons/DesertEagle", (0, 14), (150, 64)),
             text("WeaponAmmo", None, (0, -30), (150, 30), 24, active=False),
             image("InfinityIcon", "Drovik2Interface/Infinity", (0, -30), (48, 24))]),
-        node("Explosive", [rect((-240, 24), (100, 90), (1, 0), (1, 0)), dict(pop)], [
+        node("Explosive", [rect((-240, 24), (100, 90), (1, 0), (1, 0)), dict(pop)] + touch_only_button(), [
             image("ExplosiveIcon", "Drovik2Icons/Grenade", (0, 14), (56, 56)),
             text("ExplosiveAmmo", None, (0, -30), (100, 30), 24, literal="3"),
             image("InfinityIcon", "Drovik2Interface/Infinity", (0, -30), (48, 24), active=False)]),
@@ -475,8 +492,9 @@ def game_panel():
                            tween("XTweenAlpha", enabled=False, duration=0.2, **{"from": 0.3, "to": 1})]),
         text("Message", None, (0, 120), (800, 70), 24, anchor=(0.5, 0)),
         group("Vehicle", (0, 70), (400, 40), [
-            text("VehicleEnter", "VehicleEnterText", (0, 0), (400, 40), 24, color=GOLD),
-            text("VehicleExit", "VehicleExitText", (0, 0), (400, 40), 24, color=GOLD)], anchor=(0.5, 0)),
+            text("VehicleEnter", "VehicleEnterText", (0, 0), (400, 40), 24, color=GOLD, extra=touch_only_button()),
+            text("VehicleExit", "VehicleExitText", (0, 0), (400, 40), 24, color=GOLD, extra=touch_only_button())],
+              anchor=(0.5, 0)),
         # Two lines at most, so that at 4:3 the hint stays clear of the explosive and weapon slots.
         text("Controls", "ControlsText", (24, 20), (500, 44), 16, align="LowerLeft", anchor=(0, 0), pivot=(0, 0),
              color=[0.85, 0.85, 0.9, 0.85]),
