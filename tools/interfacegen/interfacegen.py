@@ -309,8 +309,11 @@ def confirmation_panel():
 
 def results_panel():
     p = "ResultsPanel"
+    # The backdrop belongs to the filter: the panel hides its own children and shows them one by one.
+    backdrop = image("Backdrop", "Drovik2Interface/Panel", (0, 15), (760, 650), color=[0.06, 0.07, 0.11, 0.8],
+                     aspect=False)
     children = [
-        fill("Filter", DIM, raycast=False),
+        fill("Filter", DIM, raycast=False, children=[backdrop]),
         text("Header", "ResultsHeaderText", (0, 290), (800, 64), 50, color=GOLD),
         text("Comment", None, (0, 232), (800, 40), 24, color=[0.9, 0.9, 0.95, 1]),
         group("Score", (0, 160), (600, 70), [
@@ -467,14 +470,15 @@ def game_panel():
              [text("TargetValue", None, (110, 0), (140, 60), 40, align="MiddleLeft", literal="x 0")]),
         group("Time", (0, -88), (200, 40), [text("Value", None, (0, 0), (200, 40), 30, literal="0:00")],
               anchor=(0.5, 1), pivot=(0.5, 1)),
-        group("Score", (-24, -20), (300, 50), [
-            text("Label", "ScoreText", (-55, 0), (130, 40), 22, align="MiddleRight"),
-            text("ScoreValue", None, (75, 0), (150, 50), 40, align="MiddleRight", color=GOLD, literal="0",
+        # The label sits over the value, both against the right edge, so a short score is not left far from it.
+        group("Score", (-24, -16), (300, 66), [
+            text("Label", "ScoreText", (0, 21), (300, 24), 18, align="MiddleRight"),
+            text("ScoreValue", None, (0, -11), (300, 44), 40, align="MiddleRight", color=GOLD, literal="0",
                  extra=[dict(pop)])], **right_top),
-        node("Cash", [rect((-24, -74), (300, 40), (1, 1), (1, 1)), dict(pop)], [
+        node("Cash", [rect((-24, -84), (300, 40), (1, 1), (1, 1)), dict(pop)], [
             text("CashValue", None, (0, 0), (300, 40), 30, align="MiddleRight", color=[0.2, 0.85, 0.4, 1],
                  literal="$0")]),
-        node("KillStreak", [rect((-24, -140), (200, 60), (1, 1), (1, 1)), dict(pop),
+        node("KillStreak", [rect((-24, -130), (200, 60), (1, 1), (1, 1)), dict(pop),
                             tween("XTweenAlpha", enabled=False, duration=3.0, **{"from": 1, "to": 0})],
              [text("Text", None, (0, 0), (200, 60), 44, align="MiddleRight", color=ORANGE)]),
         node("Weapon", [rect((-24, 24), (200, 90), (1, 0), (1, 0)), dict(pop)] + touch_only_button(), [
