@@ -310,7 +310,7 @@ def confirmation_panel():
 def results_panel():
     p = "ResultsPanel"
     # The backdrop belongs to the filter: the panel hides its own children and shows them one by one.
-    backdrop = image("Backdrop", "Drovik2Interface/Panel", (0, 15), (760, 650), color=[0.06, 0.07, 0.11, 0.8],
+    backdrop = image("Backdrop", "Drovik2Interface/Panel", (0, 26), (760, 618), color=[0.06, 0.07, 0.11, 0.8],
                      aspect=False)
     children = [
         fill("Filter", DIM, raycast=False, children=[backdrop]),
