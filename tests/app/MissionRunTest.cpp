@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -36,7 +37,7 @@ void ExpectInOrder(const std::string& anOutput, std::initializer_list<const char
 
 TEST(MissionRun, PlayPauseWinAndGoOnThroughTheInterfaceThenPickMissionOneFromTheMissionSelect)
 {
-    const fs::path folder = fs::temp_directory_path() / "drovik-mission-run";
+    const fs::path folder = fs::temp_directory_path() / ("drovik-mission-run-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     const std::string saves = " --save-dir " + (folder / "saves").string();
 
