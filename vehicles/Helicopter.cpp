@@ -118,7 +118,9 @@ void Helicopter::UpdateSpecific()
     body->AddRelativeForce(Vector3::down * (v.y * dragMultiplier.y * m));
     body->AddRelativeForce(Vector3::back * (v.z * dragMultiplier.z * m));
 
-    if (SceneObject* b = d.body.Get())
+    // The tilt follows the flight; a computer pilot, which moves by position, sets the attitude itself.
+    SceneObject* b = d.body.Get();
+    if (b != nullptr && (controller == nullptr || controller->type != "AI"))
     {
         platform::Transform* tb = b->GetTransform();
         const float yaw = tb->GetLocalEulerAngles().y;
