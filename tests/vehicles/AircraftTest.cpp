@@ -36,7 +36,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 using platform::InputEvent;
@@ -531,5 +534,63 @@ TEST_F(AircraftTest, EachKindIsDestroyedIntoDebrisAndReportedOnceWithItsTypeName
         EXPECT_TRUE(hull) << "the hull lies among the debris";
         EXPECT_NE(model->GetComponent<platform::Rigidbody>(), nullptr);
     }
+}
+
+TEST_F(AircraftTest, TheMissionsAircraftAndEmplacementsAreBuiltFromTheirMarkersWithAllTheirParts)
+{
+    // Every kind of this family that a mission of the scene "Game" places, once each.
+    std::ifstream in(std::string(DROVIK_CONTENT_DIR) + "/Scenes/Game.json");
+    const auto scene = nlohmann::json::parse(in);
+    const std::set<std::string> family = {"Helicopter", "Hind", "Apache", "F22", "Turret", "MissileTurret"};
+    std::set<std::string> placed;
+    std::function<void(const nlohmann::json&, bool)> visit = [&](const nlohmann::json& anObject, bool aUnder)
+    {
+        const std::string name = anObject.value("name", "");
+        const bool group = name == "Units" || name == "Traffic";
+        if (aUnder && name.size() > 7 && family.count(name.substr(0, name.size() - 7)) != 0)
+            placed.insert(name.substr(0, name.size() - 7));
+        if (anObject.contains("children"))
+            for (const auto& child : anObject["children"])
+                visit(child, group);
+    };
+    for (const auto& root : scene["objects"])
+        visit(root, false);
+    EXPECT_GE(placed.size(), 5u) << "the missions place aircraft and emplacements";
+
+    SceneObject* ground = Block({0, -0.5f, 0}, {2000, 1, 2000}, 0);
+    world.Step();
+    SceneObject* units = SceneObject::Create("Units");
+    float x = 0.0f;
+    for (const std::string& key : placed)
+    {
+        SceneObject* marker = SceneObject::Create(key + "_Prefab");
+        marker->SetParent(units, false);
+        marker->GetTransform()->SetPosition({x += 40.0f, 0.1f, 0.0f});
+    }
+    world.Log().Clear();
+    VehicleManager::AddVehiclesFromChildren(units, VehicleManager::CONTROLLER::AI);
+    EXPECT_EQ(world.Log().CountAtLevel(platform::LogLevel::Error), 0);
+    EXPECT_FALSE(world.Log().Contains("Part not found"));
+    for (const std::string& key : placed)
+    {
+        SCOPED_TRACE(key);
+        SceneObject* marker = platform::FindObject(key + "_Prefab");
+        ASSERT_NE(marker, nullptr);
+        auto* vehicle = marker->GetComponent<Vehicle>();
+        ASSERT_NE(vehicle, nullptr);
+        EXPECT_EQ(vehicle->GetTypeInfo().name, key);
+        EXPECT_EQ(vehicle->controllerType, "AI");
+        EXPECT_NE(vehicle->vehicle.Get(), nullptr) << "the model came from the template";
+        if (key == "Turret" || key == "MissileTurret")
+        {
+            EXPECT_EQ(marker->GetParent(), ground) << "an emplacement stands on what is below it";
+        }
+    }
+    // Play runs without errors for a while.
+    for (const std::string& key : placed)
+        platform::FindObject(key + "_Prefab")->GetComponent<Vehicle>()->SetVehicleActive(true);
+    Target({0, 0, 60});
+    world.Simulate(5.0f);
+    EXPECT_EQ(world.Log().CountAtLevel(platform::LogLevel::Error), 0);
 }
 } // namespace
