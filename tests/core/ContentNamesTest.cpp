@@ -482,9 +482,8 @@ const std::set<std::string> kPending = {
     "PickUpSkinSonnyHeaderText",
     "PickUpSkinArnoldHeaderText",
     "PickUpSkinBruceHeaderText",
-    // Cars, the jet and the heavy tank: their effects and materials.
+    // Cars and the heavy tank: their effects and materials.
     "Effects/CarDriftSmoke_Prefab",
-    "Effects/F22Trail_Prefab",
     "Effects/Skidmarks_Material",
     "Vehicles/MammothTankTrack_Material",
     // The shop panel: its buy button and the items' texts.
