@@ -292,6 +292,44 @@ TEST_F(AircraftTest, AComputerHelicopterLiftsOffFiresTwoBurstsAndGlidesToTheNext
     }
 }
 
+TEST_F(AircraftTest, AComputerApacheFiresTwoGunBurstsThenRocketPairsFromItsPodsBeforeItMoves)
+{
+    SceneObject* target = Target({0, 0, 50});
+    auto* apache = Add<Apache>("Apache", VehicleManager::CONTROLLER::AI, {0, 2, 0});
+    ASSERT_NE(apache, nullptr);
+    auto* pilot = dynamic_cast<ApacheAIController*>(apache->controller.get());
+    ASSERT_NE(pilot, nullptr);
+    const ApacheData& d = apache->apacheData;
+    // 0: the nose gun, 1 to 4: the pods.
+    SceneObject* muzzles[] = {d.muzzleFlash5.Get(), d.launchers[0].Get(), d.launchers[1].Get(),
+                              d.launchers[2].Get(), d.launchers[3].Get()};
+    for (SceneObject* muzzle : muzzles)
+        ASSERT_NE(muzzle, nullptr);
+    std::string order; // "G" for a gun shot, the pod's number for a rocket
+    for (int frame = 0; frame < 60 * 40 && pilot->state != ApacheAIController::State::MOVING; ++frame)
+    {
+        world.Step();
+        for (const Shot& shot : FreshShots())
+        {
+            int best = 0;
+            for (int i = 1; i < 5; ++i)
+                if (Vector3::Distance(shot.from, muzzles[i]->GetTransform()->GetPosition()) <
+                    Vector3::Distance(shot.from, muzzles[best]->GetTransform()->GetPosition()))
+                    best = i;
+            order += best == 0 ? std::string("G") : std::to_string(best);
+            if (best != 0)
+            {
+                EXPECT_EQ(shot.projectile->projectileData.sender.Get(), apache->GetSceneObject())
+                    << "its own rockets' blasts spare it";
+            }
+        }
+    }
+    EXPECT_EQ(pilot->state, ApacheAIController::State::MOVING);
+    EXPECT_EQ(order, "GGGGGGGGGG1234") << "two bursts of five, then pods 1 and 2, then 3 and 4";
+    EXPECT_NEAR(apache->GetTransform()->GetPosition().y, d.baseHeight, 0.5f) << "hovering, bobbing a little";
+    platform::DestroyImmediate(target);
+}
+
 TEST_F(AircraftTest, TheJetsMissilesLeaveTheFourLaunchPointsInTurnAndHomeOnWhatIsUnderTheCrosshair)
 {
     auto* jet = Add<F22>("F22", VehicleManager::CONTROLLER::Empty, {0, 100, 0});
