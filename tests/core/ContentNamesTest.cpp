@@ -482,10 +482,6 @@ const std::set<std::string> kPending = {
     "PickUpSkinSonnyHeaderText",
     "PickUpSkinArnoldHeaderText",
     "PickUpSkinBruceHeaderText",
-    // Cars and the heavy tank: their effects and materials.
-    "Effects/CarDriftSmoke_Prefab",
-    "Effects/Skidmarks_Material",
-    "Vehicles/MammothTankTrack_Material",
     // The shop panel: its buy button and the items' texts.
     "BuyButton",
     "ShopItem1HeaderText",
