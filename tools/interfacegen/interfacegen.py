@@ -8,6 +8,7 @@ Layout: the canvas matches the height of a 1280 x 720 reference, so a 4:3 screen
 width; everything that is not pinned to a corner stays within +-460 units of the centre."""
 
 import json
+import re
 import sys
 
 SCENE = "content/Scenes/Game.json"
@@ -639,9 +640,10 @@ def one_line(value):
 
 
 def dump_object(o, indent):
-    """An object on one line when it has no children or fits a line, else its keys one per line and its children below."""
+    """An object on one line when it has no children or fits a line, else its keys one per line and its children below.
+    A mission stays on one line whatever its length: the city generator rewrites the scene's missions line by line."""
     pad = " " * indent
-    if not o.get("children") or len(pad + one_line(o)) <= 112:
+    if not o.get("children") or len(pad + one_line(o)) <= 112 or re.fullmatch(r"Mission\d+", o.get("name", "")):
         return pad + one_line(o)
     lines = [pad + "{"]
     keys = [k for k in o if k != "children"]
