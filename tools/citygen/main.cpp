@@ -5,7 +5,7 @@
 //   Meshes/City/*.json                 building and prop meshes (building heights live in the mesh, so its
 //                                      bounds give the height a collapsing building sinks by);
 //   Materials/City/*.json, Textures/City/*.png   facades, road surfaces, the prop colour sheet, the map
-//   picture; Scenes/Game.json                   only the objects "Mission1" ... "Mission30" are rewritten,
+//   picture; Scenes/Game.json                   only the lines of "Mission1" ... "Mission30" are rewritten,
 //                                      with each mission's spawn point, hidden package spawner, target
 //                                      vehicles, enemy spawners and, for the boss missions, the arena with
 //                                      its "BossMission<n>" stages.
@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -28,7 +27,6 @@
 #include <stb/stb_image_write.h>
 
 namespace fs = std::filesystem;
-using OrderedJson = nlohmann::ordered_json;
 
 namespace
 {
@@ -986,80 +984,43 @@ Obj City::WorldBounds()
     return bounds;
 }
 
-// The scene's own layout, shared with the interface generator so that either may run last: an object on one
-// line when it has no children or fits 112 columns, else its keys one per line and its children below.
-std::string OneLine(const OrderedJson& aValue)
-{
-    std::string s;
-    if (aValue.is_object())
-    {
-        for (const auto& [key, value] : aValue.items())
-            s += (s.empty() ? "" : ", ") + OrderedJson(key).dump() + ": " + OneLine(value);
-        return "{" + s + "}";
-    }
-    if (aValue.is_array())
-    {
-        for (const auto& value : aValue)
-            s += (s.empty() ? "" : ", ") + OneLine(value);
-        return "[" + s + "]";
-    }
-    return aValue.dump();
-}
-
-std::string DumpObject(const OrderedJson& anObject, int anIndent)
-{
-    const std::string pad(static_cast<size_t>(anIndent), ' ');
-    const bool children = anObject.contains("children") && !anObject["children"].empty();
-    if (!children || pad.size() + OneLine(anObject).size() <= 112)
-        return pad + OneLine(anObject);
-    std::string s = pad + "{\n";
-    for (const auto& [key, value] : anObject.items())
-        if (key != "children")
-            s += pad + "  " + OrderedJson(key).dump() + ": " + OneLine(value) + ",\n";
-    s += pad + "  \"children\": [\n";
-    bool first = true;
-    for (const auto& child : anObject["children"])
-    {
-        s += (first ? "" : ",\n") + DumpObject(child, anIndent + 4);
-        first = false;
-    }
-    return s + "\n" + pad + "  ]\n" + pad + "}";
-}
-
-// Replaces every "Mission<n>" object under the scene's "Mission" root with the generated one.
-bool PatchMissions(const fs::path& aScene, const std::map<int, std::string>& aObjects)
+// Replaces the line of every "Mission<n>" object in the scene text with the generated one.
+bool PatchMissions(const fs::path& aScene, const std::map<int, std::string>& aLines)
 {
     std::ifstream in(aScene, std::ios::binary);
     if (!in)
         return false;
-    OrderedJson scene = OrderedJson::parse(in, nullptr, false);
-    in.close();
-    if (scene.is_discarded() || !scene.contains("objects"))
-    {
-        std::fprintf(stderr, "drovik-citygen: %s is not a scene\n", aScene.string().c_str());
-        return false;
-    }
+    std::string line, out;
     int replaced = 0;
-    for (auto& root : scene["objects"])
-        if (root.value("name", std::string()) == "Mission" && root.contains("children"))
-            for (auto& child : root["children"])
-                for (const auto& [number, text] : aObjects)
-                    if (child.value("name", std::string()) == "Mission" + std::to_string(number))
-                    {
-                        child = OrderedJson::parse(text);
-                        ++replaced;
-                    }
-    if (replaced != static_cast<int>(aObjects.size()))
+    while (std::getline(in, line))
     {
-        std::fprintf(stderr, "drovik-citygen: %s holds %d of the %zu missions\n", aScene.string().c_str(),
-                     replaced, aObjects.size());
+        const size_t start = line.find_first_not_of(' ');
+        bool done = false;
+        if (start != std::string::npos)
+            for (const auto& [number, text] : aLines)
+            {
+                const std::string head = "{\"name\": \"Mission" + std::to_string(number) + "\",";
+                if (line.compare(start, head.size(), head) == 0)
+                {
+                    const bool comma = !line.empty() && line.back() == ',';
+                    out += line.substr(0, start) + text + (comma ? "," : "") + "\n";
+                    ++replaced;
+                    done = true;
+                    break;
+                }
+            }
+        if (!done)
+            out += line + "\n";
+    }
+    in.close();
+    if (replaced != static_cast<int>(aLines.size()))
+    {
+        std::fprintf(stderr, "drovik-citygen: %s holds %d of the %zu mission lines\n",
+                     aScene.string().c_str(), replaced, aLines.size());
         return false;
     }
-    std::string body;
-    for (const auto& object : scene["objects"])
-        body += (body.empty() ? "" : ",\n") + DumpObject(object, 4);
     std::ofstream o(aScene, std::ios::binary);
-    o << "{\n  \"objects\": [\n" << body << "\n  ]\n}\n";
+    o << out;
     return static_cast<bool>(o);
 }
 
@@ -1306,7 +1267,10 @@ void City::Missions(Files& aFiles)
         std::string squeezed;
         for (size_t i = 0; i < flat.size(); ++i)
         {
-            if (flat[i] == ' ' && i > 0 && (flat[i - 1] == ' ' || flat[i - 1] == '['))
+            // Nor before the bracket that closes a list of children, as the interface generator writes it.
+            if (flat[i] == ' ' && i > 0 &&
+                (flat[i - 1] == ' ' || flat[i - 1] == '[' ||
+                 flat.find_first_not_of(' ', i) == flat.find(']', i)))
                 continue;
             squeezed += flat[i];
         }
