@@ -30,6 +30,8 @@
 #include "weapons/ImpactManager.h"
 #include "weapons/ProjectileData.h"
 
+#include <cmath>
+
 using platform::SceneObject;
 using platform::Vector3;
 
@@ -141,6 +143,13 @@ SceneObject* Vehicle::GroundBelow() const
     platform::Transform* below = GenericFunctionsScript::GetParentBelow(spawnData.position);
     // The vehicle's own colliders are no ground to stand on.
     if (below == nullptr || below->GetSceneObject() == root || below->GetSceneObject()->IsDescendantOf(root))
+        return nullptr;
+    // A body under a stretched parent (a street slab is a scaled box) is sheared by it and thrown off by the
+    // physics; such slabs never move, so there is nothing to follow on them.
+    const Vector3 scale = below->GetLossyScale();
+    constexpr float kUnitTolerance = 0.001f;
+    if (std::abs(scale.x - 1.0f) > kUnitTolerance || std::abs(scale.y - 1.0f) > kUnitTolerance ||
+        std::abs(scale.z - 1.0f) > kUnitTolerance)
         return nullptr;
     return below->GetSceneObject();
 }

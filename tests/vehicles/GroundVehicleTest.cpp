@@ -476,3 +476,32 @@ TEST_F(GroundVehicleTest, TheHeavyTanksComputerFiresItsCannonsThenItsGrenadesInT
 }
 
 } // namespace
+
+TEST_F(GroundVehicleTest, AParkedTankStaysOnAStretchedStreetSlabAndRidesOnAnUnscaledGround)
+{
+    // The city's streets are boxes stretched and turned; a body under such a parent would be sheared and
+    // thrown off, so the tank is not attached to it and rests where it was parked.
+    SceneObject* slab = SceneObject::Create("Street_230");
+    slab->GetTransform()->SetPositionAndRotation({0.0f, -0.1f, 0.0f}, Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    slab->GetTransform()->localScale = Vector3{70.0f, 0.2f, 10.0f};
+    slab->AddComponent<platform::BoxCollider>();
+    world.Step();
+    Tank* tank = Add<Tank>("Tank", {0.0f, 0.1f, 0.0f});
+    ASSERT_NE(tank, nullptr);
+    tank->SetVehicleActive(true);
+    world.Simulate(4.0f);
+    EXPECT_NE(tank->GetTransform()->GetParent(), slab->GetTransform());
+    EXPECT_LT(tank->GetTransform()->GetPosition().y, 1.5f);
+    EXPECT_GT(tank->GetTransform()->Up().y, 0.99f);
+    EXPECT_LT(tank->rigidBody->GetVelocity().Magnitude(), 0.05f);
+    platform::DestroyImmediate(tank->GetSceneObject());
+    platform::DestroyImmediate(slab);
+    VehicleManager::vehicles.clear();
+
+    // On ground of unit scale (a building's roof) the tank still goes into its tree.
+    SceneObject* roof = Ground();
+    world.Step();
+    tank = Add<Tank>("Tank", {0.0f, 0.6f, 0.0f});
+    ASSERT_NE(tank, nullptr);
+    EXPECT_EQ(tank->GetTransform()->GetParent(), roof->GetTransform());
+}
