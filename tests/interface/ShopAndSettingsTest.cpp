@@ -9,6 +9,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "tests/interface/InterfaceTestSupport.h"
 
 #include <functional>
@@ -241,4 +242,45 @@ TEST(Languages, EnglishFollowsTheBrandingAndOtherLanguagesHaveOneFile)
     EXPECT_EQ(Languages::FileFor("English", "QuellanMobile"), "English (US) QuellanMobile");
     EXPECT_EQ(Languages::FileFor("English", "Unknown"), "English (US)");
     EXPECT_EQ(Languages::FileFor("Deutsch", "Quellan"), "Deutsch");
+}
+
+TEST_F(SettingsTest, TheOptionTogglesShowWhatTheSettingsAre)
+{
+    struct Case
+    {
+        bool sfx, music, muteAll, fullScreen;
+        const char* quality;
+        const char* audioIcon;
+        const char* fullscreenIcon;
+        const char* qualityIcon;
+    };
+    const Case cases[] = {
+        {true, false, false, false, "Fantastic", "SoundOn", "Fullscreen", "QualityHigh"},
+        // Both off is silence even with the mute-all flag clear.
+        {false, false, false, true, "Fastest", "SoundOff", "Windowed", "QualityLow"},
+        {true, true, true, false, "Simple", "SoundOff", "Fullscreen", "QualityMedium"},
+    };
+    BootMenu();
+    auto icon = [this](const char* aButton)
+    {
+        return Panel("OptionsPanel")
+            ->FindChild(aButton)
+            ->FindChild("Icon")
+            ->GetComponent<platform::Image>()
+            ->spriteName;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.quality);
+        Data::sfx = c.sfx;
+        Data::music = c.music;
+        Data::muteAllSound = c.muteAll;
+        Data::quality = c.quality;
+        platform::Screen::SetFullScreen(c.fullScreen);
+        world.Step();
+        EXPECT_EQ(icon("AudioToggleButton"), std::string("Drovik2Options/") + c.audioIcon);
+        EXPECT_EQ(icon("FullscreenToggleButton"), std::string("Drovik2Options/") + c.fullscreenIcon);
+        EXPECT_EQ(icon("EffectsQualityToggleButton"), std::string("Drovik2Options/") + c.qualityIcon);
+        EXPECT_FALSE(Shown("OptionsPanel/LeaderboardsButton"));
+    }
 }

@@ -150,7 +150,9 @@ def options_panel():
     # Help has no picture of its own: a question mark.
     help_button = children[1]
     help_button["children"] = [text("Label", None, size=(42, 42), font=34, color=GOLD, literal="?")]
-    return node("OptionsPanel", [rect(stretch=True)], children, active=False)
+    comp = {"type": "OptionsPanel", "optionsButtons": path("OptionsPanel")}
+    comp.update({name[0].lower() + name[1:]: path("OptionsPanel", name) for name, _ in row})
+    return node("OptionsPanel", [rect(stretch=True), comp], children, active=False)
 
 
 def mission_button(name, locked):
@@ -460,17 +462,18 @@ GREEN = [0.2, 0.85, 0.4, 1]
 def shop_tile():
     """One item tile, cloned fifteen times into the grid: the item's picture is the tile's own image."""
     frame = [0.99, 0.82, 0.2, 1]
-    selector = group("Selector", (0, 0), (112, 112), [
-        image("Top", "Drovik2Interface/White", (0, 54), (112, 4), color=frame, aspect=False),
-        image("Bottom", "Drovik2Interface/White", (0, -54), (112, 4), color=frame, aspect=False),
-        image("Left", "Drovik2Interface/White", (-54, 0), (4, 112), color=frame, aspect=False),
-        image("Right", "Drovik2Interface/White", (54, 0), (4, 112), color=frame, aspect=False)], active=False)
-    comps = [rect((0, 0), (104, 104)), {"type": "Image", "color": WHITE, "preserveAspect": True},
+    selector = group("Selector", (0, -10), (100, 110), [
+        image("Top", "Drovik2Interface/White", (0, 53), (100, 4), color=frame, aspect=False),
+        image("Bottom", "Drovik2Interface/White", (0, -53), (100, 4), color=frame, aspect=False),
+        image("Left", "Drovik2Interface/White", (-48, 0), (4, 110), color=frame, aspect=False),
+        image("Right", "Drovik2Interface/White", (48, 0), (4, 110), color=frame, aspect=False)], active=False)
+    # The picture above, its price below it, inside the 104 units between rows.
+    comps = [rect((0, 0), (80, 80)), {"type": "Image", "color": WHITE, "preserveAspect": True},
              {"type": "Button", "colors": SELECTED}]
     children = [
-        text("Price", None, (0, -44), (112, 24), 17, color=WHITE),
-        image("Check", "Drovik2Interface/Check", (40, 40), (28, 28), active=False),
-        image("New", "Drovik2Interface/New", (30, 42), (48, 24), active=False),
+        text("Price", None, (0, -50), (120, 20), 15, color=WHITE),
+        image("Check", "Drovik2Interface/Check", (31, 31), (24, 24), active=False),
+        image("New", "Drovik2Interface/New", (24, 33), (40, 20), active=False),
         selector,
     ]
     return node("ShopItemTemplate", comps, children, active=False)
@@ -478,23 +481,23 @@ def shop_tile():
 
 def shop_panel():
     p = "ShopPanel"
-    info = node("Information", [rect((0, -172), (900, 128)),
+    info = node("Information", [rect((0, -172), (820, 128)),
                                 {"type": "Image", "spriteName": "Drovik2Interface/Panel", "color": PANEL,
                                  "raycastTarget": False}], [
-        text("InformationHeader", None, (-120, 36), (620, 36), 28, align="MiddleLeft", color=GOLD),
-        text("InformationDescription", None, (-120, -16), (620, 66), 18, align="UpperLeft", outline=False),
-        button("BuyButton", None, (320, 0), (240, 64), 26),
-        group("Owned", (320, 0), (240, 64), [
+        text("InformationHeader", None, (-110, 36), (540, 36), 28, align="MiddleLeft", color=GOLD),
+        text("InformationDescription", None, (-110, -16), (540, 66), 18, align="UpperLeft", outline=False),
+        button("BuyButton", None, (270, 0), (230, 64), 26),
+        group("Owned", (270, 0), (230, 64), [
             image("Icon", "Drovik2Interface/Check", (-70, 0), (36, 36)),
             text("Text", "OwnedText", (20, 0), (160, 50), 28, align="MiddleLeft", color=GREEN)]),
-        text("NotEnoughCash", "NotEnoughCashText", (320, 48), (300, 28), 20, color=ORANGE),
+        text("NotEnoughCash", "NotEnoughCashText", (270, 48), (300, 28), 20, color=ORANGE),
     ])
     children = [
         fill("Background", DIM, raycast=False),
         text("Header", "ShopHeaderText", (0, 290), (500, 60), 44, color=GOLD),
-        group("Cash", (330, 290), (260, 50), [
-            text("Label", "CashText", (-70, 0), (110, 40), 20, align="MiddleRight"),
-            text("CashValue", None, (60, 0), (170, 50), 30, align="MiddleLeft", color=GREEN, overflow=True)]),
+        group("Cash", (310, 290), (260, 50), [
+            text("Label", "CashText", (-60, 0), (100, 40), 20, align="MiddleRight"),
+            text("CashValue", None, (70, 0), (150, 50), 30, align="MiddleLeft", color=GREEN, overflow=True)]),
         group("ShopItems", (0, 40), (0, 0)),
         info,
         button("ShopBackButton", "BackButtonText", (0, -290), (220, 56), 24),
@@ -563,7 +566,7 @@ def settings_panel():
     graphics = group("Graphics", (0, 48), (0, 0),
                      option_row("Fullscreen", "SettingsFullscreenText", 38, on_off("Fullscreen"), 110) +
                      option_row("FullscreenResolution", "SettingsResolutionText", 0,
-                                [("FullscreenResolution%dButton" % j, None, "%d x %d" % r)
+                                [("FullscreenResolution%dButton" % j, None, "%dx%d" % r)
                                  for j, r in enumerate(RESOLUTIONS)]) +
                      option_row("EffectsQuality", "SettingsEffectsQualityText", -38,
                                 [("EffectsQualityLowButton", "LowText", None),
