@@ -533,11 +533,11 @@ def option(name, key=None, literal=None, pos=(0, 0), size=(100, 32), font=18):
     return node(name, comps, [label])
 
 
-def option_row(group_name, label_key, y, options, width=None):
+def option_row(group_name, label_key, y, options, width=None, font=18):
     """A caption at the left and a group of option buttons spread over the options' column."""
     pitch = OPTIONS_WIDTH / max(len(options), 1) if width is None else width + 10
     w = width or pitch - 6
-    buttons = [option(name, key, literal, (OPTIONS_LEFT + pitch * i + w / 2, 0), (w, 32))
+    buttons = [option(name, key, literal, (OPTIONS_LEFT + pitch * i + w / 2, 0), (w, 32), font)
                for i, (name, key, literal) in enumerate(options)]
     caption = text(group_name + "Caption", label_key, (-300, y), (250, 32), 18, align="MiddleRight",
                    color=[0.85, 0.87, 0.93, 1])
@@ -567,7 +567,7 @@ def settings_panel():
                      option_row("Fullscreen", "SettingsFullscreenText", 38, on_off("Fullscreen"), 110) +
                      option_row("FullscreenResolution", "SettingsResolutionText", 0,
                                 [("FullscreenResolution%dButton" % j, None, "%dx%d" % r)
-                                 for j, r in enumerate(RESOLUTIONS)]) +
+                                 for j, r in enumerate(RESOLUTIONS)], font=15) +
                      option_row("EffectsQuality", "SettingsEffectsQualityText", -38,
                                 [("EffectsQualityLowButton", "LowText", None),
                                  ("EffectsQualityMediumButton", "MediumText", None),
