@@ -7,6 +7,7 @@
 #include "core/SceneObjectExtensions.h"
 #include "missions/MissionManager.h"
 #include "missions/SpawnData.h"
+#include "missions/SpawnerManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -51,6 +52,24 @@ const Dictionary* VehiclesSection()
     if (Data::Shared == nullptr || !Data::Shared->Contains("Vehicles"))
         return nullptr;
     return Data::Shared->At("Vehicles").d().get();
+}
+
+// A placement marker (an empty "<Key>_Prefab" in a level) gets the parts of its template: the template's
+// children move under it, keeping their local placement. An object that has its model already is left as it
+// is.
+void FleshOut(SceneObject* aMarker, const std::string& aTemplateName)
+{
+    if (GenericFunctionsScript::FindChild(aMarker, aTemplateName) != nullptr)
+        return;
+    SceneObject* parts = Loader::LoadTemplateObject("Vehicles/" + aTemplateName + "_Prefab");
+    if (parts == nullptr)
+        return;
+    std::vector<SceneObject*> children;
+    for (int i = 0; i < parts->ChildCount(); ++i)
+        children.push_back(parts->GetChild(i));
+    for (SceneObject* child : children)
+        child->SetParent(aMarker, false);
+    platform::DestroyImmediate(parts);
 }
 
 Vehicle* VehicleOf(const platform::Ref<SceneObject>& anObject)
@@ -184,12 +203,10 @@ void VehicleManager::AddVehiclesFromChildren(SceneObject* aParent, CONTROLLER aC
         const std::string key = child->name.substr(0, child->name.size() - kTemplateSuffixLength);
         if (!section->Contains(key) || child->GetComponent<Vehicle>() != nullptr)
             continue;
-        // SpawnerManager::GetExistingSpawnData(aParent, child) gives this record once the spawners exist.
-        SpawnData spawnData;
-        spawnData.gameObject = aParent;
-        spawnData.position = child->GetTransform()->GetPosition();
-        spawnData.rotation = child->GetTransform()->GetRotation();
-        if (Vehicle* vehicle = pBuild(child, key, pBind(key), aController, spawnData, aMapIcon, false))
+        const SpawnData spawnData = SpawnerManager::GetExistingSpawnData(aParent, child);
+        const VehicleData record = pBind(key);
+        FleshOut(child, record.templateName);
+        if (Vehicle* vehicle = pBuild(child, key, record, aController, spawnData, aMapIcon, false))
             built.emplace_back(vehicle);
     }
     // Every ground looked up before any vehicle moves in the hierarchy: each change makes the next
