@@ -129,6 +129,21 @@ TEST_F(ShopTest, ABoughtItemStaysBoughtAfterASaveAndALoadAndTheCashCheatRebuilds
     EXPECT_FALSE(Shown("ShopPanel/Information/BuyButton"));
 }
 
+TEST_F(ShopTest, OnATouchDeviceTheVehicleGeneratorCanBeReadButNotBought)
+{
+    GameData::mobile = true;
+    GameData::cash = 1000000;
+    OpenShop();
+    Interface().OnButton("ShopItem5");
+    EXPECT_EQ(TextOf("ShopPanel/Information/InformationHeader"), "Vehicle Generator");
+    EXPECT_FALSE(Shown("ShopPanel/Information/BuyButton"));
+    Interface().OnButton("BuyButton"); // a click that reaches the panel anyway
+    EXPECT_FALSE(ShopItemManager::IsBought("ShopItem5"));
+    EXPECT_EQ(GameData::cash, 1000000);
+    Interface().OnButton("ShopItem4");
+    EXPECT_TRUE(Shown("ShopPanel/Information/BuyButton"));
+}
+
 class SettingsTest : public InterfaceTest
 {
 public:
