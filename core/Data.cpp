@@ -52,6 +52,7 @@ void Data::CopyFromGlobalsToData()
     targetFrameRate = g.At("TargetFrameRate").i();
     clickLinks = g.At("ClickLinks").b();
     branding = g.At("Branding").s();
+    language = g.At("Language").s();
     platform = g.At("Platform").s();
     preloader = g.At("Preloader").b();
     splash = g.At("Splash").b();
@@ -78,6 +79,7 @@ void Data::CopyFromDataToGlobals()
     g.At("TargetFrameRate").i(targetFrameRate);
     g.At("ClickLinks").b(clickLinks);
     g.At("Branding").s(branding);
+    g.At("Language").s(language);
     g.At("Platform").s(platform);
     g.At("Preloader").b(preloader);
     g.At("Splash").b(splash);
@@ -104,6 +106,7 @@ void Data::Reset()
     targetFrameRate = -1;
     clickLinks = true;
     branding = "None";
+    language = "English";
     platform = "PC";
     preloader = false;
     splash = false;

@@ -34,6 +34,8 @@ public:
     static inline int targetFrameRate = -1; // -1: the platform's own rate
     static inline bool clickLinks = true;
     static inline std::string branding = "None";
+    // The player's choice of language: "English" (the branding's own file) or the name of a language file.
+    static inline std::string language = "English";
     static inline std::string platform = "PC"; // "PC", "Android" or "iOS"
     static inline bool preloader = false;
     static inline bool splash = false;

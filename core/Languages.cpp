@@ -4,22 +4,35 @@
 #include "core/XLocalization.h"
 #include "platform/core/Log.h"
 
-#include <string>
+std::string Languages::FileFor(const std::string& aLanguage, const std::string& aBranding)
+{
+    // Only English has a file per branding; other languages read the same whatever the branding.
+    if (!aLanguage.empty() && aLanguage != "English")
+        return aLanguage;
+    if (aBranding == "Quellan")
+        return "English (US) Quellan";
+    if (aBranding == "QuellanMobile")
+        return "English (US) QuellanMobile";
+    if (aBranding == "TarselAssetStore")
+        return "English (US) TarselAssetStore";
+    return "English (US)";
+}
 
 void Languages::Init()
 {
     using platform::Log;
     Log::Info("[Languages] Init called.");
     Log::Info("[Languages] Branding is: " + Data::branding);
-    std::string language = "English (US)";
-    if (Data::branding == "Quellan")
-        language = "English (US) Quellan";
-    else if (Data::branding == "QuellanMobile")
-        language = "English (US) QuellanMobile";
-    else if (Data::branding == "TarselAssetStore")
-        language = "English (US) TarselAssetStore";
-    else if (Data::branding != "None")
+    const bool english = Data::language.empty() || Data::language == "English";
+    if (english && Data::branding != "None" && Data::branding != "Quellan" &&
+        Data::branding != "QuellanMobile" && Data::branding != "TarselAssetStore")
         Log::Warning("[Languages] Unknown branding! Using language: English (US).");
-    XLocalization::language(language);
+    XLocalization::language(FileFor(Data::language, Data::branding));
+    // A saved language whose file this build lacks would show every text as its key.
+    if (!XLocalization::localizationLoaded && !english)
+    {
+        Log::Warning("[Languages] No language file for " + Data::language + "; using English.");
+        XLocalization::language(FileFor("English", Data::branding));
+    }
     Log::Info("[Languages] Language set to: " + XLocalization::language());
 }

@@ -17,6 +17,8 @@
 #include "interface/MenuPanel.h"
 #include "interface/MissionSelectPanel.h"
 #include "interface/OverlayPanel.h"
+#include "interface/SettingsPanel.h"
+#include "interface/ShopPanel.h"
 #include "interface/XTweenAlpha.h"
 #include "interface/XTweenPosition.h"
 #include "missions/LevelScript.h"
@@ -611,10 +613,20 @@ void InterfaceScript::OnButton(const std::string& aButtonName)
 
 bool InterfaceScript::ForwardToPanels(const std::string& aButtonName)
 {
-    // The settings and shop panels take theirs here too, once they exist, in the order settings, mission
-    // select, shop.
+    if (Shown(settingsPanel))
+        if (SettingsPanel* panel = settingsPanel->GetComponent<SettingsPanel>())
+        {
+            panel->OnButton(aButtonName);
+            return true;
+        }
     if (Shown(missionSelectPanel))
         if (MissionSelectPanel* panel = missionSelectPanel->GetComponent<MissionSelectPanel>())
+        {
+            panel->OnButton(aButtonName);
+            return true;
+        }
+    if (Shown(shopPanel))
+        if (ShopPanel* panel = shopPanel->GetComponent<ShopPanel>())
         {
             panel->OnButton(aButtonName);
             return true;

@@ -9,6 +9,7 @@
 #include "core/Scripts.h"
 #include "interface/InterfaceScript.h"
 #include "interface/MissionSelectPanel.h"
+#include "interface/ShopPanel.h"
 #include "missions/LevelScript.h"
 #include "missions/MedalsBaseManager.h"
 #include "missions/MissionManager.h"
@@ -122,7 +123,9 @@ void CheatManager::MenuKeys()
     {
         Log::Info("[Cheats] C - Give 100000 cash");
         GameData::cash += 100000;
-        // A shown shop rebuilds its tiles (BuildShopItems) here once the interface exists.
+        if (Scripts::interfaceScript && InterfaceScript::Shown(Scripts::interfaceScript->shopPanel))
+            if (auto* panel = Scripts::interfaceScript->shopPanel->GetComponent<ShopPanel>())
+                panel->BuildShopItems();
     }
 }
 

@@ -249,6 +249,8 @@ int RunGame(const HostOptions& anOptions)
             return Fail(reason);
     }
 
+    if (anOptions.width > 0 && anOptions.height > 0)
+        Screen::SetSize(anOptions.width, anOptions.height);
     // A window when a display is present (or asked for); anything that fails on the way runs headless.
     std::unique_ptr<frontend::WindowFrontEnd> frontEnd;
     if (!anOptions.headless && (anOptions.window || DisplayPresent()))

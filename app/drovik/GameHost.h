@@ -21,6 +21,9 @@ struct HostOptions
     bool autoplay = false;
     std::string dumpFile;
     std::string screenshotFile;
+    // The window's (or the headless screen's) size in pixels; 0 keeps the default of 1280 by 720.
+    int width = 0;
+    int height = 0;
     std::string logFile;
     std::string logLevel = "info";
     std::string executable;

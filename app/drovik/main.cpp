@@ -14,6 +14,7 @@
 int main(int argc, char** argv)
 {
     drovik::HostOptions options;
+    std::string sizeText;
     CLI::App app{"drovik: a 3D open-world action game"};
     app.add_flag("--headless", options.headless, "Run without a window");
     app.add_flag("--window", options.window, "Open a window even where none would be chosen");
@@ -31,6 +32,18 @@ int main(int argc, char** argv)
     app.add_flag("--autoplay", options.autoplay, "Let the autopilot play");
     app.add_option("--dump", options.dumpFile, "Write the final state of every object as JSON");
     app.add_option("--screenshot", options.screenshotFile, "Write a PNG of the last frame (window)");
+    app.add_option("--size", sizeText, "Window (or headless screen) size WIDTHxHEIGHT (default 1280x720)")
+        ->check(
+            [](const std::string& aText)
+            {
+                int w = 0;
+                int h = 0;
+                char x = 0;
+                return std::sscanf(aText.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w >= 64 &&
+                               h >= 64 && w <= 16384 && h <= 16384
+                           ? std::string()
+                           : std::string("expected WIDTHxHEIGHT, each 64 to 16384");
+            });
     app.add_option("--log", options.logFile, "Also write the log to this file");
     app.add_option("--log-level", options.logLevel, "Lowest level logged: info, warning or error")
         ->check(CLI::IsMember({"info", "warning", "error"}, CLI::ignore_case));
@@ -48,6 +61,11 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "drovik: --headless and --window exclude each other\n");
         return 2;
+    }
+    if (!sizeText.empty())
+    {
+        char x = 0;
+        std::sscanf(sizeText.c_str(), "%d%c%d", &options.width, &x, &options.height);
     }
     options.executable = argv[0];
     return drovik::RunGame(options);

@@ -288,6 +288,7 @@ std::vector<Name> CodeNames()
           "TargetFrameRate",
           "ClickLinks",
           "Branding",
+          "Language",
           "Platform",
           "Preloader",
           "Splash",

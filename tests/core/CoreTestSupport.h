@@ -106,6 +106,7 @@ inline std::string GlobalsText(const std::map<std::string, std::string>& anOverr
         {"TargetFrameRate", "60"},
         {"ClickLinks", "true"},
         {"Branding", "None"},
+        {"Language", "English"},
         {"Platform", "PC"},
         {"Preloader", "true"},
         {"Splash", "false"},

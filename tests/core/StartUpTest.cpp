@@ -85,7 +85,8 @@ std::string LaterSave(const std::string& aQuality)
 {
     return "VersionNumber 1.0.0\r\nSFX false\r\nMusic true\r\nSFXVolume 0.5\r\nMusicVolume 0.8\r\nQuality " +
            aQuality +
-           "\r\nFullScreenWidth 1920\r\nFullScreenHeight 1080\r\nCash 777\r\nInvertMouse true\r\n"
+           "\r\nFullScreenWidth 1920\r\nFullScreenHeight 1080\r\nLanguage English\r\nCash 777\r\nInvertMouse "
+           "true\r\n"
            "MouseSensitivity 2.5\r\nMission 4\r\nMissionProgress Dynamic\r\nUnlockedMissions 4\r\n"
            "BoughtShopItems [ShopItem2]\r\nHighscore 31000\r\nMedalProgression [#Medal1:3,#Medal2:0]\r\n";
 }

@@ -112,7 +112,8 @@ def menu_panel():
     p = "MenuPanel"
     children = [
         fill("Vignette", [0.02, 0.03, 0.06, 0.45], raycast=False),
-        text("QuellanPresents", "VelmoraPresentsText", (0, 262), (900, 40), 26, color=[0.85, 0.85, 0.9, 1]),
+        text("QuellanPresents", None, (0, 262), (900, 40), 26, color=[0.85, 0.85, 0.9, 1],
+             extra=[{"type": "VelmoraPresentsText"}]),
         image("TitleLogo", None, (0, 160), (900, 130), color=[0.05, 0.05, 0.08, 0.75]),
         text("TitleWord1", "TitleWord1Text", (-285, 160), (250, 110), 68, color=GOLD, overflow=True),
         text("TitleWord2", "TitleWord2Text", (-35, 160), (170, 110), 68, color=WHITE, overflow=True),
@@ -127,8 +128,8 @@ def menu_panel():
         button("BrandingButton", "BrandingButtonText", (24, 24), (200, 50), 20, anchor=(0, 0), pivot=(0, 0),
                color=[0.9, 0.9, 1, 0.9]),
         image("BrandingBadge", "Drovik2Targets/Drovik", (24, -24), (72, 72), anchor=(0, 1), pivot=(0, 1)),
-        text("SmallPrint", "VelmoraSmallPrint", (0, 30), (700, 30), 16, anchor=(0.5, 0),
-             color=[0.8, 0.8, 0.85, 1]),
+        text("SmallPrint", None, (0, 30), (900, 30), 16, anchor=(0.5, 0), color=[0.8, 0.8, 0.85, 1],
+             extra=[{"type": "VelmoraSmallPrint"}]),
     ]
     fields = {"brandingButton": "BrandingButton", "brandingBadge": "BrandingBadge",
               "quellanPresents": "QuellanPresents", "titleLogo": "TitleLogo", "titleWord1": "TitleWord1",
@@ -150,7 +151,9 @@ def options_panel():
     # Help has no picture of its own: a question mark.
     help_button = children[1]
     help_button["children"] = [text("Label", None, size=(42, 42), font=34, color=GOLD, literal="?")]
-    return node("OptionsPanel", [rect(stretch=True)], children, active=False)
+    comp = {"type": "OptionsPanel", "optionsButtons": path("OptionsPanel")}
+    comp.update({name[0].lower() + name[1:]: path("OptionsPanel", name) for name, _ in row})
+    return node("OptionsPanel", [rect(stretch=True), comp], children, active=False)
 
 
 def mission_button(name, locked):
@@ -563,6 +566,159 @@ def achievement_panel():
     return node("AchievementPanel", [rect(stretch=True)], [banner], active=False)
 
 
+# ---- shop and settings ------------------------------------------------------------------------------
+
+GREEN = [0.2, 0.85, 0.4, 1]
+
+
+def shop_tile():
+    """One item tile, cloned fifteen times into the grid: the item's picture is the tile's own image."""
+    frame = [0.99, 0.82, 0.2, 1]
+    selector = group("Selector", (0, -10), (100, 110), [
+        image("Top", "Drovik2Interface/White", (0, 53), (100, 4), color=frame, aspect=False),
+        image("Bottom", "Drovik2Interface/White", (0, -53), (100, 4), color=frame, aspect=False),
+        image("Left", "Drovik2Interface/White", (-48, 0), (4, 110), color=frame, aspect=False),
+        image("Right", "Drovik2Interface/White", (48, 0), (4, 110), color=frame, aspect=False)], active=False)
+    # The picture above, its price below it, inside the 104 units between rows.
+    comps = [rect((0, 0), (80, 80)), {"type": "Image", "color": WHITE, "preserveAspect": True},
+             {"type": "Button", "colors": SELECTED}]
+    children = [
+        text("Price", None, (0, -50), (120, 20), 15, color=WHITE),
+        image("Check", "Drovik2Interface/Check", (31, 31), (24, 24), active=False),
+        image("New", "Drovik2Interface/New", (24, 33), (40, 20), active=False),
+        selector,
+    ]
+    return node("ShopItemTemplate", comps, children, active=False)
+
+
+def shop_panel():
+    p = "ShopPanel"
+    info = node("Information", [rect((0, -172), (820, 128)),
+                                {"type": "Image", "spriteName": "Drovik2Interface/Panel", "color": PANEL,
+                                 "raycastTarget": False}], [
+        text("InformationHeader", None, (-110, 36), (540, 36), 28, align="MiddleLeft", color=GOLD),
+        text("InformationDescription", None, (-110, -16), (540, 66), 18, align="UpperLeft", outline=False),
+        button("BuyButton", None, (270, 0), (230, 64), 26),
+        group("Owned", (270, 0), (230, 64), [
+            image("Icon", "Drovik2Interface/Check", (-70, 0), (36, 36)),
+            text("Text", "OwnedText", (20, 0), (160, 50), 28, align="MiddleLeft", color=GREEN)]),
+        text("NotEnoughCash", "NotEnoughCashText", (270, 48), (300, 28), 20, color=ORANGE),
+    ])
+    children = [
+        fill("Background", DIM, raycast=False),
+        text("Header", "ShopHeaderText", (0, 290), (500, 60), 44, color=GOLD),
+        group("Cash", (310, 290), (260, 50), [
+            text("Label", "CashText", (-60, 0), (100, 40), 20, align="MiddleRight"),
+            text("CashValue", None, (70, 0), (150, 50), 30, align="MiddleLeft", color=GREEN, overflow=True)]),
+        group("ShopItems", (0, 40), (0, 0)),
+        info,
+        button("ShopBackButton", "BackButtonText", (0, -290), (220, 56), 24),
+        button("BrandingButton", "BrandingButtonText", (24, 24), (200, 50), 20, anchor=(0, 0), pivot=(0, 0),
+               color=[0.9, 0.9, 1, 0.9]),
+        shop_tile(),
+    ]
+    fields = {"background": "Background", "brandingButton": "BrandingButton", "header": "Header",
+              "shopItemTemplate": "ShopItemTemplate", "shopItems": "ShopItems", "shopBackButton": "ShopBackButton",
+              "information": "Information", "informationHeader": "Information/InformationHeader",
+              "informationDescription": "Information/InformationDescription", "buyButton": "Information/BuyButton",
+              "buyButtonText": "Information/BuyButton/Label", "owned": "Information/Owned",
+              "notEnoughCash": "Information/NotEnoughCash", "cash": "Cash", "cashValue": "Cash/CashValue"}
+    comp = {"type": "ShopPanel"}
+    comp.update({k: path(p, v) for k, v in fields.items()})
+    return node(p, [rect(stretch=True), comp], children, active=False)
+
+
+# Chosen options show their highlight with a dark label; the others only their label, which also takes the
+# pointer so they can be clicked while the highlight is off.
+SETTING_NORMAL = [0.92, 0.93, 0.97, 1]
+SETTING_CHOSEN = [0.08, 0.08, 0.1, 1]
+OPTIONS_LEFT = -150
+OPTIONS_WIDTH = 590
+
+
+def option(name, key=None, literal=None, pos=(0, 0), size=(100, 32), font=18):
+    comps = [rect(pos, size), {"type": "Image", "spriteName": "Drovik2Interface/Button", "color": GOLD},
+             {"type": "Button", "colors": SELECTED}]
+    label = text("Label", key, size=size, font=font, color=SETTING_NORMAL, outline=False, literal=literal)
+    label["components"][0] = rect(stretch=True)
+    label["components"][1]["raycastTarget"] = True
+    return node(name, comps, [label])
+
+
+def option_row(group_name, label_key, y, options, width=None, font=18):
+    """A caption at the left and a group of option buttons spread over the options' column."""
+    pitch = OPTIONS_WIDTH / max(len(options), 1) if width is None else width + 10
+    w = width or pitch - 6
+    buttons = [option(name, key, literal, (OPTIONS_LEFT + pitch * i + w / 2, 0), (w, 32), font)
+               for i, (name, key, literal) in enumerate(options)]
+    caption = text(group_name + "Caption", label_key, (-300, y), (250, 32), 18, align="MiddleRight",
+                   color=[0.85, 0.87, 0.93, 1])
+    return [caption, group(group_name, (0, y), (0, 0), buttons)]
+
+
+def numbered(prefix, count):
+    return [(prefix + str(i) + "Button", None, str(i)) for i in range(count)]
+
+
+def on_off(prefix):
+    return [(prefix + "OnButton", "OnText", None), (prefix + "OffButton", "OffText", None)]
+
+
+RESOLUTIONS = [(1024, 768), (1280, 720), (1280, 1024), (1366, 768), (1680, 1050), (1920, 1080)]
+LANGUAGES = [("English", "English"), ("Deutsch", "Deutsch")]
+
+
+def settings_panel():
+    p = "SettingsPanel"
+    audio = group("AudioSettings", (0, 0), (0, 0),
+                  option_row("Music", "SettingsMusicText", 240, on_off("Music"), 110) +
+                  option_row("MusicVolume", "SettingsMusicVolumeText", 202, numbered("MusicVolume", 11)) +
+                  option_row("Sound", "SettingsSoundText", 164, on_off("Sound"), 110) +
+                  option_row("SoundVolume", "SettingsSoundVolumeText", 126, numbered("SoundVolume", 11)))
+    graphics = group("Graphics", (0, 48), (0, 0),
+                     option_row("Fullscreen", "SettingsFullscreenText", 38, on_off("Fullscreen"), 110) +
+                     option_row("FullscreenResolution", "SettingsResolutionText", 0,
+                                [("FullscreenResolution%dButton" % j, None, "%dx%d" % r)
+                                 for j, r in enumerate(RESOLUTIONS)], font=15) +
+                     option_row("EffectsQuality", "SettingsEffectsQualityText", -38,
+                                [("EffectsQualityLowButton", "LowText", None),
+                                 ("EffectsQualityMediumButton", "MediumText", None),
+                                 ("EffectsQualityHighButton", "HighText", None)], 140))
+    controls = group("Controls", (0, -85), (0, 0),
+                     option_row("InvertMouse", "SettingsInvertMouseText", 30, on_off("InvertMouse"), 110) +
+                     option_row("MouseSensitivity", "SettingsMouseSensitivityText", -8,
+                                numbered("MouseSensitivity", 11)) +
+                     option_row("Language", "SettingsLanguageText", -46,
+                                [("Language%sButton" % code, None, label) for code, label in LANGUAGES], 140) +
+                     [group("CameraMode", (0, -84), (0, 0))])
+    children = [
+        fill("Background", DIM, raycast=False),
+        image("SettingsWindow", "Drovik2Interface/Panel", (0, 40), (920, 470), color=PANEL, aspect=False),
+        text("Header", "SettingsHeaderText", (0, 296), (600, 56), 42, color=GOLD),
+        audio, graphics, controls,
+        button("SettingsBackButton", "BackButtonText", (0, -290), (220, 56), 24),
+    ]
+    groups = {"music": "AudioSettings/Music", "musicVolume": "AudioSettings/MusicVolume",
+              "sound": "AudioSettings/Sound", "soundVolume": "AudioSettings/SoundVolume",
+              "fullscreen": "Graphics/Fullscreen", "fullscreenResolution": "Graphics/FullscreenResolution",
+              "effectsQuality": "Graphics/EffectsQuality", "invertMouse": "Controls/InvertMouse",
+              "mouseSensitivity": "Controls/MouseSensitivity", "cameraMode": "Controls/CameraMode",
+              "language": "Controls/Language"}
+    fields = {"audioSettings": "AudioSettings", "graphics": "Graphics", "controls": "Controls",
+              "settingsBackButton": "SettingsBackButton", "settingsWindow": "SettingsWindow"}
+    fields.update(groups)
+    comp = {"type": "SettingsPanel", "normalColor": SETTING_NORMAL, "greyColor": SETTING_CHOSEN}
+    comp.update({k: path(p, v) for k, v in fields.items()})
+    return node(p, [rect(stretch=True), comp], children, active=False)
+
+
+def credits_panel():
+    notice = text("Body", None, (0, 60), (800, 200), 24, align="MiddleCenter", outline=False,
+                  extra=[{"type": "VelmoraCreditsText"}])
+    return plain_panel("CreditsPanel", "CreditsHeaderText", "CreditsBackButton",
+                       extra_children=[notice, text("Version", None, (0, -220), (600, 30), 18)])
+
+
 def interface_root():
     panels = [
         plain_panel("PreloaderPanel", "LoadingText", None),
@@ -570,11 +726,10 @@ def interface_root():
                     extra_children=[button("SplashButton", "BrandingButtonText", (0, -200), (260, 60))]),
         menu_panel(),
         mission_select_panel(),
-        plain_panel("ShopPanel", "ShopHeaderText", "ShopBackButton", "ShopBodyText"),
+        shop_panel(),
         achievements_panel(),
-        plain_panel("CreditsPanel", "CreditsHeaderText", "CreditsBackButton", "VelmoraCreditsText",
-                    extra_children=[text("Version", None, (0, -220), (600, 30), 18)]),
-        plain_panel("SettingsPanel", "SettingsHeaderText", "SettingsBackButton", "SettingsBodyText"),
+        credits_panel(),
+        settings_panel(),
         plain_panel("HelpPanel", "HelpHeaderText", "HelpBackButton", "HelpBodyText"),
         end_game_panel(),
         game_panel(),
