@@ -29,9 +29,13 @@ void ExpectSame(const InputEvent& aRead, const InputEvent& aWritten)
     EXPECT_EQ(aRead.value, aWritten.value);
     EXPECT_EQ(aRead.text, aWritten.text);
     if (aWritten.kind == InputEvent::Kind::ControllerButton)
+    {
         EXPECT_EQ(aRead.controllerButton, aWritten.controllerButton);
+    }
     if (aWritten.kind == InputEvent::Kind::ControllerAxis)
+    {
         EXPECT_EQ(aRead.controllerAxis, aWritten.controllerAxis);
+    }
 }
 } // namespace
 
