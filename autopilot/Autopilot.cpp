@@ -38,7 +38,10 @@ constexpr float kGrenadeMin = 6.0f;     // metres: no nearer, the blast would re
 constexpr float kGrenadeMax = 28.0f;    // metres: about as far as a throw carries
 constexpr float kNothingToFind = 30.0f; // mission seconds without a target before giving up
 constexpr float kPickUpRange = 15.0f;   // metres: a pick-up this near is worth the detour
-constexpr float kFireWithin = 3.0f;     // degrees of aim still off when the trigger goes down
+constexpr float kFireWithin = 3.0f;
+constexpr float kOutOfWorld = -20.0f; // metres
+constexpr float kStandOff = 7.0f;     // metres: nearer than this a target is fought from further back     //
+                                      // degrees of aim still off when the trigger goes down
 // The layers a look at a target sees: the shot layers without the player's own.
 constexpr uint32_t kSightMask = static_cast<uint32_t>(Character::kShotLayerMask) & ~(1u << 10);
 
@@ -60,8 +63,12 @@ float FlatDistance(const Vector3& aA, const Vector3& aB)
     return std::sqrt(dx * dx + dz * dz);
 }
 
-Vector3 CentreOf(SceneObject& anObject)
+// Where to look at a thing: the middle of its drawn bounds, or a metre above its origin for what moves
+// (a vehicle's or character's bounds may take in parts flying off it).
+Vector3 CentreOf(SceneObject& anObject, bool aMoving = false)
 {
+    if (aMoving)
+        return anObject.GetTransform()->GetPosition() + Vector3::up;
     platform::Bounds b;
     if (platform::Renderer::RenderBoundsOf(anObject, b))
         return b.center;
@@ -198,6 +205,7 @@ void Autopilot::pBeginMission()
     pNextTargetSearch = 0.0f;
     pNextPlan = 0.0f;
     pNextGrenade = 0.0f;
+    pNextReport = 10.0f;
     pStuckCheck = 2.0f;
     pSidestepUntil = 0.0f;
     pTarget.reset();
@@ -339,14 +347,17 @@ std::optional<Autopilot::Target> Autopilot::pFindTarget(const Vector3& aFrom) co
     const std::string& wanted = MissionManager::missionData->target;
     std::optional<Target> best;
     float bestDistance = std::numeric_limits<float>::infinity();
-    auto consider = [&](SceneObject* anObject, bool aVehicle)
+    auto consider = [&](SceneObject* anObject, bool aVehicle, bool aMoving)
     {
-        const Vector3 at = CentreOf(*anObject);
+        const Vector3 at = CentreOf(*anObject, aMoving);
+        // Fallen out of the world (below the ground): no one can reach it.
+        if (at.y < kOutOfWorld)
+            return;
         const float d = FlatDistance(aFrom, at);
         if (d < bestDistance)
         {
             bestDistance = d;
-            best = Target{anObject, at, aVehicle};
+            best = Target{anObject, at, aVehicle, aMoving};
         }
     };
     for (const auto& ref : VehicleManager::vehicles)
@@ -354,14 +365,14 @@ std::optional<Autopilot::Target> Autopilot::pFindTarget(const Vector3& aFrom) co
             if (Vehicle* v = object->GetComponent<Vehicle>();
                 v != nullptr && !v->vehicleData.destroyed &&
                 MissionManager::CountsTowards(wanted, v->vehicleData.templateName))
-                consider(object, true);
+                consider(object, true, true);
     for (Destructible* d : platform::FindObjectsOfType<Destructible>())
         if (!d->destructibleData.destroyed && MissionManager::CountsTowards(wanted, d->destructibleData.type))
-            consider(d->GetSceneObject(), true);
+            consider(d->GetSceneObject(), true, false);
     for (Character* c : platform::FindObjectsOfType<Character>())
         if (dynamic_cast<Drovik*>(c) == nullptr && !c->characterData.playerDead &&
             MissionManager::CountsTowards(wanted, c->characterData.templateName))
-            consider(c->GetSceneObject(), false);
+            consider(c->GetSceneObject(), false, true);
     return best;
 }
 
@@ -520,9 +531,23 @@ void Autopilot::pThinkPlaying()
     const Vector3 eye = view != nullptr ? view->GetTransform()->GetPosition()
                                         : player->GetTransform()->GetPosition() + Vector3::up * 1.6f;
     if (pTarget && pTarget->object.Get() != nullptr)
-        pTarget->position = CentreOf(*pTarget->object.Get());
+        pTarget->position = CentreOf(*pTarget->object.Get(), pTarget->moving);
     const bool engage = pTarget && pTarget->object.Get() != nullptr &&
                         Vector3::Distance(eye, pTarget->position) < kEngageRange && pVisible(eye, *pTarget);
+    if (now >= pNextReport)
+    {
+        const Vector3 at = player->GetTransform()->GetPosition();
+        platform::Log::Info(
+            pTarget && pTarget->object.Get() != nullptr
+                ? fmt::format(
+                      "[Autopilot] {:.0f} s: at ({:.1f}, {:.1f}), {} at ({:.1f}, {:.1f}), {:.0f} m, {}", now,
+                      at.x, at.z, pTarget->object.Get()->name, pTarget->position.x, pTarget->position.z,
+                      FlatDistance(at, pTarget->position),
+                      engage ? "firing" : fmt::format("walking, {} corners left", pWay.size() - pWayIndex))
+                : fmt::format("[Autopilot] {:.0f} s: at ({:.1f}, {:.1f}), no target in sight", now, at.x,
+                              at.z));
+        pNextReport = now + 10.0f;
+    }
     if (engage)
     {
         pSetAxis("Vertical", 0.0f);
@@ -541,6 +566,14 @@ void Autopilot::pThinkPlaying()
         return;
     }
     pHold("Fire1", false);
+    // Too near to see it (the camera behind the player may stand inside it): back off while facing it.
+    if (pTarget && FlatDistance(player->GetTransform()->GetPosition(), pTarget->position) < kStandOff)
+    {
+        pAim(*player, pTarget->position, true);
+        pSetAxis("Vertical", -1.0f);
+        pSetAxis("Horizontal", 0.0f);
+        return;
+    }
     if (pPickUp)
         pWalk(*player, *pPickUp);
     else if (pTarget)

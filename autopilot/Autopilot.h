@@ -58,6 +58,7 @@ private:
         platform::Ref<platform::SceneObject> object;
         platform::Vector3 position;
         bool vehicle = false; // worth a grenade
+        bool moving = false;  // a vehicle or character, looked at by its origin
     };
 
     void pThinkMenus();
@@ -103,6 +104,7 @@ private:
     float pNextTargetSearch = 0.0f; // mission seconds
     float pNextPlan = 0.0f;
     float pNextGrenade = 0.0f;
+    float pNextReport = 0.0f; // mission seconds: where it stands goes to the log now and then
     float pStuckCheck = 0.0f;
     platform::Vector3 pStuckFrom;
     float pSidestepUntil = 0.0f;
