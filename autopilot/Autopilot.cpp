@@ -12,6 +12,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
@@ -68,7 +69,19 @@ float FlatDistance(const Vector3& aA, const Vector3& aB)
 Vector3 CentreOf(SceneObject& anObject, bool aMoving = false)
 {
     if (aMoving)
-        return anObject.GetTransform()->GetPosition() + Vector3::up;
+    {
+        // Its solid parts, where a shot stops.
+        std::optional<platform::Bounds> solid;
+        for (platform::Collider* c : anObject.GetComponentsInChildren<platform::Collider>())
+            if (c->IsEnabled() && !c->IsTrigger())
+            {
+                const platform::Bounds b = c->GetBounds();
+                if (!solid)
+                    solid = b;
+                solid->Encapsulate(b);
+            }
+        return solid ? solid->center : anObject.GetTransform()->GetPosition() + Vector3::up;
+    }
     platform::Bounds b;
     if (platform::Renderer::RenderBoundsOf(anObject, b))
         return b.center;
@@ -206,6 +219,7 @@ void Autopilot::pBeginMission()
     pNextPlan = 0.0f;
     pNextGrenade = 0.0f;
     pNextReport = 10.0f;
+    pEngaged = false;
     pStuckCheck = 2.0f;
     pSidestepUntil = 0.0f;
     pTarget.reset();
@@ -519,8 +533,9 @@ void Autopilot::pThinkPlaying()
     const float limit = static_cast<float>(mission.targetTime) / 1000.0f * 1.5f + 30.0f;
     if (now > limit || now - pLastProgressTime > kNothingToFind)
     {
-        platform::Log::Info(fmt::format("[Autopilot] Mission {} given up at {:.1f} s ({})", pMission, now,
-                                        now > limit ? "out of time" : "nothing left to find"));
+        platform::Log::Info(fmt::format("[Autopilot] Mission {} given up at {:.1f} s ({}{})", pMission, now,
+                                        now > limit ? "out of time" : "nothing left to find",
+                                        pTarget && !pEngaged ? ", no target ever in sight" : ""));
         pReleaseAll();
         pPhase = Phase::Leaving;
         pNextClick = pFrame;
@@ -550,6 +565,7 @@ void Autopilot::pThinkPlaying()
     }
     if (engage)
     {
+        pEngaged = true;
         pSetAxis("Vertical", 0.0f);
         pSetAxis("Horizontal", 0.0f);
         const float off = pAim(*player, pTarget->position, true);

@@ -104,7 +104,9 @@ private:
     float pNextTargetSearch = 0.0f; // mission seconds
     float pNextPlan = 0.0f;
     float pNextGrenade = 0.0f;
-    float pNextReport = 0.0f; // mission seconds: where it stands goes to the log now and then
+    float pNextReport = 0.0f;
+    bool pEngaged = false; // a target was in sight this mission // mission seconds: where it stands goes to
+                           // the log now and then
     float pStuckCheck = 0.0f;
     platform::Vector3 pStuckFrom;
     float pSidestepUntil = 0.0f;
