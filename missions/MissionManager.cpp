@@ -371,6 +371,13 @@ void MissionManager::ProcessTarget(const std::string& aName, int aScore)
         CompleteMission();
 }
 
+bool MissionManager::CountsTowards(const std::string& aTarget, const std::string& aName)
+{
+    if (const std::vector<std::string>* names = Category(aTarget))
+        return std::find(names->begin(), names->end(), aName) != names->end();
+    return aName == aTarget;
+}
+
 void MissionManager::CompleteMission()
 {
     if (!missionInProgress || !GameData::missionEnds)

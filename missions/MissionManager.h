@@ -35,6 +35,8 @@ public:
     static void SetupMission(int aMission);
     static void StartMission();
     static void ProcessTarget(const std::string& aName, int aScore = 0);
+    // A destruction reported as aName counts towards a mission whose target is aTarget.
+    static bool CountsTowards(const std::string& aTarget, const std::string& aName);
     static void CompleteMission();
     static void FailMission();
     static void AbortMission();

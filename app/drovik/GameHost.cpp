@@ -1,5 +1,7 @@
 #include "app/drovik/GameHost.h"
 
+#include "autopilot/Autopilot.h"
+#include "autopilot/MissionRange.h"
 #include "frontend/audio/OpenALAudioOutput.h"
 #include "frontend/window/GlRenderer.h"
 #include "frontend/window/WindowFrontEnd.h"
@@ -12,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputTimeline.h"
 #include "platform/storage/ContentLookup.h"
 #include "platform/storage/PreferenceStore.h"
@@ -25,7 +28,9 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -87,12 +92,18 @@ bool LimitReached(const RunCounts& aCounts, int64_t aFrameLimit, double aSeconds
            (aSecondsLimit >= 0.0 && aCounts.simulated + 1e-9 >= aSecondsLimit);
 }
 
+// What runs before each frame (the autopilot); false ends the run before that frame.
+using BeforeFrame = std::function<bool()>;
+
 // Fixed virtual frames: a run is a pure function of its options, inputs and seed.
-RunCounts RunHeadless(platform::Engine& anEngine, int64_t aFrameLimit, double aSecondsLimit, float aFrameTime)
+RunCounts RunHeadless(platform::Engine& anEngine, int64_t aFrameLimit, double aSecondsLimit, float aFrameTime,
+                      const BeforeFrame& aBeforeFrame)
 {
     RunCounts counts;
     while (!platform::Application::QuitRequested() && !LimitReached(counts, aFrameLimit, aSecondsLimit))
     {
+        if (aBeforeFrame && !aBeforeFrame())
+            break;
         anEngine.Frame(aFrameTime);
         ++counts.frames;
         counts.simulated += aFrameTime;
@@ -103,7 +114,8 @@ RunCounts RunHeadless(platform::Engine& anEngine, int64_t aFrameLimit, double aS
 // Real time: each frame advances by the time the previous one took. The last frame is written to the
 // screenshot file before it is shown.
 RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFrontEnd, int64_t aFrameLimit,
-                      double aSecondsLimit, const std::string& aScreenshot, int& aStatus)
+                      double aSecondsLimit, const std::string& aScreenshot, int& aStatus,
+                      const BeforeFrame& aBeforeFrame)
 {
     using Clock = std::chrono::steady_clock;
     using platform::Application;
@@ -138,6 +150,8 @@ RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFro
         previous = now;
         first = false;
 
+        if (aBeforeFrame && !aBeforeFrame())
+            break;
         anEngine.Frame(static_cast<float>(elapsed));
         ++counts.frames;
         counts.simulated += elapsed;
@@ -238,6 +252,20 @@ int RunGame(const HostOptions& anOptions)
     Preferences::SetStore(std::make_shared<FilePreferenceStore>(saveFolder / kPreferenceFileName));
     Random::Seed(anOptions.seed);
 
+    // The autopilot's missions: all of them unless a range is given, which must name real missions.
+    constexpr int kMissionCount = 30;
+    std::optional<MissionRange> range = MissionRange{1, kMissionCount};
+    if (!anOptions.missions.empty())
+    {
+        std::string reason;
+        range = MissionRange::Parse(anOptions.missions, kMissionCount, &reason);
+        if (!range)
+            return Fail(reason);
+        if (!anOptions.autoplay)
+            Log::Warning(
+                "[drovik] --missions chooses the autopilot's missions; without --autoplay it does nothing");
+    }
+
     // Scripted input: the timeline is checked before anything runs; a malformed one ends the
     // run here with the line that is wrong.
     std::shared_ptr<InputTimeline> timeline;
@@ -268,6 +296,10 @@ int RunGame(const HostOptions& anOptions)
     if (headless && !anOptions.screenshotFile.empty())
         Log::Warning("[drovik] --screenshot needs a window; ignored");
 
+    // The recorder sees the input layer from the first frame on, whoever feeds it.
+    std::unique_ptr<InputRecorder> recorder;
+    if (!anOptions.recordFile.empty())
+        recorder = std::make_unique<InputRecorder>();
     auto engine = std::make_unique<Engine>();
     if (timeline)
         InstallInputTimeline(timeline); // plays from the first frame
@@ -289,17 +321,36 @@ int RunGame(const HostOptions& anOptions)
         return Fail(error);
     }
 
-    // A headless run without a limit stops after a minute of game, so it always ends.
+    // A headless run without a limit stops after a minute of game, so it always ends; the autopilot's
+    // run ends when its missions are played (each one it gives up in bounded time), capped at a day.
     int64_t frameLimit = anOptions.frames;
     double secondsLimit = anOptions.seconds;
     if (headless && frameLimit < 0 && secondsLimit < 0.0)
-        secondsLimit = 60.0;
+        secondsLimit = anOptions.autoplay ? 24.0 * 3600.0 : 60.0;
     const float frameTime = static_cast<float>(1.0 / anOptions.fps);
 
+    std::unique_ptr<Autopilot> autopilot;
+    BeforeFrame beforeFrame;
+    size_t printed = 0;
+    if (anOptions.autoplay)
+    {
+        autopilot = std::make_unique<Autopilot>(*range);
+        beforeFrame = [&]
+        {
+            autopilot->Think();
+            for (; printed < autopilot->Results().size(); ++printed)
+            {
+                std::printf("%s\n", Autopilot::Line(autopilot->Results()[printed]).c_str());
+                std::fflush(stdout);
+            }
+            return !autopilot->Finished();
+        };
+    }
+
     int status = 0;
-    const RunCounts counts = headless ? RunHeadless(*engine, frameLimit, secondsLimit, frameTime)
+    const RunCounts counts = headless ? RunHeadless(*engine, frameLimit, secondsLimit, frameTime, beforeFrame)
                                       : RunWindowed(*engine, *frontEnd, frameLimit, secondsLimit,
-                                                    anOptions.screenshotFile, status);
+                                                    anOptions.screenshotFile, status, beforeFrame);
     const int64_t frames = counts.frames;
     const double simulated = counts.simulated;
     engine->NotifyQuit();
@@ -308,6 +359,16 @@ int RunGame(const HostOptions& anOptions)
     {
         std::fprintf(stderr, "drovik: cannot write the dump to \"%s\"\n", anOptions.dumpFile.c_str());
         status = 1;
+    }
+    if (recorder)
+    {
+        std::string reason;
+        if (!recorder->Write(anOptions.recordFile, &reason))
+        {
+            std::fprintf(stderr, "drovik: --record: %s\n", reason.c_str());
+            status = 1;
+        }
+        recorder.reset();
     }
     if (frontEnd)
     {
@@ -320,8 +381,24 @@ int RunGame(const HostOptions& anOptions)
     Preferences::Save();
 
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("drovik: frames %lld, simulated %.2f s, wall %.2f s, errors logged %d\n",
-                static_cast<long long>(frames), simulated, wall, Log::ErrorCount());
+    std::string played;
+    if (autopilot)
+    {
+        int completed = 0;
+        int score = 0;
+        for (const Autopilot::Result& r : autopilot->Results())
+        {
+            completed += r.result == "completed" ? 1 : 0;
+            score += r.score;
+        }
+        played = fmt::format(", missions played {}, completed {} of {}, score {}",
+                             autopilot->Results().size(), completed, range->Count(), score);
+        // Every mission asked for must be completed for the run to count as played.
+        if (status == 0 && !autopilot->AllCompleted())
+            status = 3;
+    }
+    std::printf("drovik: frames %lld, simulated %.2f s, wall %.2f s, errors logged %d%s\n",
+                static_cast<long long>(frames), simulated, wall, Log::ErrorCount(), played.c_str());
     std::fflush(stdout);
     return status;
 }

@@ -19,6 +19,8 @@ struct HostOptions
     std::string scene;
     std::string inputFile;
     bool autoplay = false;
+    std::string missions; // "A-B": the autopilot's missions (default: all of them)
+    std::string recordFile;
     std::string dumpFile;
     std::string screenshotFile;
     // The window's (or the headless screen's) size in pixels; 0 keeps the default of 1280 by 720.

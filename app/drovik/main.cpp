@@ -30,6 +30,8 @@ int main(int argc, char** argv)
                    "Start from this scene name or scene file instead of build index 0");
     app.add_option("--input", options.inputFile, "Scripted input timeline (JSON)");
     app.add_flag("--autoplay", options.autoplay, "Let the autopilot play");
+    app.add_option("--missions", options.missions, "The missions the autopilot plays, A-B or A");
+    app.add_option("--record", options.recordFile, "Write the run's input as a timeline for --input");
     app.add_option("--dump", options.dumpFile, "Write the final state of every object as JSON");
     app.add_option("--screenshot", options.screenshotFile, "Write a PNG of the last frame (window)");
     app.add_option("--size", sizeText, "Window (or headless screen) size WIDTHxHEIGHT (default 1280x720)")

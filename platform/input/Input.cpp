@@ -22,6 +22,12 @@ namespace platform
 namespace
 {
 
+Input::EventObserver& EventObserverSlot()
+{
+    static Input::EventObserver observer;
+    return observer;
+}
+
 // The one input state. It joins the running engine's frame on first use, latches queued device
 // changes at the start of each frame and starts over when another engine runs.
 class InputState final : public EngineSystem
@@ -129,6 +135,8 @@ public:
 
     void Apply(const InputEvent& anEvent)
     {
+        if (EventObserverSlot())
+            EventObserverSlot()(frame, anEvent);
         auto pad = [&]() -> GameController*
         {
             if (anEvent.index < 0 || anEvent.index >= Input::kMaxControllers)
@@ -656,6 +664,11 @@ bool Input::TimelineFinished()
 {
     InputState& s = State();
     return !s.timeline || (s.timelineNext >= s.timeline->Entries().size() && s.delayed.empty());
+}
+
+void Input::SetEventObserver(EventObserver anObserver)
+{
+    EventObserverSlot() = std::move(anObserver);
 }
 
 void Input::Reset()

@@ -6,6 +6,8 @@
 #include "platform/input/KeyCode.h"
 #include "platform/input/Touchscreen.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +83,11 @@ public:
     // Plays a timeline from the running engine's next frame on (replaces one already playing).
     static void PlayTimeline(std::shared_ptr<const InputTimeline> aTimeline);
     static bool TimelineFinished();
+
+    // Sees every queued or scripted change as it takes effect, with the frame it belongs to, so a run's
+    // input can be written out and played again; an empty function stops it. Kept across engines.
+    using EventObserver = std::function<void(int64_t aFrame, const InputEvent& anEvent)>;
+    static void SetEventObserver(EventObserver anObserver);
 
     // Back to no input at all, no timeline and the project's map.
     static void Reset();

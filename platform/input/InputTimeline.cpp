@@ -202,9 +202,11 @@ const std::vector<std::pair<std::string, std::set<std::string>>>& Actions()
         {"pressMouse", {}},
         {"releaseMouse", {}},
         {"movePointer", {}},
+        {"moveMouse", {}},
         {"click", {}},
         {"scroll", {}},
         {"type", {}},
+        {"text", {}},
         {"connectController", {"controller"}},
         {"disconnectController", {"controller"}},
         {"pressController", {"controller"}},
@@ -362,6 +364,14 @@ bool ReadEvent(const json& anEvent, InputTimeline::Entry& anEntry, std::string& 
         }
         return true;
     }
+    if (a == "moveMouse")
+    {
+        Vector2 by;
+        if (!r.Point(a.c_str(), by))
+            return fail(r.error);
+        now.push_back(InputEvent::PointerMotion(by));
+        return true;
+    }
     if (a == "scroll")
     {
         const json& v = anEvent["scroll"];
@@ -385,6 +395,14 @@ bool ReadEvent(const json& anEvent, InputTimeline::Entry& anEntry, std::string& 
             now.push_back(InputEvent::KeyChange(key, true));
             now.push_back(InputEvent::KeyChange(key, false));
         }
+        return true;
+    }
+    if (a == "text")
+    {
+        const json& v = anEvent["text"];
+        if (!v.is_string() || v.get<std::string>().empty())
+            return fail("\"text\" needs the characters typed");
+        now.push_back(InputEvent::TypedText(v.get<std::string>()));
         return true;
     }
     if (a == "connectController" || a == "disconnectController")

@@ -19,7 +19,9 @@ namespace platform
 //   "pressMouse" / "releaseMouse": a mouse button number (0 left);
 //   "movePointer": [x, y] in screen pixels; "click": [x, y] moves there, presses the left button and
 //   releases it on the next frame; "scroll": notches (> 0 away from the user);
-//   "type": text (each character also taps its key);
+//   "moveMouse": [dx, dy], relative motion of a locked pointer;
+//   "type": text (each character also taps its key); "text": the characters alone (a recorded run
+//   has its keys as separate events);
 //   "connectController": a name, "disconnectController": true, with "controller" (slot, default 0);
 //   "pressController" / "releaseController" / "tapController": a controller button name;
 //   "controllerAxis": an axis name with "value";

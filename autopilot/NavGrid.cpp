@@ -1,0 +1,237 @@
+#include "autopilot/NavGrid.h"
+
+#include "platform/core/Bounds.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+using platform::Bounds;
+using platform::SceneObject;
+using platform::Vector3;
+
+NavGrid::NavGrid(float aMinX, float aMinZ, float aMaxX, float aMaxZ, float aCellSize)
+    : pMinX(aMinX), pMinZ(aMinZ), pCellSize(std::max(aCellSize, 0.01f))
+{
+    pWidth = std::max(1, static_cast<int>(std::ceil((aMaxX - aMinX) / pCellSize)));
+    pDepth = std::max(1, static_cast<int>(std::ceil((aMaxZ - aMinZ) / pCellSize)));
+    pWalkable.assign(static_cast<size_t>(pWidth) * pDepth, 0);
+}
+
+void NavGrid::SetArea(float aMinX, float aMinZ, float aMaxX, float aMaxZ, bool aWalkable)
+{
+    // Cells whose centre is inside: first x with minX + (x + 0.5) * size >= aMinX.
+    const int x0 = std::max(0, static_cast<int>(std::ceil((aMinX - pMinX) / pCellSize - 0.5f)));
+    const int z0 = std::max(0, static_cast<int>(std::ceil((aMinZ - pMinZ) / pCellSize - 0.5f)));
+    const int x1 = std::min(pWidth - 1, static_cast<int>(std::floor((aMaxX - pMinX) / pCellSize - 0.5f)));
+    const int z1 = std::min(pDepth - 1, static_cast<int>(std::floor((aMaxZ - pMinZ) / pCellSize - 0.5f)));
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+            pWalkable[Index({x, z})] = aWalkable ? 1 : 0;
+}
+
+void NavGrid::SetCell(Cell aCell, bool aWalkable)
+{
+    if (Inside(aCell))
+        pWalkable[Index(aCell)] = aWalkable ? 1 : 0;
+}
+
+bool NavGrid::Walkable(Cell aCell) const
+{
+    return Inside(aCell) && pWalkable[Index(aCell)] != 0;
+}
+
+NavGrid::Cell NavGrid::CellAt(const Vector3& aPoint) const
+{
+    return {static_cast<int>(std::floor((aPoint.x - pMinX) / pCellSize)),
+            static_cast<int>(std::floor((aPoint.z - pMinZ) / pCellSize))};
+}
+
+Vector3 NavGrid::Centre(Cell aCell) const
+{
+    return {pMinX + (static_cast<float>(aCell.x) + 0.5f) * pCellSize, 0.0f,
+            pMinZ + (static_cast<float>(aCell.z) + 0.5f) * pCellSize};
+}
+
+std::optional<NavGrid::Cell> NavGrid::NearestWalkable(Cell aCell, int aRadius) const
+{
+    if (Walkable(aCell))
+        return aCell;
+    // Rings outwards; within a ring the nearest by straight distance wins.
+    for (int r = 1; r <= aRadius; ++r)
+    {
+        std::optional<Cell> best;
+        int bestDistance = std::numeric_limits<int>::max();
+        for (int dz = -r; dz <= r; ++dz)
+            for (int dx = -r; dx <= r; ++dx)
+            {
+                if (std::max(std::abs(dx), std::abs(dz)) != r)
+                    continue;
+                const Cell c{aCell.x + dx, aCell.z + dz};
+                const int d = dx * dx + dz * dz;
+                if (Walkable(c) && d < bestDistance)
+                {
+                    best = c;
+                    bestDistance = d;
+                }
+            }
+        if (best)
+            return best;
+    }
+    return std::nullopt;
+}
+
+std::vector<NavGrid::Cell> NavGrid::FindPath(Cell aStart, Cell aGoal) const
+{
+    if (!Walkable(aStart) || !Walkable(aGoal))
+        return {};
+    constexpr float kDiagonal = 1.41421356f;
+    const size_t count = pWalkable.size();
+    std::vector<float> cost(count, std::numeric_limits<float>::infinity());
+    std::vector<int32_t> from(count, -1);
+    std::vector<uint8_t> closed(count, 0);
+    auto heuristic = [&](Cell c)
+    {
+        const float dx = static_cast<float>(std::abs(c.x - aGoal.x));
+        const float dz = static_cast<float>(std::abs(c.z - aGoal.z));
+        return std::max(dx, dz) + (kDiagonal - 1.0f) * std::min(dx, dz);
+    };
+    // Ties go to the lower cell index, so the path is the same on every run.
+    using Open = std::pair<float, int32_t>;
+    std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open;
+    const auto start = static_cast<int32_t>(Index(aStart));
+    const auto goal = static_cast<int32_t>(Index(aGoal));
+    cost[start] = 0.0f;
+    open.emplace(heuristic(aStart), start);
+    while (!open.empty())
+    {
+        const int32_t current = open.top().second;
+        open.pop();
+        if (closed[current] != 0)
+            continue;
+        closed[current] = 1;
+        if (current == goal)
+            break;
+        const Cell c{current % pWidth, current / pWidth};
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                if (dx == 0 && dz == 0)
+                    continue;
+                const Cell n{c.x + dx, c.z + dz};
+                if (!Walkable(n))
+                    continue;
+                if (dx != 0 && dz != 0 && (!Walkable({c.x + dx, c.z}) || !Walkable({c.x, c.z + dz})))
+                    continue;
+                const auto ni = static_cast<int32_t>(Index(n));
+                const float step = cost[current] + (dx != 0 && dz != 0 ? kDiagonal : 1.0f);
+                if (step < cost[ni])
+                {
+                    cost[ni] = step;
+                    from[ni] = current;
+                    open.emplace(step + heuristic(n), ni);
+                }
+            }
+    }
+    if (closed[goal] == 0)
+        return {};
+    std::vector<Cell> path;
+    for (int32_t at = goal; at != -1; at = from[at])
+        path.push_back({at % pWidth, at / pWidth});
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool NavGrid::ClearLine(const Vector3& aFrom, const Vector3& aTo) const
+{
+    const float dx = aTo.x - aFrom.x;
+    const float dz = aTo.z - aFrom.z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    // Samples a quarter cell apart, so no cell the line crosses is stepped over.
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / (pCellSize * 0.25f))));
+    for (int i = 0; i <= steps; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        if (!Walkable(CellAt({aFrom.x + dx * t, 0.0f, aFrom.z + dz * t})))
+            return false;
+    }
+    return true;
+}
+
+std::vector<Vector3> NavGrid::FindWay(const Vector3& aFrom, const Vector3& aTo) const
+{
+    const std::optional<Cell> start = NearestWalkable(CellAt(aFrom), 8);
+    const std::optional<Cell> goal = NearestWalkable(CellAt(aTo), 40);
+    if (!start || !goal)
+        return {};
+    const std::vector<Cell> cells = FindPath(*start, *goal);
+    if (cells.empty())
+        return {};
+    std::vector<Vector3> way;
+    Vector3 at = Centre(cells.front());
+    size_t i = 0;
+    while (i + 1 < cells.size())
+    {
+        // The farthest cell still in a straight open line from here.
+        size_t next = i + 1;
+        while (next + 1 < cells.size() && ClearLine(at, Centre(cells[next + 1])))
+            ++next;
+        at = Centre(cells[next]);
+        way.push_back(at);
+        i = next;
+    }
+    if (way.empty())
+        way.push_back(at);
+    return way;
+}
+
+NavGrid NavGrid::FromLevel(float aCellSize, float aClearance)
+{
+    auto boundsOf = [](SceneObject* aRoot, std::vector<Bounds>& anOut)
+    {
+        if (aRoot == nullptr)
+            return;
+        for (int i = 0; i < aRoot->ChildCount(); ++i)
+        {
+            SceneObject* child = aRoot->GetChild(i);
+            Bounds b;
+            if (child != nullptr && child->ActiveInHierarchy() &&
+                platform::Renderer::RenderBoundsOf(*child, b))
+                anOut.push_back(b);
+        }
+    };
+    std::vector<Bounds> open;
+    std::vector<Bounds> closed;
+    boundsOf(platform::FindObject("Street"), open);
+    if (open.empty())
+        if (SceneObject* ground = platform::FindObject("WorldBounds/Ground"))
+        {
+            Bounds b;
+            if (platform::Renderer::RenderBoundsOf(*ground, b))
+                open.push_back(b);
+        }
+    boundsOf(platform::FindObject("Buildings"), closed);
+
+    Bounds all;
+    bool any = false;
+    for (const Bounds& b : open)
+    {
+        if (!any)
+            all = b;
+        all.Encapsulate(b);
+        any = true;
+    }
+    if (!any)
+        return NavGrid(0.0f, 0.0f, aCellSize, aCellSize, aCellSize);
+    NavGrid grid(all.Min().x, all.Min().z, all.Max().x, all.Max().z, aCellSize);
+    for (const Bounds& b : open)
+        grid.SetArea(b.Min().x, b.Min().z, b.Max().x, b.Max().z, true);
+    for (const Bounds& b : closed)
+        grid.SetArea(b.Min().x - aClearance, b.Min().z - aClearance, b.Max().x + aClearance,
+                     b.Max().z + aClearance, false);
+    return grid;
+}
