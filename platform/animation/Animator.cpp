@@ -18,6 +18,13 @@
 namespace platform
 {
 
+DROVIK_REGISTER_RECORD(AnimatorParameterValue, void,
+                       [](auto& t)
+                       {
+                           t.Field("name", &AnimatorParameterValue::name);
+                           t.Field("value", &AnimatorParameterValue::value);
+                       });
+
 DROVIK_REGISTER_COMPONENT(Animator,
                           [](auto& t)
                           {
@@ -25,6 +32,7 @@ DROVIK_REGISTER_COMPONENT(Animator,
                               t.Field("model", &Animator::model);
                               t.Field("applyRootMotion", &Animator::applyRootMotion);
                               t.Field("speed", &Animator::speed);
+                              t.Field("startValues", &Animator::startValues);
                           });
 
 namespace
@@ -104,6 +112,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> aControll
     for (const AnimatorParameter& p : pController->parameters)
         pValues[p.name] = p.defaultValue;
     pLastSeen = pValues;
+    for (const AnimatorParameterValue& v : startValues)
+        SetFloat(v.name, v.value);
     for (size_t i = 0; i < pController->layers.size(); ++i)
     {
         const AnimatorLayer& layer = pController->layers[i];

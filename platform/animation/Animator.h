@@ -14,6 +14,16 @@
 namespace platform
 {
 
+// A parameter value an animator starts with, for scene files that pose a model without a character
+// driving it (showcases, test scenes).
+struct AnimatorParameterValue
+{
+    DROVIK_RECORD(AnimatorParameterValue)
+
+    std::string name;
+    float value = 0.0f;
+};
+
 struct AnimatorStateInfo
 {
     std::string name;
@@ -42,6 +52,7 @@ class Animator final : public Component
     std::string model;      // the model whose clips the states play ("Models/Drovik.gltf"); none: no poses
     bool applyRootMotion = false;
     float speed = 1.0f;
+    std::vector<AnimatorParameterValue> startValues; // set over the controller's defaults
 
     void SetController(std::shared_ptr<const AnimatorController> aController);
     const AnimatorController* GetController() const { return pController.get(); }
