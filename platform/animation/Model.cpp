@@ -211,6 +211,8 @@ public:
             AddNode(*model->prototype, root, std::string(), 1);
         for (size_t i = 0; i < pGltf.animations.size(); ++i)
             model->clips.push_back(MakeClip(pGltf.animations[i], i));
+        for (const auto& [key, mesh] : pMeshes)
+            model->meshes.push_back(mesh);
         return model;
     }
 
@@ -484,7 +486,6 @@ private:
         mesh->SetTriangles(std::move(triangles));
         if (mesh->Normals().empty())
             mesh->RecalculateNormals();
-        Mesh::Register(mesh->name, mesh);
         pMeshes.emplace(key, mesh);
         return mesh;
     }
@@ -697,12 +698,17 @@ std::shared_ptr<const Model> Model::Load(std::string_view aPath)
     if (!text)
         Fail(name, "cannot read the model: " + reason);
     auto model = Parse(*text, name, file->parent_path().string());
+    for (const auto& mesh : model->meshes)
+        Mesh::Register(mesh->name, mesh);
     cache.emplace(name, model);
     return model;
 }
 
 void Model::ClearCache()
 {
+    for (const auto& [name, model] : Cache())
+        for (const auto& mesh : model->meshes)
+            Mesh::Register(mesh->name, nullptr);
     Cache().clear();
 }
 

@@ -10,6 +10,7 @@
 namespace platform
 {
 
+class Mesh;
 class SceneObject;
 
 // A glTF 2.0 model (content/Models/<path>.gltf) read into an object tree: each node is an object with
@@ -30,6 +31,8 @@ public:
     // A detached root holding the model's top nodes as its children (nothing on it is in the world).
     std::unique_ptr<SceneObject> prototype;
     std::vector<std::shared_ptr<const AnimationClip>> clips;
+    // Its meshes, named "<model>#<mesh>.<primitive>"; Load makes them findable by those names.
+    std::vector<std::shared_ptr<const Mesh>> meshes;
 
     const AnimationClip* FindClip(std::string_view aName) const;
 
