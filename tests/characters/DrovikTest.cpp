@@ -556,6 +556,20 @@ TEST_F(DrovikWorld, ChangeSkinPutsTheOutfitOnTheBodyOrLeavesItWhenMissing)
     EXPECT_EQ(body->GetMaterial()->mainTexture, tommy);
     player->ChangeSkin("SkinBruce");
     EXPECT_NE(body->GetMaterial()->mainTexture, tommy);
+    // Every part of the model wears it through one material, which keeps them drawn together; the gun in
+    // hand keeps its own.
+    for (platform::Renderer* r : player->GetSceneObject()->GetComponentsInChildren<platform::Renderer>(true))
+    {
+        const auto material = r->GetSharedMaterial();
+        if (r->material.rfind("Models/Drovik.gltf#", 0) == 0)
+        {
+            EXPECT_EQ(material, body->GetSharedMaterial()) << r->GetName();
+        }
+        else if (material != nullptr)
+        {
+            EXPECT_NE(material->mainTexture, body->GetSharedMaterial()->mainTexture) << r->GetName();
+        }
+    }
 }
 
 TEST_F(DrovikWorld, TheJetpackLiftsWhileJumpIsHeldNeverFasterThan15)

@@ -210,7 +210,7 @@ class Character:
             self.part("Spine1", "Shirt", "Shirt", "gear",
                       box(0.10 * s * b, 0.24 * s, 0.02 * s, (0, 0.16 * s, 0.12 * s * b + 0.005)))
         if "collar" in ex:
-            self.part("Spine1", "Collar", "Collar", "legs",
+            self.part("Spine1", "Collar", "Collar", "collar",
                       box(0.22 * s * b, 0.05 * s, 0.18 * s * b, (0, 0.30 * s, 0)))
         for side, x in (("L", -1.0), ("R", 1.0)):
             self.part(side + " UpperArm", side + " Sleeve", "UpperArm", "sleeves",
@@ -446,13 +446,19 @@ def rounded(values):
     return [round(float(v), 6) for v in values]
 
 
+# Rows of the player's outfit textures (32 x 64, from the top; tools/skingen): every part reads the middle of
+# the band of its role, so an outfit put on the body recolours hair, skin, shirt, trousers and shoes.
+SKIN_BANDS = {"hair": 3, "skin": 10, "collar": 15, "torso": 24, "sleeves": 24, "dark": 33, "legs": 46,
+              "shoes": 61, "gear": 24, "metal": 33}
+
+
 def write_model(c, folder):
     w = Writer()
     nodes, meshes, materials = [], [], []
     material_index = {}
     mesh_index = {}
     sp = c.spec
-    palette = {"skin": sp["skin"], "hair": sp["hair"], "torso": sp["torso"], "sleeves": sp["sleeves"],
+    palette = {"collar": sp["legs"], "skin": sp["skin"], "hair": sp["hair"], "torso": sp["torso"], "sleeves": sp["sleeves"],
                "legs": sp["legs"], "shoes": sp["shoes"], "gear": sp["gear"] or (0.2, 0.2, 0.2),
                "dark": (0.04, 0.04, 0.05), "metal": (0.16, 0.17, 0.19)}
 
@@ -476,8 +482,12 @@ def write_model(c, folder):
                 indices += [tris[i], tris[i + 2], tris[i + 1]]
             pos = w.floats(positions, "VEC3", bounds=True, target=34962)
             nor = w.floats(normals, "VEC3", target=34962)
+            band = (SKIN_BANDS[mat] + 0.5) / 64.0
+            uv = w.add("f", [v for _ in positions for v in (0.25, round(band, 6))], len(positions), "VEC2", 5126,
+                       target=34962)
             ind = w.add("H", indices, len(indices), "SCALAR", 5123, target=34963)
-            meshes.append({"name": key, "primitives": [{"attributes": {"POSITION": pos, "NORMAL": nor},
+            meshes.append({"name": key, "primitives": [{"attributes": {"POSITION": pos, "NORMAL": nor,
+                                                                       "TEXCOORD_0": uv},
                                                         "indices": ind, "material": material(mat)}]})
             mesh_index[(key, mat)] = len(meshes) - 1
         return mesh_index[(key, mat)]
