@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform
@@ -33,17 +34,17 @@ struct AnimatorStateInfo
     bool loop = false;
 };
 
-// Plays an animation controller on its object: parameters, one current state per layer, layer weights,
-// events sent by method name, and root motion. Advanced once per frame after the timed routines, in
-// scaled time.
 class Model;
 class Transform;
 struct AnimationClip;
 
-// Each step also samples the clips of the current states onto the hierarchy below the object: a layer's
-// state plays its clip (or blends several by two float parameters), cross-fading from the state before
-// for the new state's fade time; a layer above the first overrides, by its weight, the values its clips
-// animate. Clips come from the model named by `model`; their tracks name objects by path below this one.
+// Plays an animation controller on its object: parameters, one current state per layer, layer weights,
+// events sent by method name, and root motion. Advanced once per frame after the timed routines, in
+// scaled time. Each step also samples the clips of the current states onto the hierarchy below the object: a
+// layer's state plays its clip (or blends several by two float parameters), cross-fading from the state
+// before for the new state's fade time; a layer above the first overrides, by its weight, the values its
+// clips animate. Clips come from the model named by `model`; their tracks name objects by path below this
+// one.
 class Animator final : public Component
 {
     DROVIK_COMPONENT(Animator, Component)
