@@ -26,6 +26,7 @@ public:
     void SetWeaponActive(bool aState) override { pWeapon->SetWeaponActive(aState); }
     void ResetWeapon(bool aState) override { pWeapon->ResetWeapon(aState); }
     void Destroy() override { pWeapon->Destroy(); }
+    void DoubleRateOfFire() override { pWeapon->DoubleRateOfFire(); }
     platform::Vector3 BulletOrigin() const override { return pWeapon->BulletOrigin(); }
     platform::Vector3 BulletDirection() const override { return pWeapon->BulletDirection(); }
 

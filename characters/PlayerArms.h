@@ -31,6 +31,8 @@ public:
     virtual void SetWeaponActive(bool aState) = 0;
     // Refill: true sets the ammunition to the configured amount, false adds that much.
     virtual void ResetWeapon(bool aState) = 0;
+    // Twice the configured rate of fire from now on (the development shortcut).
+    virtual void DoubleRateOfFire() = 0;
     // Drops the gun from the hand.
     virtual void Destroy() = 0;
     virtual platform::Vector3 BulletOrigin() const = 0;

@@ -1,9 +1,11 @@
 #include "missions/CheatManager.h"
 
 #include "characters/Drovik.h"
+#include "characters/PlayerArms.h"
 #include "core/AudioManager.h"
 #include "core/Data.h"
 #include "core/GameData.h"
+#include "core/GenericFunctionsScript.h"
 #include "core/Scripts.h"
 #include "interface/InterfaceScript.h"
 #include "interface/MissionSelectPanel.h"
@@ -12,12 +14,16 @@
 #include "missions/MissionManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Canvas.h"
 
 using platform::Input;
 using platform::KeyCode;
 using platform::Log;
+using platform::SceneObject;
 
 namespace
 {
@@ -141,13 +147,15 @@ void CheatManager::GameKeys()
     if (Input::GetKeyUp(KeyCode::R))
     {
         Log::Info("[CheatManager] R - Double rate of fire");
-        // The player's weapon in hand gets rof = sourceRof * 0.5 here once weapons exist.
+        // The weapon in hand only; the guns in the other slots keep their rate.
+        if (Drovik* player = Scripts::drovik.Get(); player != nullptr && player->weapon != nullptr)
+            player->weapon->DoubleRateOfFire();
     }
     if (Input::GetKeyUp(KeyCode::O))
     {
         Log::Info("[CheatManager] O - Oh my! Where is the Drovik?");
-        // The player character's skinned mesh "Drovik" and its child "Drovik Bip" are toggled here once the
-        // player character exists.
+        if (Drovik* player = Scripts::drovik.Get())
+            TogglePlayerBody(player->GetSceneObject());
     }
     if (Input::GetKeyUp(KeyCode::Keypad0))
         DropPickUp("HealthBig");
@@ -175,8 +183,37 @@ void CheatManager::GameKeys()
             DropPickUp(kDrops[i]);
 }
 
-void CheatManager::DropPickUp(const std::string&)
+void CheatManager::TogglePlayerBody(SceneObject* aPlayer)
 {
-    // PickUpManager::AddPickUp(kind, point, true) at the player character's position + forward * 5 (the
-    // world origin when it is dead) plugs in here once the pick-ups and the player character exist.
+    if (aPlayer == nullptr)
+        return;
+    if (SceneObject* body = GenericFunctionsScript::FindChildSimple(aPlayer, "Drovik"))
+    {
+        platform::Renderer* mesh = body->GetComponentInChildren<platform::SkinnedMeshRenderer>(true);
+        // Stand-in models draw the body with a plain mesh renderer.
+        if (mesh == nullptr)
+            mesh = body->GetComponent<platform::Renderer>();
+        if (mesh != nullptr)
+            mesh->SetEnabled(!mesh->IsEnabled());
+    }
+    if (SceneObject* skeleton = GenericFunctionsScript::FindChildSimple(aPlayer, "Drovik Bip"))
+        skeleton->SetActive(!skeleton->ActiveSelf());
+}
+
+platform::Vector3 CheatManager::DropPoint()
+{
+    const Drovik* player = Scripts::drovik.Get();
+    if (player == nullptr || player->IsDead())
+        return platform::Vector3::zero;
+    const platform::Transform* transform = player->GetTransform();
+    return transform->GetPosition() + transform->Forward() * 5.0f;
+}
+
+void CheatManager::DropPickUp(const std::string& aKind)
+{
+    const platform::Vector3 point = DropPoint();
+    // The one call still missing, made here once the pick-ups exist: PickUpManager::AddPickUp(aKind, point,
+    // true), which creates the pick-up falling at the point.
+    static_cast<void>(aKind);
+    static_cast<void>(point);
 }

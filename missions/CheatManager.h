@@ -1,6 +1,13 @@
 #pragma once
 
+#include "platform/core/Vector3.h"
+
 #include <string>
+
+namespace platform
+{
+class SceneObject;
+}
 
 // Development shortcuts, active while cheats are on (Data::cheats): switched on by the globals document or
 // by typing the cheat text in the menus and pressing Enter. A plain object made at start-up; the level
@@ -12,6 +19,12 @@ public:
 
     // Puts cheats on, as the typed cheat text does.
     static void EnableCheats();
+    // Where a dropped pick-up appears: 5 units in front of the player character, or the world origin when
+    // he is dead or absent.
+    static platform::Vector3 DropPoint();
+    // Hides or shows the player's body: the mesh of his child "Drovik" and his skeleton "Drovik Bip" (with
+    // what it holds).
+    static void TogglePlayerBody(platform::SceneObject* aPlayer);
 
 private:
     void TypeCheatText();

@@ -2,6 +2,7 @@
 
 #include "core/Data.h"
 #include "core/GenericFunctionsScript.h"
+#include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "weapons/AreaDamage.h"
@@ -10,6 +11,8 @@
 #include "weapons/ExplosionManager.h"
 #include "weapons/HitData.h"
 #include "weapons/ProjectileData.h"
+
+#include <fmt/format.h>
 
 using platform::SceneObject;
 
@@ -61,16 +64,27 @@ void AreaDamageManager::AreaDamage(const ProjectileData& aProjectileData, const 
     if (object == nullptr)
         return;
     const std::string layer = platform::LayerMask::LayerToName(object->layer);
+    auto logHit = [&](const SceneObject& aStruck)
+    {
+        platform::Log::Info(fmt::format("[AreaDamageManager] Hit {} on {}: {:g} damage", aStruck.name, layer,
+                                        aProjectileData.damage));
+    };
     if (layer == "Drovik" || layer == "Enemies")
     {
         // Any object on these layers, not only the player's root: a thrower is hurt by his own blast.
         if (auto* character = object->GetComponent<CharacterDamageReceiver>())
+        {
             character->Damage(aProjectileData, aHitData);
+            logHit(*object);
+        }
     }
     else if (layer == "Buildings" || layer == "Destructibles")
     {
         if (auto* destructible = object->GetComponent<DestructibleDamageReceiver>())
+        {
             destructible->Damage(aProjectileData, aHitData);
+            logHit(*object);
+        }
     }
     else if (layer == "Vehicles")
     {
@@ -84,6 +98,7 @@ void AreaDamageManager::AreaDamage(const ProjectileData& aProjectileData, const 
             if (auto* vehicle = current->GetComponent<VehicleDamageReceiver>())
             {
                 vehicle->Damage(aProjectileData, aHitData);
+                logHit(*current);
                 return;
             }
         }

@@ -9,6 +9,7 @@
 #include "core/Loader.h"
 #include "core/PoolManager.h"
 #include "core/Scripts.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fmt/format.h>
 
 using platform::SceneObject;
 
@@ -72,6 +74,8 @@ SceneObject* ExplosionManager::AddExplosion(const std::string& anExplosion,
         SpawnEffect(data.templateName, data.sound, aPosition, aDelete, explosionHolder.Get());
     if (effect == nullptr)
         return nullptr;
+    platform::Log::Info(fmt::format("[ExplosionManager] {} at ({:.1f}, {:.1f}, {:.1f})", anExplosion,
+                                    aPosition.x, aPosition.y, aPosition.z));
     if (data.shake > 0.0f)
         if (SceneObject* camera = CameraManager::activeCamera.Get())
             if (CameraData* cameraData = CameraManager::ActiveCameraData())

@@ -5,6 +5,7 @@
 #include "core/GenericFunctionsScript.h"
 #include "core/Loader.h"
 #include "core/PoolManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -16,6 +17,7 @@
 #include "weapons/ProjectileData.h"
 
 #include <array>
+#include <fmt/format.h>
 #include <utility>
 
 using platform::SceneObject;
@@ -25,8 +27,9 @@ platform::Ref<SceneObject> ProjectileManager::projectileHolder;
 
 namespace
 {
-// Flight behaviour class by projectile type.
-constexpr std::array<std::pair<const char*, const char*>, 16> kBehaviours{{
+// Flight behaviour class by projectile type. The heavy tank's launcher grenade is a lobbed shell: without a
+// flight it would sit where it was made, never ending and never going back.
+constexpr std::array<std::pair<const char*, const char*>, 17> kBehaviours{{
     {"DefaultBullet", "DefaultBullet"},
     {"FiftyCaliber", "DefaultBullet"},
     {"EnemyBullet", "DefaultBullet"},
@@ -41,9 +44,21 @@ constexpr std::array<std::pair<const char*, const char*>, 16> kBehaviours{{
     {"TankShell", "Rocket"},
     {"ApacheRocket", "ApacheRocket"},
     {"Shell", "Shell"},
+    {"GrenadeShell", "Shell"},
     {"Bomb", "Bomb"},
     {"Grenade", "Grenade"},
 }};
+
+// One line per hit that did something, naming what was struck.
+void LogHit(const SceneObject& anObject, const std::string& aLayer, const std::string& aWhat)
+{
+    platform::Log::Info(fmt::format("[ProjectileManager] Hit {} on {}: {}", anObject.name, aLayer, aWhat));
+}
+
+std::string DamageText(float aDamage)
+{
+    return fmt::format("{:g} damage", aDamage);
+}
 } // namespace
 
 void ProjectileManager::pClear()
@@ -147,6 +162,7 @@ void ProjectileManager::ProjectileDamage(const ProjectileData& aProjectileData, 
         if (character == nullptr)
             return;
         character->Damage(aProjectileData, aHitData);
+        LogHit(*object, layer, DamageText(aProjectileData.damage));
         ImpactManager::AddImpact(GameData::mobile ? std::string("EnemyHitLQ")
                                                   : character->GetImpactType(aProjectileData.damage),
                                  aHitData);
@@ -158,6 +174,7 @@ void ProjectileManager::ProjectileDamage(const ProjectileData& aProjectileData, 
         if (vehicle == nullptr)
             return;
         vehicle->Damage(aProjectileData, aHitData);
+        LogHit(*owner, layer, DamageText(aProjectileData.damage));
         ImpactManager::AddImpact(vehicle->GetImpact(), aHitData);
     }
     else if (layer == "Buildings" || layer == "Destructibles")
@@ -166,10 +183,14 @@ void ProjectileManager::ProjectileDamage(const ProjectileData& aProjectileData, 
         if (destructible == nullptr)
             return;
         destructible->Damage(aProjectileData, aHitData);
+        LogHit(*object, layer, DamageText(aProjectileData.damage));
         ImpactManager::AddImpact(destructible->GetImpact(), aHitData);
     }
     else if (layer == "Default")
+    {
+        LogHit(*object, layer, "RicochetConcrete");
         ImpactManager::AddImpact("RicochetConcrete", aHitData);
+    }
 }
 
 HitData ProjectileManager::RayCastHitToHitData(const platform::RaycastHit& aRayCastHit)

@@ -155,6 +155,17 @@ void Weapon::ResetWeapon(bool aState)
     ammo = aState ? refill : ammo + refill;
 }
 
+void Weapon::DoubleRateOfFire()
+{
+    if (weaponData == nullptr)
+        return;
+    const float configured = weaponData->At("Rof").f();
+    const DicEntry* burstRofEntry = weaponData->Find("BurstRof");
+    sourceRof = configured * 0.5f;
+    burstRof = (burstRofEntry != nullptr ? burstRofEntry->f() : configured) * 0.5f;
+    rof = std::min(rof, burstFire ? burstRof : sourceRof);
+}
+
 Vector3 Weapon::BulletOrigin() const
 {
     if (SceneObject* muzzle = muzzleObject.Get())

@@ -89,6 +89,10 @@ public:
     void SetWeaponActive(bool aState);
     // Refill: true sets the ammunition to the entry's "Ammo", false adds that much.
     void ResetWeapon(bool aState);
+    // Twice the configured rate of fire from now on: the rests between shots (and between the shots of a
+    // burst) are half the entry's; the count-down under way is cut to the new rest. Doing it again keeps
+    // it at twice, not four times.
+    void DoubleRateOfFire();
     // The muzzle's world position and forward; without a muzzle marker, the gun's (or the carrier's).
     platform::Vector3 BulletOrigin() const;
     platform::Vector3 BulletDirection() const;

@@ -54,6 +54,7 @@ struct TestWeaponLog
     int deactivations = 0; // SetWeaponActive(false)
     int refills = 0;
     int drops = 0;
+    int doubledRates = 0;
 };
 
 class TestWeapon final : public PlayerWeapon
@@ -74,6 +75,7 @@ public:
     void SetWeaponActive(bool aState) override { ++(aState ? log.activations : log.deactivations); }
     void ResetWeapon(bool) override { ++log.refills; }
     void Destroy() override { ++log.drops; }
+    void DoubleRateOfFire() override { ++log.doubledRates; }
     Vector3 BulletOrigin() const override { return Vector3::zero; }
     Vector3 BulletDirection() const override { return Vector3::forward; }
 

@@ -1,10 +1,14 @@
+#include "characters/Drovik.h"
 #include "core/GameData.h"
 #include "core/Scripts.h"
 #include "missions/CheatManager.h"
 #include "missions/MedalsManager.h"
 #include "missions/MissionManager.h"
 #include "missions/ShopItemManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/Preferences.h"
 #include "tests/missions/MissionTestSupport.h"
 
@@ -176,4 +180,72 @@ TEST_F(RewardsTest, GameKeysActInTheLevelInTableOrder)
     Data::cheats = false;
     Type(GameData::cheatText + "\n");
     EXPECT_FALSE(Data::cheats);
+}
+
+TEST_F(RewardsTest, RDoublesTheRateOfTheGunInHandOnlyAndOHidesAndShowsThePlayersBody)
+{
+    Data::cheats = true;
+    Data::scene = "Level";
+    GameData::boughtShopItems = {"ShopItem14"}; // the rifle, taken in hand at the start
+    Play(1);
+    Drovik* player = Scripts::drovik.Get();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->currentWeapon, "AK47");
+    auto shotsInASecond = [&]
+    {
+        const int before = player->shotsFired;
+        Input::Queue(InputEvent::KeyChange(KeyCode::LeftControl, true));
+        world.Simulate(1.0f);
+        Input::Queue(InputEvent::KeyChange(KeyCode::LeftControl, false));
+        world.Step();
+        return player->shotsFired - before;
+    };
+    Tap({KeyCode::Q});
+    ASSERT_EQ(player->currentWeapon, "DesertEagle");
+    const int pistol = shotsInASecond();
+    Tap({KeyCode::E});
+    ASSERT_EQ(player->currentWeapon, "AK47");
+    const int rifle = shotsInASecond();
+    EXPECT_GE(rifle, 8) << "a shot every 0.1 s, on whole frames";
+
+    // Pressed twice: twice the rate (frames round the rests up), not four times.
+    Tap({KeyCode::R});
+    Tap({KeyCode::R});
+    EXPECT_EQ(Count("[CheatManager] R - Double rate of fire"), 2);
+    const int doubled = shotsInASecond();
+    EXPECT_GE(doubled, rifle * 3 / 2);
+    EXPECT_LT(doubled, rifle * 3);
+    Tap({KeyCode::Q});
+    EXPECT_EQ(shotsInASecond(), pistol) << "the gun in the other slot keeps its rate";
+
+    platform::SceneObject* root = player->GetSceneObject();
+    platform::SceneObject* body = root->FindChild("Drovik");
+    platform::SceneObject* skeleton = root->FindChild("Drovik Bip");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(skeleton, nullptr);
+    auto* mesh = body->GetComponent<platform::Renderer>();
+    ASSERT_NE(mesh, nullptr);
+    Tap({KeyCode::O});
+    EXPECT_TRUE(world.Log().Contains("[CheatManager] O - Oh my! Where is the Drovik?"));
+    EXPECT_FALSE(mesh->IsEnabled());
+    EXPECT_FALSE(skeleton->ActiveSelf());
+    EXPECT_TRUE(root->ActiveSelf()) << "only the body goes; the player stays in play";
+    Tap({KeyCode::O});
+    EXPECT_TRUE(mesh->IsEnabled());
+    EXPECT_TRUE(skeleton->ActiveSelf());
+}
+
+TEST_F(RewardsTest, PickUpsAreDroppedFiveUnitsInFrontOfThePlayerOrAtTheOriginWithoutHim)
+{
+    EXPECT_EQ(CheatManager::DropPoint(), platform::Vector3::zero);
+    Data::scene = "Level";
+    Play(1);
+    Drovik* player = Scripts::drovik.Get();
+    ASSERT_NE(player, nullptr);
+    const platform::Transform* transform = player->GetTransform();
+    EXPECT_LT(platform::Vector3::Distance(CheatManager::DropPoint(),
+                                          transform->GetPosition() + transform->Forward() * 5.0f),
+              1e-4f);
+    player->characterData.playerDead = true;
+    EXPECT_EQ(CheatManager::DropPoint(), platform::Vector3::zero);
 }

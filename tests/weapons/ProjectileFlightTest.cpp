@@ -149,27 +149,34 @@ TEST_F(ProjectileFlightTest, ARocketDetonatesPastItsClosestApproachAndOneWithout
 
 TEST_F(ProjectileFlightTest, AShellFallsUnderGravityAndDetonatesOnTheGround)
 {
-    platform::Physics::SetGravity({0, -9.81f, 0});
-    Block("Ground", "Default", {0, -0.5f, 0}, {400, 1, 400});
-    SceneObject* aim = Block("AimPoint", "Ignore Raycast", {0, 0, 40}, {0.1f, 0.1f, 0.1f});
-    ProjectileManager::AddProjectile("Shell", {0, 2, 0}, Vector3::forward, HitData(), aim);
-    SceneObject* shell = InFlight();
-    ASSERT_NE(shell, nullptr);
-    auto* body = shell->GetComponent<platform::Rigidbody>();
-    ASSERT_NE(body, nullptr);
-    world.Step(2);
-    const Vector3 v0 = body->GetVelocity();
-    EXPECT_GT(v0.y, 5.0f) << "lobbed upward";
-    EXPECT_NEAR(v0.y, Vector3(v0.x, 0, v0.z).Magnitude(), 1.0f) << "at about 45 degrees";
-    world.Simulate(0.5f);
-    const Vector3 v1 = body->GetVelocity();
-    EXPECT_NEAR(v1.y - v0.y, -9.81f * 0.5f, 0.5f) << "gravity alone slows its climb";
-    EXPECT_NEAR(v1.x, v0.x, 0.05f);
-    EXPECT_NEAR(v1.z, v0.z, 0.05f);
+    // The heavy tank's launcher grenade flies as a shell too; only the shell's model is pooled.
+    for (const char* type : {"Shell", "GrenadeShell"})
+    {
+        SCOPED_TRACE(type);
+        Restart();
+        platform::Physics::SetGravity({0, -9.81f, 0});
+        Block("Ground", "Default", {0, -0.5f, 0}, {400, 1, 400});
+        SceneObject* aim = Block("AimPoint", "Ignore Raycast", {0, 0, 40}, {0.1f, 0.1f, 0.1f});
+        ProjectileManager::AddProjectile(type, {0, 2, 0}, Vector3::forward, HitData(), aim);
+        SceneObject* shell = InFlight();
+        ASSERT_NE(shell, nullptr);
+        auto* body = shell->GetComponent<platform::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        world.Step(2);
+        const Vector3 v0 = body->GetVelocity();
+        EXPECT_GT(v0.y, 5.0f) << "lobbed upward";
+        EXPECT_NEAR(v0.y, Vector3(v0.x, 0, v0.z).Magnitude(), 1.0f) << "at about 45 degrees";
+        world.Simulate(0.5f);
+        const Vector3 v1 = body->GetVelocity();
+        EXPECT_NEAR(v1.y - v0.y, -9.81f * 0.5f, 0.5f) << "gravity alone slows its climb";
+        EXPECT_NEAR(v1.x, v0.x, 0.05f);
+        EXPECT_NEAR(v1.z, v0.z, 0.05f);
 
-    platform::Ref<SceneObject> shellRef(shell);
-    for (int i = 0; i < 600 && shell->ActiveInHierarchy() && shellRef; ++i)
-        world.Step();
-    EXPECT_EQ(AreaDamageManager::areaDamageCounter, 1) << "it detonated on the ground";
-    EXPECT_EQ(InUse("Grenade"), 0) << "its pooled model went back";
+        platform::Ref<SceneObject> shellRef(shell);
+        for (int i = 0; i < 600 && shellRef && shell->ActiveInHierarchy(); ++i)
+            world.Step();
+        EXPECT_EQ(AreaDamageManager::areaDamageCounter, 1) << "it detonated on the ground";
+        EXPECT_EQ(InUse("Grenade"), 0) << "a pooled model went back";
+        EXPECT_TRUE(!shellRef || !shell->ActiveInHierarchy()) << "it ended";
+    }
 }

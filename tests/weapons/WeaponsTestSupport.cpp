@@ -109,6 +109,7 @@ Projectiles_Begin
     Missile [#templateName:Missile, #speed:40.0, #damage:0.0, #strength:10.0, #lifetime:5.0]
     RpgRocket [#templateName:RpgRocket, #speed:50.0, #damage:0.0, #strength:10.0, #lifetime:2.0, #explosion:DefaultSmall, #areaDamage:Small]
     Shell [#templateName:Grenade, #speed:40.0, #damage:0.0, #strength:8.0, #lifetime:6.0]
+    GrenadeShell [#templateName:GrenadeShell, #speed:30.0, #damage:0.0, #strength:8.0, #lifetime:6.0]
     AreaDamage [#templateName:None, #speed:0.0, #damage:10.0, #strength:5.0, #lifetime:0.3]
     Grenade [#templateName:Grenade, #speed:20.0, #damage:0.0, #strength:10.0, #lifetime:3.0]
 Projectiles_End
