@@ -683,12 +683,16 @@ void Drovik::ChangeSkin(const std::string& aSkinName)
 {
     std::shared_ptr<platform::Texture2D> texture =
         Loader::LoadTexture("Drovik/Drovik" + aSkinName + "_Texture");
-    // The model's rigid parts read their colours from the bands of an outfit texture: the skin goes on
-    // all of them (not on the gun in hand), through one material they share.
+    // The model's rigid parts under its skeleton (the second child) read their colours from the bands of
+    // an outfit texture: the skin goes on all of them (not on the gun in hand), through one material they
+    // share.
     std::vector<platform::Renderer*> parts;
-    for (platform::Renderer* r : GetSceneObject()->GetComponentsInChildren<platform::Renderer>(true))
-        if (r->material.rfind("Models/", 0) == 0)
-            parts.push_back(r);
+    const SceneObject* skeleton =
+        GetSceneObject()->ChildCount() > 1 ? GetSceneObject()->GetChild(1) : nullptr;
+    if (skeleton != nullptr)
+        for (platform::Renderer* r : skeleton->GetComponentsInChildren<platform::Renderer>(true))
+            if (r->material.rfind("Models/", 0) == 0)
+                parts.push_back(r);
     if (texture != nullptr && !parts.empty())
     {
         const std::string& model = parts.front()->material;

@@ -97,6 +97,22 @@ def box(w, h, d, center=(0.0, 0.0, 0.0), top=None):
     return {"vertices": vertices, "normals": normals, "triangles": triangles}
 
 
+def disc(radius, sides, height=0.0):
+    """A flat polygon facing up, centred on the origin."""
+    vertices = [(0.0, height, 0.0)]
+    for i in range(sides):
+        a = 2.0 * math.pi * i / sides
+        vertices.append((radius * math.sin(a), height, radius * math.cos(a)))
+    triangles = []
+    for i in range(sides):
+        triangles += [0, 1 + i, 1 + (i + 1) % sides]
+    a, b, c = vertices[0], vertices[1], vertices[2]
+    u = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
+    v = (c[0] - a[0], c[1] - a[1], c[2] - a[2])
+    assert u[2] * v[0] - u[0] * v[2] > 0.0, "the disc faces down"
+    return {"vertices": vertices, "normals": [(0.0, 1.0, 0.0)] * len(vertices), "triangles": triangles}
+
+
 # --- characters ----------------------------------------------------------------------------------------
 
 # Rest frames that are not the character's own: the upper spine's forward is the character's left, so
@@ -449,7 +465,8 @@ def rounded(values):
 # Rows of the player's outfit textures (32 x 64, from the top; tools/skingen): every part reads the middle of
 # the band of its role, so an outfit put on the body recolours hair, skin, shirt, trousers and shoes.
 SKIN_BANDS = {"hair": 3, "skin": 10, "collar": 15, "torso": 24, "sleeves": 24, "dark": 33, "legs": 46,
-              "shoes": 61, "gear": 24, "metal": 33}
+              "shoes": 61, "gear": 24, "metal": 33,
+              "shadow": 33}
 
 
 def write_model(c, folder):
@@ -460,14 +477,19 @@ def write_model(c, folder):
     sp = c.spec
     palette = {"collar": sp["legs"], "skin": sp["skin"], "hair": sp["hair"], "torso": sp["torso"], "sleeves": sp["sleeves"],
                "legs": sp["legs"], "shoes": sp["shoes"], "gear": sp["gear"] or (0.2, 0.2, 0.2),
-               "dark": (0.04, 0.04, 0.05), "metal": (0.16, 0.17, 0.19)}
+               "dark": (0.04, 0.04, 0.05), "metal": (0.16, 0.17, 0.19), "shadow": (0.0, 0.0, 0.0, 0.35)}
 
     def material(key):
         if key not in material_index:
-            r, g, b = palette[key]
-            materials.append({"name": key.capitalize(),
-                              "pbrMetallicRoughness": {"baseColorFactor": rounded((r, g, b, 1.0)),
-                                                       "metallicFactor": 0.0, "roughnessFactor": 0.9}})
+            r, g, b = palette[key][:3]
+            alpha = palette[key][3] if len(palette[key]) > 3 else 1.0
+            entry = {"name": key.capitalize(),
+                     "pbrMetallicRoughness": {"baseColorFactor": rounded((r, g, b, alpha)),
+                                              "metallicFactor": 0.0, "roughnessFactor": 0.9}}
+            if alpha < 1.0:
+                entry["alphaMode"] = "BLEND"
+                entry["extensions"] = {"KHR_materials_unlit": {}}
+            materials.append(entry)
             material_index[key] = len(materials) - 1
         return material_index[key]
 
@@ -507,7 +529,8 @@ def write_model(c, folder):
         nodes[parent].setdefault("children", []).append(index)
 
     prefix = c.kind + " "
-    body = node(c.kind)  # the first child: the body group the cheats hide
+    # The first child: the body, a soft blob of shadow on the ground (the parts hang under the skeleton).
+    body = node(c.kind, mesh_id=mesh("Shadow", disc(0.45 * c.s * c.b, 12, 0.01), "shadow"))
     bone_nodes = {}
     for name in c.order:
         position, rotation = c.local_rest(name)
@@ -572,6 +595,7 @@ def write_model(c, folder):
         "meshes": meshes,
         "materials": materials,
         "animations": animations,
+        "extensionsUsed": ["KHR_materials_unlit"],
         "accessors": w.accessors,
         "bufferViews": w.views,
         "buffers": [{"byteLength": len(w.data),
