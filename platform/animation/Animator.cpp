@@ -449,10 +449,21 @@ void Animator::AddClip(const AnimationClip& aClip, float aTime, float aWeight)
 void Animator::AddState(const AnimatorState& aState, float aTime, float aWeight)
 {
     const float normalized = aState.length > 0.0f ? Mathf::Clamp01(aTime / aState.length) : 0.0f;
+    auto find = [this](const std::string& aName)
+    {
+        const AnimationClip* clip = FindClip(aName);
+        if (clip == nullptr && std::find(pWarned.begin(), pWarned.end(), "clip " + aName) == pWarned.end())
+        {
+            // Once per name: a model without the clip leaves the state without a pose, not the game.
+            pWarned.push_back("clip " + aName);
+            Log::Warning(
+                fmt::format("[Animator] No clip \"{}\" in \"{}\" for \"{}\"", aName, model, GetName()));
+        }
+        return clip;
+    };
     if (aState.blend.empty())
     {
-        const AnimationClip* clip = FindClip(aState.clip.empty() ? aState.name : aState.clip);
-        if (clip != nullptr)
+        if (const AnimationClip* clip = find(aState.clip.empty() ? aState.name : aState.clip))
             AddClip(*clip, normalized * clip->length, aWeight);
         return;
     }
@@ -484,7 +495,7 @@ void Animator::AddState(const AnimatorState& aState, float aTime, float aWeight)
     }
     for (size_t i = 0; i < aState.blend.size(); ++i)
         if (weights[i] > 0.0f)
-            if (const AnimationClip* clip = FindClip(aState.blend[i].clip))
+            if (const AnimationClip* clip = find(aState.blend[i].clip))
                 AddClip(*clip, normalized * clip->length, aWeight * weights[i] / total);
 }
 

@@ -145,3 +145,12 @@ TEST_F(AnimatorClipTest, AnUpperLayerOverridesWhatItAnimatesByItsWeight)
     world.Step();
     EXPECT_NEAR(ArmX(), 0.6f, 1e-3f) << "at weight 0 the base alone";
 }
+
+TEST_F(AnimatorClipTest, AStateWhoseClipIsMissingHoldsThePoseAndWarnsOnce)
+{
+    Build(R"({"layers": [{"states": [{"name": "Dance", "loop": true}]}]})");
+    arm->GetTransform()->localPosition = Vector3(7.0f, 0.0f, 0.0f);
+    world.Step(5);
+    EXPECT_FLOAT_EQ(ArmX(), 7.0f);
+    EXPECT_EQ(world.Log().Count("[Animator] No clip \"Dance\" in \"\" for \"Walker\""), 1);
+}
