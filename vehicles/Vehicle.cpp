@@ -8,6 +8,8 @@
 #include "core/GenericFunctionsScript.h"
 #include "core/Loader.h"
 #include "core/SceneObjectExtensions.h"
+#include "core/Scripts.h"
+#include "interface/InterfaceScript.h"
 #include "missions/MissionManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quaternion.h"
@@ -201,7 +203,8 @@ void Vehicle::Relocate()
     }
     speed = Vector3::zero;
     platform::Log::Info("[Vehicle] Relocate() " + GetSceneObject()->name);
-    // The interface controller plays the fade "FadeWhiteFlash" here (InterfaceScript::Fade) once it exists.
+    if (InterfaceScript* interface = Scripts::interfaceScript.Get())
+        interface->Fade("FadeWhiteFlash");
 }
 
 bool Vehicle::EnterVehicle(VehicleManager::CONTROLLER aController, SceneObject* aDriver,

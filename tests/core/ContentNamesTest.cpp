@@ -482,11 +482,8 @@ const std::set<std::string> kPending = {
     "PickUpSkinSonnyHeaderText",
     "PickUpSkinArnoldHeaderText",
     "PickUpSkinBruceHeaderText",
-    // Cars, the jet and the heavy tank: their effects and materials.
-    "Effects/CarDriftSmoke_Prefab",
+    // The jet: its trail.
     "Effects/F22Trail_Prefab",
-    "Effects/Skidmarks_Material",
-    "Vehicles/MammothTankTrack_Material",
     // The shop panel: its buy button and the items' texts.
     "BuyButton",
     "ShopItem1HeaderText",

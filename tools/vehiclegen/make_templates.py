@@ -42,13 +42,23 @@ def anchor(name, position, children=None):
 
 TIRE = None
 GLASS = None
+HUB = None
+LIGHT = None
+TAIL = None
+BUMPER = None
 
 
 def wheels(model, radius, width, half_track, front_z, back_zs):
     out = []
+    # The wheel object is an unrotated pivot (the code turns and spins it); the tyre and hub lie on their
+    # side below it.
     def wheel(suffix, x, z):
-        return part(model + "Wheel" + suffix, "Cylinder", TIRE, [x, radius, z], [2 * radius, width / 2, 2 * radius],
-                    rotation=[0, 0, 90])
+        name = model + "Wheel" + suffix
+        return anchor(name, [x, radius, z], children=[
+            part(name + "Tyre", "Cylinder", TIRE, [0, 0, 0], [2 * radius, width / 2, 2 * radius], rotation=[0, 0, 90]),
+            part(name + "Hub", "Cylinder", HUB, [0.02 if x > 0 else -0.02, 0, 0],
+                 [radius, width / 2 + 0.01, radius], rotation=[0, 0, 90]),
+        ])
     out.append(wheel("LF", -half_track, front_z))
     out.append(wheel("RF", half_track, front_z))
     for i, z in enumerate(back_zs, start=1):
@@ -98,6 +108,18 @@ def car(key, paint, length, width, height, cabin, radius, rear_axles):
         part(key + "Body", "Box", paint_mat, [0, body_y, 0], [width, height, length]),
         part(key + "Cabin", "Box", GLASS, [0, bottom + height + cabin_h / 2, cabin_z],
              [width * 0.9, cabin_h, cabin_len]),
+        part(key + "Roof", "Box", paint_mat, [0, bottom + height + cabin_h + 0.03, cabin_z],
+             [width * 0.92, 0.06, cabin_len * 0.96]),
+        part(key + "BumperFront", "Box", BUMPER, [0, bottom + 0.12, length / 2 + 0.05], [width * 1.02, 0.22, 0.12]),
+        part(key + "BumperBack", "Box", BUMPER, [0, bottom + 0.12, -length / 2 - 0.05], [width * 1.02, 0.22, 0.12]),
+        part(key + "LightLeft", "Box", LIGHT, [-width * 0.33, body_y + height * 0.2, length / 2 + 0.01],
+             [width * 0.2, 0.14, 0.04]),
+        part(key + "LightRight", "Box", LIGHT, [width * 0.33, body_y + height * 0.2, length / 2 + 0.01],
+             [width * 0.2, 0.14, 0.04]),
+        part(key + "TailLeft", "Box", TAIL, [-width * 0.36, body_y + height * 0.2, -length / 2 - 0.01],
+             [width * 0.16, 0.12, 0.04]),
+        part(key + "TailRight", "Box", TAIL, [width * 0.36, body_y + height * 0.2, -length / 2 - 0.01],
+             [width * 0.16, 0.12, 0.04]),
     ] + wheels(key, radius, width * 0.14, width / 2 - width * 0.07, front_z, back_zs)
     model_children.append(anchor(key + "Smoke", [0, bottom + height, length / 2 - 0.6]))
     model = {"name": key,
@@ -112,12 +134,15 @@ def car(key, paint, length, width, height, cabin, radius, rear_axles):
 def tank():
     hull = material("Vehicles/TankHull_Material", [0.32, 0.37, 0.24, 1])
     dark = material("Vehicles/TankDark_Material", [0.18, 0.2, 0.15, 1])
-    material("Vehicles/TankTrack_Material", [0.12, 0.12, 0.12, 1])
+    track_texture()
+    track_material("Vehicles/TankTrack_Material")
     track = "Materials/Vehicles/TankTrack_Material"
     radius = 0.45
     # The turret and barrel turn, so they are unscaled anchors carrying their shapes.
     turret = anchor("TankTurret", [0, 2.05, -0.3], children=[
         part("TankTurretBody", "Box", hull, [0, 0, 0], [2.2, 0.7, 2.6]),
+        part("TankTurretHatch", "Cylinder", dark, [0.5, 0.4, -0.4], [0.6, 0.06, 0.6]),
+        part("TankTurretBustle", "Box", dark, [0, 0.05, -1.5], [1.8, 0.5, 0.5]),
         anchor("TankTurretBarrel", [0, 0.0, 1.3], children=[
             part("TankTurretBarrelTube", "Cylinder", dark, [0, 0, 1.6], [0.25, 1.6, 0.25], rotation=[90, 0, 0]),
             anchor("TankMuzzleFlash", [0, 0, 3.3]),
@@ -125,6 +150,9 @@ def tank():
     ])
     children = [
         part("TankHull", "Box", hull, [0, 1.2, 0], [3.2, 1.0, 6.0]),
+        part("TankGlacis", "Box", hull, [0, 1.35, 3.05], [3.2, 0.5, 0.4], rotation=[-30, 0, 0]),
+        part("TankFenderLeft", "Box", dark, [-1.75, 1.1, 0], [0.7, 0.08, 6.3]),
+        part("TankFenderRight", "Box", dark, [1.75, 1.1, 0], [0.7, 0.08, 6.3]),
         part("TankLeftTrack", "Box", track, [-1.75, 0.55, 0], [0.6, 1.0, 6.2]),
         part("TankRightTrack", "Box", track, [1.75, 0.55, 0], [0.6, 1.0, 6.2]),
         turret,
@@ -136,6 +164,74 @@ def tank():
     write_template("Tank", {"name": "Tank", "layer": "Vehicles", "children": [model]})
 
 
+def track_texture():
+    """Tread bars across the track, so its scrolling shows."""
+    import struct
+    import zlib
+    w, h = 16, 32
+    rows = b""
+    for y in range(h):
+        bar = (y % 8) < 3
+        rows += b"\x00" + bytes([(40 if bar else 22)] * 3 * w)
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+    full = os.path.join(ROOT, "Textures", "Vehicles", "TankTrack_Texture.png")
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as f:
+        f.write(png)
+
+
+def track_material(path):
+    full = os.path.join(MATERIALS, path + ".json")
+    with open(full, "w") as f:
+        json.dump({"shader": "Standard", "color": [1, 1, 1, 1], "mainTexture": "Vehicles/TankTrack_Texture",
+                   "mainTextureScale": [1, 6]}, f)
+        f.write("\n")
+
+
+def mammoth_tank():
+    hull = material("Vehicles/MammothTankHull_Material", [0.36, 0.34, 0.27, 1])
+    dark = material("Vehicles/MammothTankDark_Material", [0.2, 0.2, 0.17, 1])
+    track_material("Vehicles/MammothTankTrack_Material")
+    track = "Materials/Vehicles/MammothTankTrack_Material"
+    radius = 0.55
+    m = "MammothTank"
+    barrels = anchor(m + "Barrels", [0, 0.1, 1.7], children=[
+        part(m + "BarrelTubeLeft", "Cylinder", dark, [-0.45, 0, 2.0], [0.3, 2.0, 0.3], rotation=[90, 0, 0]),
+        part(m + "BarrelTubeRight", "Cylinder", dark, [0.45, 0, 2.0], [0.3, 2.0, 0.3], rotation=[90, 0, 0]),
+        anchor(m + "MuzzleFlash1", [-0.45, 0, 4.1]),
+        anchor(m + "MuzzleFlash2", [0.45, 0, 4.1]),
+    ])
+    launchers = anchor(m + "Launchers", [0, 0.55, -0.6], children=[
+        part(m + "LauncherLeft", "Box", hull, [-1.55, 0, 0], [0.6, 0.6, 1.4]),
+        part(m + "LauncherRight", "Box", hull, [1.55, 0, 0], [0.6, 0.6, 1.4]),
+        anchor(m + "MuzzleFlash3", [-1.55, 0, 0.8]),
+        anchor(m + "MuzzleFlash4", [1.55, 0, 0.8]),
+    ])
+    turret = anchor(m + "Turret", [0, 2.55, -0.4], children=[
+        part(m + "TurretBody", "Box", hull, [0, 0, 0], [2.8, 0.9, 3.4]),
+        part(m + "TurretHatch", "Cylinder", dark, [-0.6, 0.5, -0.6], [0.7, 0.07, 0.7]),
+        barrels, launchers,
+    ])
+    children = [
+        part(m + "Hull", "Box", hull, [0, 1.45, 0], [3.8, 1.3, 7.4]),
+        part(m + "Glacis", "Box", hull, [0, 1.6, 3.75], [3.8, 0.6, 0.5], rotation=[-30, 0, 0]),
+        part(m + "TrackLeft", "Box", track, [-2.15, 0.65, 0], [0.8, 1.2, 7.6]),
+        part(m + "TrackRight", "Box", track, [2.15, 0.65, 0], [0.8, 1.2, 7.6]),
+        part(m + "FenderLeft", "Box", dark, [-2.15, 1.3, 0], [0.9, 0.1, 7.7]),
+        part(m + "FenderRight", "Box", dark, [2.15, 1.3, 0], [0.9, 0.1, 7.7]),
+        turret,
+    ] + wheels(m, radius, 0.7, 2.15, 3.0, [-3.0 + i * 1.5 for i in range(4)])
+    children.append(anchor(m + "Smoke", [0, 2.2, -2.8]))
+    model = {"name": m,
+             "components": [{"type": "BoxCollider", "center": [0, 1.5, 0], "size": [4.8, 2.5, 7.6]}],
+             "children": children}
+    write_template(m, {"name": m, "layer": "Vehicles", "children": [model]})
+
+
 def effects():
     smoke = {"name": "VehicleSmoke", "components": [
         {"type": "ParticleSystem", "looping": True, "playOnAwake": True, "rateOverTime": 12.0, "duration": 1.0,
@@ -145,6 +241,20 @@ def effects():
         {"type": "ParticleSystem", "looping": True, "playOnAwake": True, "rateOverTime": 25.0, "duration": 1.0,
          "startSpeed": 2.0, "startLifetime": 0.7, "startSize": 0.9, "startColor": [1.0, 0.5, 0.1, 0.9],
          "coneAngle": 20.0, "gravityModifier": -0.3, "maxParticles": 30}]}
+    drift = {"name": "CarDriftSmoke", "components": [
+        {"type": "ParticleSystem", "looping": True, "playOnAwake": True, "rateOverTime": 30.0, "duration": 1.0,
+         "startSpeed": 1.0, "startLifetime": 1.2, "startSize": 0.8, "startColor": [0.85, 0.85, 0.85, 0.5],
+         "coneAngle": 40.0, "gravityModifier": -0.05, "maxParticles": 40}]}
+    flash = {"name": "TankMuzzleFlash", "components": [
+        {"type": "ParticleSystem", "looping": False, "playOnAwake": False, "rateOverTime": 0.0, "duration": 0.2,
+         "startSpeed": 6.0, "startLifetime": 0.25, "startSize": 1.4, "startColor": [1.0, 0.8, 0.35, 1.0],
+         "coneAngle": 12.0, "gravityModifier": 0.0, "maxParticles": 30, "burstCount": 20}]}
+    for name, node in (("CarDriftSmoke_Prefab", drift), ("TankMuzzleFlash_Prefab", flash)):
+        with open(os.path.join(PREFABS, "Effects", name + ".json"), "w") as f:
+            json.dump(node, f, indent=1)
+            f.write("\n")
+    # Skid marks: black strips whose vertex alpha is the mark's intensity.
+    material("Effects/Skidmarks_Material", [0.05, 0.05, 0.05, 0.9], shader="VertexColor")
     for name, node in (("VehicleSmoke_prefab", smoke), ("VehicleFire_prefab", fire)):
         with open(os.path.join(PREFABS, "Effects", name + ".json"), "w") as f:
             json.dump(node, f, indent=1)
@@ -154,7 +264,12 @@ def effects():
 if __name__ == "__main__":
     TIRE = material("Vehicles/Tire_Material", [0.08, 0.08, 0.08, 1])
     GLASS = material("Vehicles/Glass_Material", [0.45, 0.6, 0.7, 1])
+    HUB = material("Vehicles/Hub_Material", [0.7, 0.7, 0.72, 1])
+    LIGHT = material("Vehicles/HeadLight_Material", [1.0, 0.97, 0.8, 1], shader="Unlit")
+    TAIL = material("Vehicles/TailLight_Material", [0.8, 0.05, 0.05, 1], shader="Unlit")
+    BUMPER = material("Vehicles/Bumper_Material", [0.15, 0.15, 0.16, 1])
     for entry in CARS:
         car(*entry)
     tank()
+    mammoth_tank()
     effects()
