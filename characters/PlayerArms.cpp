@@ -41,6 +41,7 @@ public:
 
     bool Update(bool aFire, const HitData& aHitData) override { return pExplosive->Update(aFire, aHitData); }
     int Ammo() const override { return pExplosive->explosiveData.ammo; }
+    void AddAmmo(int anAmount) override { pExplosive->explosiveData.ammo += anAmount; }
     void Destroy() override { pExplosive->Destroy(); }
 
 private:

@@ -47,6 +47,8 @@ public:
     // Once a frame with the throw request and the aim; true when it threw.
     virtual bool Update(bool aFire, const HitData& aHitData) = 0;
     virtual int Ammo() const = 0;
+    // More to throw (an explosive pick-up); a stand-in without a count ignores it.
+    virtual void AddAmmo(int) {}
     virtual void Destroy() = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "missions/LevelScript.h"
 #include "missions/MedalsBaseManager.h"
 #include "missions/MissionManager.h"
+#include "missions/PickUpManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -211,9 +212,6 @@ platform::Vector3 CheatManager::DropPoint()
 
 void CheatManager::DropPickUp(const std::string& aKind)
 {
-    const platform::Vector3 point = DropPoint();
-    // The one call still missing, made here once the pick-ups exist: PickUpManager::AddPickUp(aKind, point,
-    // true), which creates the pick-up falling at the point.
-    static_cast<void>(aKind);
-    static_cast<void>(point);
+    // Made falling at the point, it drops onto the ground below.
+    PickUpManager::AddPickUp(aKind, DropPoint(), true);
 }

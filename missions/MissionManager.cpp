@@ -17,7 +17,9 @@
 #include "interface/InterfaceScript.h"
 #include "missions/MedalsManager.h"
 #include "missions/Mission.h"
+#include "missions/PickUpManager.h"
 #include "missions/ShopItemManager.h"
+#include "missions/SpawnerManager.h"
 #include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -232,8 +234,8 @@ void MissionManager::InitializeManagers()
     CharacterManager::Initialize();
     VehicleManager::Initialize();
     ProjectileManager::Initialize();
-    // PickUpManager::Initialize()
-    // SpawnerManager::Initialize()
+    PickUpManager::Initialize();
+    SpawnerManager::Initialize();
     ImpactManager::Initialize();
     ExplosionManager::Initialize();
     DestructibleManager::Initialize();
@@ -307,9 +309,9 @@ void MissionManager::MissionInput(bool aState)
     if (Drovik* player = Scripts::drovik.Get())
         player->AllowInput(aState);
     CameraManager::AllowInput(aState);
-    // CharacterManager::AllowInputEnemies follows aState here as it arrives.
+    CharacterManager::AllowInputEnemies(aState);
     VehicleManager::SetVehiclesActive(aState);
-    // SpawnerManager::SetSpawnersActive follows aState here as it arrives.
+    SpawnerManager::SetSpawnersActive(aState);
     CursorManager::SetCursor(!aState);
     Data::pausingAllowed = aState;
 }
@@ -423,7 +425,7 @@ void MissionManager::AbortMission()
 
 void MissionManager::ResetManagers()
 {
-    // SpawnerManager::Reset() here, as it arrives.
+    SpawnerManager::Reset();
     VehicleManager::Reset();
 }
 

@@ -3,6 +3,8 @@
 #include "core/GenericFunctionsScript.h"
 #include "core/Loader.h"
 #include "missions/MissionManager.h"
+#include "missions/PickUpManager.h"
+#include "missions/SpawnerManager.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -104,9 +106,10 @@ void Destructible::Kill(const ProjectileData& aProjectileData, const HitData& aH
         if (auto material = Loader::LoadMaterial("Effects/Debris_Material"))
             renderer->SetSharedMaterial(material);
 
-    // SpawnerManager::AddSpawners(position, spawners) and PickUpManager::AddPickUps(position, pickUps,
-    // radius), with radius the length of the extents of its collider's bounds, are called here once
-    // those managers exist.
+    SpawnerManager::AddSpawners(position, destructibleData.spawners);
+    const platform::Collider* collider = object->GetComponent<platform::Collider>();
+    PickUpManager::AddPickUps(position, destructibleData.pickUps,
+                              collider != nullptr ? collider->GetBounds().extents.Magnitude() : 1.0f);
 
     if (destructibleData.lifetime >= 0.0f)
         platform::Destroy(object, destructibleData.lifetime);

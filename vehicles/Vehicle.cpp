@@ -11,6 +11,8 @@
 #include "core/Scripts.h"
 #include "interface/InterfaceScript.h"
 #include "missions/MissionManager.h"
+#include "missions/PickUpManager.h"
+#include "missions/SpawnerManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Random.h"
@@ -341,11 +343,12 @@ void Vehicle::Kill(const ProjectileData& aProjectileData, const HitData& aHitDat
 
     ExplosionManager::AddExplosion(vehicleData.explosion, rootPosition);
     AreaDamageManager::AddAreaDamage("Small", rootPosition);
-    // Passengers: SpawnerManager::DestroySpawners(spawner, true) counts the ones left in the "Spawners"
-    // group as killed, and SpawnerManager::AddSpawners(rootPosition, vehicleData.spawners) starts the
-    // wreck's own spawners, here once the spawners exist.
-    // Drops: PickUpManager::AddPickUps(rootPosition, vehicleData.pickUps, radius of the model's collider
-    // bounds) here once the pick-ups exist.
+    // The passengers still aboard die with it.
+    SpawnerManager::DestroySpawners(spawner.Get(), true);
+    SpawnerManager::AddSpawners(rootPosition, vehicleData.spawners);
+    const platform::Collider* hull = model != nullptr ? model->GetComponent<platform::Collider>() : nullptr;
+    PickUpManager::AddPickUps(rootPosition, vehicleData.pickUps,
+                              hull != nullptr ? hull->GetBounds().extents.Magnitude() : 1.0f);
 
     if (model != nullptr)
     {

@@ -7,6 +7,7 @@
 #include "core/SceneObjectExtensions.h"
 #include "missions/MissionManager.h"
 #include "missions/SpawnData.h"
+#include "missions/SpawnerManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -184,11 +185,7 @@ void VehicleManager::AddVehiclesFromChildren(SceneObject* aParent, CONTROLLER aC
         const std::string key = child->name.substr(0, child->name.size() - kTemplateSuffixLength);
         if (!section->Contains(key) || child->GetComponent<Vehicle>() != nullptr)
             continue;
-        // SpawnerManager::GetExistingSpawnData(aParent, child) gives this record once the spawners exist.
-        SpawnData spawnData;
-        spawnData.gameObject = aParent;
-        spawnData.position = child->GetTransform()->GetPosition();
-        spawnData.rotation = child->GetTransform()->GetRotation();
+        const SpawnData spawnData = SpawnerManager::GetExistingSpawnData(aParent, child);
         if (Vehicle* vehicle = pBuild(child, key, pBind(key), aController, spawnData, aMapIcon, false))
             built.emplace_back(vehicle);
     }

@@ -6,8 +6,9 @@
 //                                      bounds give the height a collapsing building sinks by);
 //   Materials/City/*.json, Textures/City/*.png   facades, road surfaces, the prop colour sheet, the map
 //   picture; Scenes/Game.json                   only the lines of "Mission1" ... "Mission30" are rewritten,
-//   with each
-//                                      mission's spawn point, hidden package spawner and target vehicles.
+//                                      with each mission's spawn point, hidden package spawner, target
+//                                      vehicles, enemy spawners and, for the boss missions, the arena with
+//                                      its "BossMission<n>" stages.
 // The same seed always gives the same files. It prints what it made.
 #include <algorithm>
 #include <array>
@@ -468,6 +469,10 @@ private:
     Obj WorldBounds();
     Obj Prop(const std::string& aKey, const std::string& aMesh, V3 aPosition, float aYaw);
     Spot RoadSpot(float aMinRadius, float aMaxRadius, float aLane);
+    Spot SpotAlong(const Spot& aStreet, float aDistance, float aLane);
+    Spot SpotAround(const Spot& aFrom, float aNear, float aFar, float aLane);
+    void EnemySpawners(Obj& aMission, int aNumber, const Spot& aSpawn, int anAmount);
+    void BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const Spot& aSpawn);
     void Missions(Files& aFiles);
 
     Rng pRng;
@@ -1035,6 +1040,143 @@ const MissionPlan kMissions[30] = {
     {"MissileTurret", 3}, {"Enemy", 60},     {"F22", 1},      {"Unit", 16},       {"EnemyBigBoss", 1},
 };
 
+// A placed spawner: an object with a Spawner naming its "Spawners" entry.
+Obj SpawnerObj(const std::string& aName, const std::string& anEntry, V3 aPosition, float aYaw)
+{
+    Obj o{aName};
+    o.position = aPosition;
+    o.yaw = aYaw;
+    o.extraComponents.push_back("{\"type\": \"Spawner\", \"spawner\": \"" + anEntry + "\"}");
+    return o;
+}
+
+// The enemy groups of the "Spawners" settings and what each brings in; later missions mix in the harder
+// ones.
+struct EnemyGroup
+{
+    const char* entry;
+    int amount;
+};
+const EnemyGroup kEnemyGroups[] = {
+    {"EnemySuitGroup", 5}, {"EnemySwatGroup", 4}, {"EnemySoldierGroup", 4}, {"EnemyArmoredGroup", 3}};
+
+// A spot on aStreet's own street, aDistance along it either way, aLane off its centre line.
+Spot City::SpotAlong(const Spot& aStreet, float aDistance, float aLane)
+{
+    // Streets run along x where the spot faces along x (90 or 270), along z otherwise.
+    const bool alongX = std::fabs(std::sin(aStreet.yaw * 0.0174532925f)) > 0.5f;
+    float d = pRng.Chance(0.5f) ? aDistance : -aDistance;
+    const float from = alongX ? aStreet.position.x : aStreet.position.z;
+    if (std::fabs(from + d) > kHalfCity - 10.0f)
+        d = -d;
+    const float line =
+        std::round(((alongX ? aStreet.position.z : aStreet.position.x) + kHalfCity) / kPitch) * kPitch -
+        kHalfCity;
+    const float lane = pRng.Chance(0.5f) ? aLane : -aLane;
+    Spot s = aStreet;
+    if (alongX)
+        s.position = {from + d, aStreet.position.y, line + lane};
+    else
+        s.position = {line + lane, aStreet.position.y, from + d};
+    return s;
+}
+
+// A street spot between aNear and aFar from aFrom (on aFrom's own street when no other comes up).
+Spot City::SpotAround(const Spot& aFrom, float aNear, float aFar, float aLane)
+{
+    for (int tries = 0; tries < 2000; ++tries)
+    {
+        const Spot s = RoadSpot(0.0f, 560.0f, aLane);
+        const float dx = s.position.x - aFrom.position.x, dz = s.position.z - aFrom.position.z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        if (d >= aNear && d <= aFar)
+            return s;
+    }
+    return SpotAlong(aFrom, pRng.Range(aNear, aFar), aLane);
+}
+
+// The spawners that bring in a mission's enemies: enough groups to give the target a quarter more than
+// it needs, on the streets round the player's spawn, the first one close by.
+void City::EnemySpawners(Obj& aMission, int aNumber, const Spot& aSpawn, int anAmount)
+{
+    const int wanted = (anAmount * 5 + 3) / 4;
+    // Suits only at first; every later mission adds the next harder group to the mix.
+    const int kinds = std::min(4, 1 + aNumber / 5);
+    int total = 0;
+    for (int k = 0; total < wanted; ++k)
+    {
+        const EnemyGroup& group = kEnemyGroups[k % kinds];
+        // Rings round the spawn, the first within the groups' range of it; big missions go round again.
+        const float near = 20.0f + 18.0f * static_cast<float>(k % 10);
+        const Spot s = SpotAround(aSpawn, near, near + 25.0f, 4.0f);
+        aMission.children.push_back(SpawnerObj(Numbered(group.entry, k + 1), group.entry, s.position, s.yaw));
+        total += group.amount;
+    }
+}
+
+// A boss mission's arena: the boss's spawner, the trigger volume that wakes it on the way there, and the
+// "BossMission<n>" tree of stages whose dummies the boss works through (move, fire, call in the waves
+// placed under the "SpawnEnemies" dummies, taunt, wait for the player), each stage ending at its health
+// threshold.
+void City::BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const Spot& aSpawn)
+{
+    static const std::map<std::string, std::string> kBossSpawners = {
+        {"EnemyKatie", "Katie"}, {"EnemyJuggernaut", "Juggernaut"}, {"EnemyBigBoss", "BigBoss"}};
+    const Spot arena = SpotAround(aSpawn, 60.0f, 90.0f, 0.0f);
+    aMission.children.push_back(
+        SpawnerObj("BossSpawner", kBossSpawners.at(aBoss), arena.position, arena.yaw));
+
+    Obj trigger{"BossTrigger"};
+    trigger.layer = "Ignore Raycast";
+    trigger.position = {(aSpawn.position.x + arena.position.x) * 0.5f, 1.5f,
+                        (aSpawn.position.z + arena.position.z) * 0.5f};
+    trigger.extraComponents.push_back(
+        "{\"type\": \"BoxCollider\", \"isTrigger\": true, \"size\": " + Vec(24.0f, 6.0f, 24.0f) + "}");
+    trigger.extraComponents.push_back("{\"type\": \"BossActivationTrigger\"}");
+    aMission.children.push_back(trigger);
+
+    // One behaviour word per dummy, repeated round the arena; a stage is left only by its threshold.
+    static const char* kScript[] = {"Move", "Attack", "SpawnEnemies", "Jump",   "Attack", "Taunt",
+                                    "Move", "Attack", "Wait",         "Attack", "Move",   "Attack"};
+    static const char* kWaves[] = {"BossWaveSuit", "BossWaveSwat", "BossWaveSoldier"};
+    static const int kThresholds[] = {66, 33, 0};
+    Obj boss{"BossMission" + std::to_string(aNumber)};
+    Obj dummies{"BossDummies"};
+    for (int stage = 1; stage <= 3; ++stage)
+    {
+        Obj st{"Stage" + std::to_string(stage)};
+        st.children.push_back(Obj{"StageSwitchHealth" + std::to_string(kThresholds[stage - 1])});
+        const int count = static_cast<int>(std::size(kScript));
+        for (int k = 1; k <= count; ++k)
+        {
+            const std::string word = kScript[k - 1];
+            // Up and down the arena's street, a little further each stage; the buildings stay clear.
+            const float angle = 6.2831853f * static_cast<float>(k) / static_cast<float>(count) +
+                                0.7f * static_cast<float>(stage);
+            const float along = (14.0f + 4.0f * static_cast<float>(stage)) * std::cos(angle);
+            const float across = 3.0f * std::sin(angle);
+            const bool alongX = std::fabs(std::sin(arena.yaw * 0.0174532925f)) > 0.5f;
+            Obj dummy{"Dummy" + std::to_string(k) + word};
+            dummy.position = {arena.position.x + (alongX ? along : across), 1.0f,
+                              arena.position.z + (alongX ? across : along)};
+            if (word == "SpawnEnemies")
+            {
+                const char* wave = kWaves[(stage - 1) % std::size(kWaves)];
+                for (int w = 0; w < stage; ++w)
+                {
+                    Obj spawner = SpawnerObj(std::string("Wave") + std::to_string(w + 1), wave,
+                                             {2.0f * static_cast<float>(w) - 1.0f, 0.0f, 3.0f}, 0.0f);
+                    dummy.children.push_back(spawner);
+                }
+            }
+            st.children.push_back(dummy);
+        }
+        dummies.children.push_back(st);
+    }
+    boss.children.push_back(dummies);
+    aMission.children.push_back(boss);
+}
+
 void City::Missions(Files& aFiles)
 {
     static const char* kTraffic[] = {"TrafficSportsCar", "TrafficSchoolBus", "TrafficTruckGasTrailer"};
@@ -1092,14 +1234,29 @@ void City::Missions(Files& aFiles)
         // The player is turned to face the spawn's -x axis: along the street, like the cars.
         drovik.yaw = std::fmod(spawn.yaw + 90.0f, 360.0f);
         mission.children.push_back(drovik);
-        // Placed spawner of the mission's package (its Spawner component comes with the spawners): on a
-        // pavement corner some way off.
+        // Placed spawner of the mission's package: on a pavement corner some way off.
         const Block& hide = pBlocks[static_cast<size_t>(pRng.Int(0, static_cast<int>(pBlocks.size())))];
         const float corner = kSlab * 0.5f - 1.5f;
-        Obj package{"HiddenPackage"};
-        package.position = {hide.cx + (pRng.Chance(0.5f) ? corner : -corner), kSlabHeight + 0.3f,
-                            hide.cz + (pRng.Chance(0.5f) ? corner : -corner)};
+        Obj package = SpawnerObj("HiddenPackage", "HiddenPackage",
+                                 {hide.cx + (pRng.Chance(0.5f) ? corner : -corner), kSlabHeight + 0.3f,
+                                  hide.cz + (pRng.Chance(0.5f) ? corner : -corner)},
+                                 0.0f);
         mission.children.push_back(package);
+        if (target == "Enemy")
+        {
+            EnemySpawners(mission, n, spawn, plan.amount);
+            // A first-aid kit down the street for the fight.
+            const Spot s = SpotAlong(spawn, pRng.Range(8.0f, 15.0f), 3.0f);
+            mission.children.push_back(SpawnerObj("HealthDrop_001", "HealthDrop", s.position, s.yaw));
+        }
+        else if (target.rfind("Enemy", 0) == 0)
+            BossArena(mission, n, target, spawn);
+        else
+        {
+            // Some opposition on the way to the vehicles, props and buildings.
+            const Spot s = SpotAround(spawn, 50.0f, 120.0f, 4.0f);
+            mission.children.push_back(SpawnerObj("EnemySuitGroup_001", "EnemySuitGroup", s.position, s.yaw));
+        }
         // One line per mission.
         std::string text = mission.Json(0);
         std::string flat;
@@ -1187,7 +1344,11 @@ void City::Build(Files& aFiles)
         return root;
     };
     aFiles.Text("Prefabs/Level/OutfitSigns_Prefab.json",
-                Template(signRoot("OutfitSigns", "OutfitSign", {sx - 20.0f, kSlabHeight, sz - 20.0f}, {})));
+                Template(signRoot("OutfitSigns", "OutfitSign", {sx - 20.0f, kSlabHeight, sz - 20.0f},
+                                  {SpawnerObj("OutfitTommy", "OutfitTommy", {-3.0f, 0.3f, 2.0f}, 0.0f),
+                                   SpawnerObj("OutfitSonny", "OutfitSonny", {-1.0f, 0.3f, 2.0f}, 0.0f),
+                                   SpawnerObj("OutfitArnold", "OutfitArnold", {1.0f, 0.3f, 2.0f}, 0.0f),
+                                   SpawnerObj("OutfitBruce", "OutfitBruce", {3.0f, 0.3f, 2.0f}, 0.0f)})));
     aFiles.Text("Prefabs/Level/ParkingSigns_Prefab.json",
                 Template(signRoot("ParkingSigns", "ParkingSign", {sx + 20.0f, kSlabHeight, sz - 20.0f},
                                   {vehicle("TrafficSportsCar", {4.0f, 0, 6.0f}, 0.0f),
