@@ -180,8 +180,11 @@ class Character:
         s, b = self.s, self.b
         sp = self.spec
         ex = sp["extras"]
-        self.bone("Bip", None, (0.0, 0.0, 0.0))
-        self.bone("Pelvis", "Bip", (0.0, 0.95 * s, 0.0))
+        # The skeleton's root sits at the hips, where the body's weight is, so a body thrown as a whole
+        # turns about it; the pelvis hangs from it.
+        self.hip = 0.95 * s
+        self.bone("Bip", None, (0.0, self.hip, 0.0))
+        self.bone("Pelvis", "Bip", (0.0, 0.0, 0.0))
         self.bone("Spine", "Pelvis", (0.0, 0.12 * s, 0.0))
         self.bone("Spine1", "Spine", (0.0, 0.22 * s, 0.0))
         self.bone("Neck", "Spine1", (0.0, 0.28 * s, 0.0))
@@ -394,8 +397,10 @@ def clip_keys(c, name):
         rest = (0.13 if n <= 2 else 0.25) * s * c.b
         for t, f in ((0.0, 0.0), (0.25, 0.15), (0.7, 0.85), (0.9, 1.0), (1.2, 1.0)):
             knees = 35.0 * math.sin(math.pi * min(f, 1.0))
+            # Turning about the hips, which come down as it turns, keeps the feet on the ground.
+            hips = rest + (hip - rest) * math.cos(math.radians(90.0 * f * f))
             q = {"Bip": tuple(a * f * f for a in fall),
-                 "Bip@pos": ("pos", (0.0, rest * f, 0.0)),
+                 "Bip@pos": ("pos", (0.0, hips, 0.0)),
                  "Pelvis": ("pos", (0.0, hip, 0.0)),
                  "Spine": (-10.0 * f if n == 1 else 10.0 * f, 0.0, 0.0)}
             for side, x in (("L", -1.0), ("R", 1.0)):
@@ -408,7 +413,7 @@ def clip_keys(c, name):
         # Whole-body clips give every bone a value, so that nothing keeps the pose of the clip before.
         for _, pose in keys:
             pose.setdefault("Bip", (0.0, 0.0, 0.0))
-            pose.setdefault("Bip@pos", ("pos", (0.0, 0.0, 0.0)))
+            pose.setdefault("Bip@pos", ("pos", (0.0, hip, 0.0)))
             pose.setdefault("Pelvis", ("pos", (0.0, hip, 0.0)))
             for bone in c.order:
                 if bone not in ("Bip", "Pelvis"):
@@ -577,6 +582,8 @@ def write_model(c, folder):
                 values.append(value)
             bone = track.split("@")[0]
             if values[0][0] == "pos":
+                if bone == "Pelvis":  # clips give the hips' height above the feet; the root is at the hips
+                    values = [("pos", (v[1][0], v[1][1] - c.hip, v[1][2])) for v in values]
                 rows = [to_gltf_vector(c.bones[bone]["parent"] and q_rot(q_inv(c.bones[c.bones[bone]["parent"]]["frame"]), v[1]) or v[1]) for v in values]
                 path, kind = "translation", "VEC3"
             else:
