@@ -451,7 +451,7 @@ class Writer:
         return len(self.accessors) - 1
 
     def floats(self, rows, kind, bounds=False, target=None):
-        flat = [round(float(v), 6) for row in rows for v in (row if isinstance(row, tuple) else (row,))]
+        flat = [round(float(v), 6) + 0.0 for row in rows for v in (row if isinstance(row, tuple) else (row,))]
         return self.add("f", flat, len(rows), kind, 5126, target, bounds)
 
 
@@ -464,7 +464,7 @@ def to_gltf_rotation(q):
 
 
 def rounded(values):
-    return [round(float(v), 6) for v in values]
+    return [round(float(v), 6) + 0.0 for v in values]  # + 0.0: no "-0.0" in the files
 
 
 # Rows of the player's outfit textures (32 x 64, from the top; tools/skingen): every part reads the middle of
