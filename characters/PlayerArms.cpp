@@ -22,6 +22,7 @@ public:
     std::string Type() const override { return pWeapon->type; }
     bool IsInitialized() const override { return pWeapon->initialized; }
     int Ammo() const override { return pWeapon->ammo; }
+    bool UnlimitedAmmo() const override { return pWeapon->unlimitedAmmo; }
     bool Update(bool aFire, const HitData* aHitData) override { return pWeapon->Update(aFire, aHitData); }
     void SetWeaponActive(bool aState) override { pWeapon->SetWeaponActive(aState); }
     void ResetWeapon(bool aState) override { pWeapon->ResetWeapon(aState); }
@@ -42,6 +43,7 @@ public:
     bool Update(bool aFire, const HitData& aHitData) override { return pExplosive->Update(aFire, aHitData); }
     int Ammo() const override { return pExplosive->explosiveData.ammo; }
     void AddAmmo(int anAmount) override { pExplosive->explosiveData.ammo += anAmount; }
+    bool UnlimitedAmmo() const override { return pExplosive->explosiveData.unlimitedAmmo; }
     void Destroy() override { pExplosive->Destroy(); }
 
 private:

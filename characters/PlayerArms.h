@@ -26,6 +26,7 @@ public:
     virtual std::string Type() const = 0;
     virtual bool IsInitialized() const = 0;
     virtual int Ammo() const = 0;
+    virtual bool UnlimitedAmmo() const { return false; }
     // Once a frame with the trigger and the aim; true when it fired.
     virtual bool Update(bool aFire, const HitData* aHitData) = 0;
     virtual void SetWeaponActive(bool aState) = 0;
@@ -49,6 +50,7 @@ public:
     virtual int Ammo() const = 0;
     // More to throw (an explosive pick-up); a stand-in without a count ignores it.
     virtual void AddAmmo(int) {}
+    virtual bool UnlimitedAmmo() const { return false; }
     virtual void Destroy() = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "interface/GamePanel.h"
 
+#include "characters/Drovik.h"
+#include "characters/Gadget.h"
+#include "characters/PlayerArms.h"
 #include "core/AudioManager.h"
 #include "core/Data.h"
 #include "core/DicEntry.h"
@@ -9,8 +12,10 @@
 #include "core/XLocalization.h"
 #include "interface/AtlasManager.h"
 #include "interface/CursorManager.h"
+#include "interface/MobileJoystick.h"
 #include "interface/PanelUtilities.h"
 #include "interface/XTweenAlpha.h"
+#include "interface/XTweenColor.h"
 #include "interface/XTweenPosition.h"
 #include "interface/XTweenRotation.h"
 #include "interface/XTweenScale.h"
@@ -20,21 +25,28 @@
 #include "missions/ShopItemManager.h"
 #include "platform/core/Color.h"
 #include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <cmath>
 #include <fmt/format.h>
+#include <initializer_list>
 #include <set>
+#include <vector>
 
 using platform::Color;
 using platform::Log;
 using platform::Ref;
 using platform::SceneObject;
+using platform::Vector2;
 
 DROVIK_REGISTER_COMPONENT(GamePanel,
                           [](auto& t)
@@ -75,6 +87,26 @@ DROVIK_REGISTER_COMPONENT(GamePanel,
                               t.Field("mobileButtons", &GamePanel::mobileButtons);
                               t.Field("joystickLeft", &GamePanel::joystickLeft);
                               t.Field("joystickRight", &GamePanel::joystickRight);
+                              t.Field("jumpButton", &GamePanel::jumpButton);
+                              t.Field("crouchButton", &GamePanel::crouchButton);
+                              t.Field("primaryFireButton", &GamePanel::primaryFireButton);
+                              t.Field("secondaryFireButton", &GamePanel::secondaryFireButton);
+                              t.Field("driftButton", &GamePanel::driftButton);
+                              t.Field("pauseButton", &GamePanel::pauseButton);
+                              t.Field("drovikTimeButton", &GamePanel::drovikTimeButton);
+                              t.Field("cycleWeaponButton", &GamePanel::cycleWeaponButton);
+                              t.Field("currentWeapon", &GamePanel::currentWeapon);
+                              t.Field("oldWeapon", &GamePanel::oldWeapon);
+                              t.Field("weaponIconName", &GamePanel::weaponIconName);
+                              t.Field("crosshairName", &GamePanel::crosshairName);
+                              t.Field("explosiveIconName", &GamePanel::explosiveIconName);
+                              t.Field("healthAsPercentage", &GamePanel::healthAsPercentage);
+                              t.Field("healthWarning", &GamePanel::healthWarning);
+                              t.Field("bulletTimeAsPercentage", &GamePanel::bulletTimeAsPercentage);
+                              t.Field("bulletTimeWarning", &GamePanel::bulletTimeWarning);
+                              t.Field("inVehicleRange", &GamePanel::inVehicleRange);
+                              t.Field("inVehicle", &GamePanel::inVehicle);
+                              t.Field("inVehicleName", &GamePanel::inVehicleName);
                           });
 
 namespace
@@ -133,6 +165,70 @@ bool Contains(const std::string& aText, const std::string& aPart)
     return aText.find(aPart) != std::string::npos;
 }
 
+bool OneOf(const std::string& aName, std::initializer_list<const char*> aNames)
+{
+    for (const char* name : aNames)
+        if (aName == name)
+            return true;
+    return false;
+}
+
+platform::Image* ImageOn(SceneObject* anObject)
+{
+    return anObject != nullptr ? anObject->GetComponent<platform::Image>() : nullptr;
+}
+
+SceneObject* ChildOf(const Ref<SceneObject>& anObject, const char* aChild)
+{
+    return anObject ? anObject->FindChild(aChild) : nullptr;
+}
+
+void ShowSprite(SceneObject* anObject, const Atlas& anAtlas, const std::string& aName, bool aNativeSize)
+{
+    if (platform::Image* image = ImageOn(anObject))
+    {
+        image->SetSprite(anAtlas.Get(aName));
+        if (aNativeSize)
+            image->SetNativeSize();
+    }
+}
+
+// A bar's fill is scaled along x to its fraction.
+void SetFill(const Ref<SceneObject>& aBar, float aFraction)
+{
+    if (SceneObject* fill = ChildOf(aBar, "BarFill"))
+        fill->GetTransform()->localScale = platform::Vector3(aFraction, 1.0f, 1.0f);
+}
+
+XTweenColor* FillTween(const Ref<SceneObject>& aBar)
+{
+    SceneObject* fill = ChildOf(aBar, "BarFill");
+    return fill != nullptr ? fill->GetComponent<XTweenColor>() : nullptr;
+}
+
+// A warning's colour loop ends with the fill in the tween's end colour.
+void StopFillTween(const Ref<SceneObject>& aBar)
+{
+    XTweenColor* tween = FillTween(aBar);
+    if (tween == nullptr)
+        return;
+    tween->SetPlayStyle(XTweener::Style::Once);
+    tween->SetEnabled(false);
+    if (platform::Image* image = ImageOn(tween->GetSceneObject()))
+        image->color = tween->endColor;
+}
+
+// The explosive kind the player throws, "None" without one.
+std::string ExplosiveName(const Drovik& aPlayer)
+{
+    if (!aPlayer.explosive)
+        return "None";
+    const std::vector<std::string> kinds = PlayerArms::ExplosiveKinds();
+    if (aPlayer.currentExplosive < 0 || aPlayer.currentExplosive >= static_cast<int>(kinds.size()))
+        return "None";
+    return kinds[static_cast<size_t>(aPlayer.currentExplosive)];
+}
+
 // One row of the mission card or the results' goals: the text in white when the goal is reached, else in
 // grey; the icon when reached, the empty circle otherwise.
 void FillGoalRow(SceneObject* aRow, bool aReached, const std::string& aText)
@@ -183,6 +279,13 @@ void GamePanel::Awake()
         if (auto* image = hit->GetComponent<platform::Image>())
             image->SetEnabled(false);
     cashMultiplier = ShopItemManager::IsBought("ShopItem9") ? 2 : 1;
+    // The weapon and explosive slots and the vehicle prompts are touch buttons on phones only: elsewhere
+    // they must not take clicks or the controller's selection.
+    if (!GameData::mobile)
+        for (const Ref<SceneObject>* part : {&weapon, &explosive, &vehicle})
+            if (*part)
+                for (platform::Button* button : (*part)->GetComponentsInChildren<platform::Button>(true))
+                    button->SetEnabled(false);
     for (const auto& child : GetSceneObject()->Children())
         child->SetActive(false);
 }
@@ -212,7 +315,8 @@ platform::Routine GamePanel::GamePanelSequence()
     gamePanelSequenceInProgress = true;
     CursorManager::SetCursor(false);
     Data::pausingAllowed = false;
-    // The current weapon's name is taken here once the player character reports to the registry.
+    if (const Drovik* player = Scripts::drovik.Get())
+        currentWeapon = oldWeapon = player->currentWeapon;
     if (Scripts::audioManager)
     {
         Scripts::audioManager->StopAllMusic();
@@ -291,14 +395,279 @@ void GamePanel::Update()
 {
     if (gamePanelSequenceInProgress || !MissionManager::missionInProgress)
         return;
-    // Weapon, crosshair, explosive, gadgets, player icon, health, vehicle and bullet-time elements follow
-    // the player character here, in the order of the display, once it reports to the registry.
+    UpdateWeapon();
+    UpdateCrosshair();
+    UpdateExplosive();
+    UpdateGadgets();
     UpdateTarget();
     UpdateKillStreak();
     UpdateScore();
     UpdateCash();
+    UpdatePlayer();
+    UpdateHealth();
     UpdateMessage();
     UpdateTime();
+    UpdateVehicle();
+    UpdateBulletTime();
+}
+
+void GamePanel::UpdateWeapon()
+{
+    const Drovik* player = Scripts::drovik.Get();
+    if (player == nullptr)
+        return;
+    currentWeapon = weaponIconName = player->currentWeapon;
+    ShowSprite(ChildOf(weapon, "WeaponIcon"), AtlasManager::drovik2IconsAtlas, weaponIconName, false);
+    const bool unlimited = player->weapon != nullptr && player->weapon->UnlimitedAmmo();
+    if (SceneObject* infinity = ChildOf(weapon, "InfinityIcon"))
+        infinity->SetActive(unlimited);
+    if (SceneObject* ammo = ChildOf(weapon, "WeaponAmmo"))
+    {
+        ammo->SetActive(!unlimited);
+        if (!unlimited && player->weapon != nullptr)
+            SetText(ammo, std::to_string(player->weapon->Ammo()));
+    }
+    if (currentWeapon != oldWeapon)
+    {
+        WeaponAnimation();
+        CrosshairAnimation();
+    }
+    oldWeapon = currentWeapon;
+    if (GameData::mobile)
+        SetShown(cycleWeaponButton, player->amountOfWeapons >= 2 && !inVehicle);
+}
+
+void GamePanel::UpdateCrosshair()
+{
+    const Drovik* player = Scripts::drovik.Get();
+    if (player == nullptr)
+        return;
+    std::string base;
+    if (inVehicle && !inVehicleName.empty())
+    {
+        if (OneOf(inVehicleName, {"Turret", "MissileTurret", "Tank", "MammothTank", "Helicopter", "Apache"}))
+            base = "MiniGun";
+    }
+    else if (OneOf(currentWeapon, {"DesertEagle", "Magnum"}))
+        base = "Default";
+    else if (currentWeapon == "AK47")
+        base = "SubMachineGun";
+    else if (currentWeapon == "Remington")
+        base = "Shotgun";
+    else if (currentWeapon == "Rpg")
+        base = "RocketLauncher";
+    if (base.empty())
+    {
+        SetShown(crosshair, false);
+        crosshairName.clear();
+        return;
+    }
+    SetShown(crosshair, true);
+    const SceneObject* under = GameData::currentObjectUnderMouse.Get();
+    const std::string layer =
+        under != nullptr ? platform::LayerMask::LayerToName(under->layer) : std::string();
+    const bool onTarget = layer == "Units" || layer == "Enemies";
+    crosshairName = base + (onTarget ? "On" : "Off");
+    if (platform::Image* image = ImageOn(crosshair.Get()))
+    {
+        image->SetSprite(AtlasManager::drovik2CrosshairsAtlas.Get(crosshairName));
+        image->color = onTarget ? Color(1.0f, 0.92f, 0.016f, 1.0f) : kWhite;
+    }
+}
+
+void GamePanel::UpdateExplosive()
+{
+    const Drovik* player = Scripts::drovik.Get();
+    if (player == nullptr)
+        return;
+    const std::string name = ExplosiveName(*player);
+    if (name == "None")
+        return;
+    explosiveIconName = name;
+    ShowSprite(ChildOf(explosive, "ExplosiveIcon"), AtlasManager::drovik2IconsAtlas, name, false);
+    const bool unlimited = player->explosive->UnlimitedAmmo();
+    const int ammo = player->explosive->Ammo();
+    SceneObject* infinity = ChildOf(explosive, "InfinityIcon");
+    SceneObject* count = ChildOf(explosive, "ExplosiveAmmo");
+    if (unlimited)
+    {
+        if (infinity != nullptr)
+            infinity->SetActive(true);
+        if (count != nullptr)
+            count->SetActive(false);
+    }
+    else if (ammo >= 1)
+    {
+        if (infinity != nullptr)
+            infinity->SetActive(false);
+        if (count != nullptr)
+        {
+            count->SetActive(true);
+            SetText(count, std::to_string(ammo));
+        }
+    }
+    else if (ammo == 0)
+        SetShown(explosive, false);
+}
+
+void GamePanel::UpdateGadgets()
+{
+    const Drovik* player = Scripts::drovik.Get();
+    if (player == nullptr || !gadgets)
+        return;
+    for (const auto& gadget : player->gadgets)
+        if (gadget)
+            if (SceneObject* icon = gadgets->FindChild(gadget->type); icon != nullptr && !icon->ActiveSelf())
+            {
+                icon->SetActive(true);
+                // The icons start at scale zero; their own scale tween grows them when shown.
+                if (auto* grow = icon->GetComponent<XTweenScale>())
+                    Restart(grow);
+                else
+                    icon->GetTransform()->localScale = platform::Vector3::one;
+            }
+}
+
+void GamePanel::UpdatePlayer()
+{
+    const Drovik* player = Scripts::drovik.Get();
+    if (player == nullptr)
+        return;
+    std::string icon = "Drovik";
+    if (player->vehicleData.isInVehicle)
+        icon =
+            Contains(player->vehicleData.name, "Traffic") ? std::string("Traffic") : player->vehicleData.name;
+    ShowSprite(ChildOf(this->player, "Icon"), AtlasManager::drovik2TargetsAtlas, icon, false);
+}
+
+void GamePanel::UpdateHealth()
+{
+    const Drovik* player = Scripts::drovik.Get();
+    if (player == nullptr)
+        return;
+    healthAsPercentage = player->characterData.health * 0.01f;
+    SetFill(health, platform::Mathf::Clamp01(healthAsPercentage));
+    if (healthAsPercentage < 0.34f && !healthWarning)
+    {
+        healthWarning = true;
+        ActivateHit(-1);
+        if (Scripts::audioManager)
+            Scripts::audioManager->PlaySFX("Interface/LowHealth", 1.0f, 1);
+        if (XTweenColor* tween = FillTween(health))
+        {
+            tween->startColor = kRed;
+            tween->from = kRed;
+            tween->SetPlayStyle(XTweener::Style::Loop);
+            Restart(tween);
+        }
+    }
+    else if (healthAsPercentage > 0.34f && healthWarning)
+    {
+        healthWarning = false;
+        ActivateHit(0);
+        if (Scripts::audioManager)
+            Scripts::audioManager->StopSFX("LowHealth");
+        if (XTweenColor* tween = FillTween(health))
+        {
+            tween->startColor = kWhite;
+            tween->from = kWhite;
+        }
+        StopFillTween(health);
+    }
+}
+
+void GamePanel::UpdateVehicle()
+{
+    const Drovik* player = Scripts::drovik.Get();
+    if (player == nullptr)
+        return;
+    inVehicleRange = player->vehicleData.canEnterVehicle;
+    inVehicle = player->vehicleData.isInVehicle;
+    SceneObject* enter = ChildOf(vehicle, "VehicleEnter");
+    SceneObject* exit = ChildOf(vehicle, "VehicleExit");
+    if (inVehicle || inVehicleRange)
+    {
+        if (inVehicle)
+            inVehicleName = player->vehicleData.name;
+        SetShown(vehicle, true);
+        if (exit != nullptr)
+            exit->SetActive(inVehicle);
+        if (enter != nullptr)
+            enter->SetActive(!inVehicle);
+    }
+    else
+        SetShown(vehicle, false);
+    if (!inVehicle)
+        inVehicleName.clear();
+    // Bullet time keeps the display stripped until it ends.
+    if (!bulletTimeWarning)
+    {
+        SetShown(bulletTime, !inVehicle);
+        SetShown(health, !inVehicle);
+        SetShown(weapon, !inVehicle);
+        SetShown(gadgets, !inVehicle);
+        SetShown(explosive, !inVehicle && player->explosive && player->explosive->Ammo() != 0);
+    }
+    if (!GameData::mobile)
+        return;
+    // The touch buttons a situation needs; a button not named keeps its state.
+    struct Row
+    {
+        std::vector<const Ref<SceneObject>*> shown, hidden;
+    };
+    Row row;
+    if (!inVehicle)
+        row = {{&jumpButton, &drovikTimeButton},
+               {&primaryFireButton, &secondaryFireButton, &driftButton, &crouchButton}};
+    else if (OneOf(inVehicleName, {"Turret", "MissileTurret", "Tank"}))
+        row = {{&primaryFireButton}, {&crouchButton, &jumpButton, &drovikTimeButton}};
+    else if (inVehicleName == "MammothTank")
+        row = {{&primaryFireButton, &secondaryFireButton}, {&crouchButton, &jumpButton, &drovikTimeButton}};
+    else if (inVehicleName == "Helicopter")
+        row = {{&primaryFireButton, &crouchButton, &jumpButton}, {&drovikTimeButton}};
+    else if (OneOf(inVehicleName, {"Apache", "F22"}))
+        row = {{&primaryFireButton, &secondaryFireButton, &crouchButton, &jumpButton}, {&drovikTimeButton}};
+    else
+        row = {{&driftButton}, {&crouchButton, &jumpButton, &drovikTimeButton}};
+    for (const Ref<SceneObject>* button : row.shown)
+        SetShown(*button, true);
+    for (const Ref<SceneObject>* button : row.hidden)
+        SetShown(*button, false);
+}
+
+void GamePanel::UpdateBulletTime()
+{
+    const Drovik* player = Scripts::drovik.Get();
+    if (player == nullptr)
+        return;
+    bulletTimeAsPercentage = player->characterData.bulletTimeAsPercentage;
+    SetFill(bulletTime, platform::Mathf::Clamp01(bulletTimeAsPercentage));
+    if (player->isInBulletTime && !bulletTimeWarning)
+    {
+        bulletTimeWarning = true;
+        if (Scripts::audioManager)
+            Scripts::audioManager->SetAllMusicVolume(0.1f);
+        if (XTweenColor* tween = FillTween(bulletTime))
+        {
+            tween->SetPlayStyle(XTweener::Style::Loop);
+            Restart(tween);
+        }
+        GamePanelObjectsSetActive(false);
+        SetShown(this->player, true);
+        SetShown(bulletTime, true);
+        SetShown(gadgets, false);
+        SetShown(killStreak, false);
+    }
+    else if (!player->isInBulletTime && bulletTimeWarning)
+    {
+        bulletTimeWarning = false;
+        if (Scripts::audioManager)
+            Scripts::audioManager->SetAllMusicVolume(Data::musicVolume);
+        StopFillTween(bulletTime);
+        GamePanelObjectsSetActive(true);
+        SetShown(gadgets, true);
+        SetShown(killStreak, true);
+    }
 }
 
 void GamePanel::UpdateTarget()
@@ -355,9 +724,21 @@ void GamePanel::UpdateCash()
 
 void GamePanel::UpdateMessage()
 {
-    // The vehicle's header and description come here while the player drives one.
-    if (platform::Text* text = pTextOf(message))
-        text->text.clear();
+    platform::Text* text = pTextOf(message);
+    if (text == nullptr)
+        return;
+    text->text.clear();
+    if (!inVehicle || !OneOf(inVehicleName, {"Turret", "MissileTurret", "Tank", "MammothTank", "Helicopter",
+                                             "Apache", "F22"}))
+        return;
+    // A key without a translation comes back as itself: nothing is shown for it.
+    auto translated = [](const std::string& aKey)
+    {
+        std::string value = XLocalization::Get(aKey);
+        return value == aKey ? std::string() : value;
+    };
+    text->text =
+        translated(inVehicleName + "HeaderText") + "\n" + translated(inVehicleName + "DescriptionText");
 }
 
 void GamePanel::UpdateTime()
@@ -370,6 +751,8 @@ void GamePanel::AddKillStreakKill()
 {
     ++killStreakAmount;
     // Kills in bullet time only count; the next kill outside it shows and times the streak.
+    if (const Drovik* player = Scripts::drovik.Get(); player != nullptr && player->isInBulletTime)
+        return;
     SetShown(killStreak, true);
     if (platform::Text* text = pTextOf(killStreak, "Text"))
         text->text = "x" + std::to_string(killStreakAmount);
@@ -475,7 +858,10 @@ void GamePanel::PickUp(const std::string& aPickUpName, int aScore)
         ScoreAnimation();
     }
     else if (n == "HealthSmall" || n == "HealthBig")
+    {
         colours(kDarkRed, kBlack);
+        HealthAnimation();
+    }
     else if (n == "CashSmall" || n == "CashMedium" || n == "CashBig" || n == "CashBriefcase")
     {
         colours(kGreen, kBlack);
@@ -493,17 +879,14 @@ void GamePanel::PickUp(const std::string& aPickUpName, int aScore)
     else if (n == "Weapon" || n == "AK47" || n == "Remington" || n == "Rpg" || n == "DesertEagle")
     {
         colours(kBlue, kWhite);
-        if (weapon)
-            Restart(weapon->GetComponent<XTweenScale>());
+        WeaponAnimation();
         if (missionData)
             missionData->score += value;
     }
     else if (n == "Explosive")
     {
         colours(kDarkRed, kBlack);
-        SetShown(explosive, true);
-        if (explosive)
-            Restart(explosive->GetComponent<XTweenScale>());
+        ExplosiveAnimation();
         if (missionData)
             missionData->score += value;
     }
@@ -649,8 +1032,48 @@ void GamePanel::GamePanelObjectsSetActive(bool aState)
         SetShown(mobileButtons, true);
         SetShown(joystickLeft, aState);
         SetShown(joystickRight, aState);
+        SetJoystickLayout(JoystickLayout::Normal);
+        SetShown(jumpButton, true);
+        SetShown(crouchButton, true);
+        SetShown(pauseButton, true);
         SetShown(controls, false);
     }
+}
+
+void GamePanel::SetJoystick(Joysticks aJoystick, bool aState)
+{
+    switch (aJoystick)
+    {
+    case Joysticks::Left:
+        SetShown(joystickLeft, aState);
+        break;
+    case Joysticks::Right:
+        SetShown(joystickRight, aState);
+        break;
+    }
+}
+
+void GamePanel::SetJoystickLayout(JoystickLayout aLayout)
+{
+    // Each stick keeps its height and its distance from the side it is anchored to.
+    auto place = [](const Ref<SceneObject>& aStick, bool aLeftCorner)
+    {
+        if (!aStick)
+            return;
+        auto* rect = aStick->GetComponent<platform::RectTransform>();
+        if (rect == nullptr)
+            return;
+        const Vector2 offset = rect->GetAnchoredPosition();
+        const float corner = aLeftCorner ? 0.0f : 1.0f;
+        rect->SetAnchors(Vector2(corner, 0.0f), Vector2(corner, 0.0f));
+        const float h = std::abs(offset.x);
+        rect->SetAnchoredPosition(Vector2(aLeftCorner ? h : -h, offset.y));
+        if (auto* stick = aStick->GetComponentInChildren<MobileJoystick>(true))
+            stick->SetStartPosition();
+    };
+    const bool normal = aLayout == JoystickLayout::Normal;
+    place(joystickLeft, normal);
+    place(joystickRight, !normal);
 }
 
 void GamePanel::UpdateJoystickSet(JoystickSets aSet)
@@ -660,6 +1083,7 @@ void GamePanel::UpdateJoystickSet(JoystickSets aSet)
     case JoystickSets::Normal:
         SetShown(joystickLeft, true);
         SetShown(joystickRight, true);
+        SetJoystickLayout(JoystickLayout::Normal);
         break;
     case JoystickSets::Car:
     case JoystickSets::Plane:
@@ -667,6 +1091,7 @@ void GamePanel::UpdateJoystickSet(JoystickSets aSet)
         break;
     case JoystickSets::Turret:
         SetShown(joystickLeft, false);
+        SetJoystickLayout(JoystickLayout::Flipped);
         break;
     }
 }
@@ -688,4 +1113,31 @@ void GamePanel::TargetAnimation()
 {
     if (target)
         Restart(target->GetComponent<XTweenScale>());
+}
+
+void GamePanel::WeaponAnimation()
+{
+    if (weapon)
+        Restart(weapon->GetComponent<XTweenScale>());
+}
+
+void GamePanel::CrosshairAnimation()
+{
+    if (!crosshair)
+        return;
+    Restart(crosshair->GetComponent<XTweenAlpha>());
+    Restart(crosshair->GetComponent<XTweenScale>());
+}
+
+void GamePanel::ExplosiveAnimation()
+{
+    SetShown(explosive, true);
+    if (explosive)
+        Restart(explosive->GetComponent<XTweenScale>());
+}
+
+void GamePanel::HealthAnimation()
+{
+    if (health)
+        Restart(health->GetComponent<XTweenScale>());
 }

@@ -16,8 +16,8 @@ class MissionData;
 
 // The heads-up display of a mission: runs the intro ("GET READY !", the mission card, go) that starts
 // the mission, and turns the mission's counters, kills, cash and pick-ups into visible feedback. The
-// elements that follow the player character (weapon, crosshair, bars, vehicle prompts) are placed in the
-// scene and shown with the rest; they are driven once the player character reports to the registry.
+// elements that follow the player character (weapon, crosshair, bars, vehicle prompts, touch buttons)
+// read it from the registry every frame; without a player they keep what they show.
 class GamePanel : public platform::Behaviour
 {
     DROVIK_COMPONENT(GamePanel, platform::Behaviour)
@@ -29,13 +29,28 @@ class GamePanel : public platform::Behaviour
         Plane = 2,
         Turret = 3,
     };
+    enum class Joysticks : int
+    {
+        Left = 0,
+        Right = 1,
+    };
+    enum class JoystickLayout : int
+    {
+        Normal = 0,
+        Flipped = 1,
+    };
 
     platform::Ref<platform::SceneObject> brandingButton;
     bool gamePanelSequenceInProgress = false;
     platform::Ref<platform::SceneObject> controls;
     platform::Ref<platform::SceneObject> weapon;
+    std::string currentWeapon; // the player's weapon this frame
+    std::string oldWeapon;     // and the frame before, to pop the slot on a change
+    std::string weaponIconName;
     platform::Ref<platform::SceneObject> crosshair;
+    std::string crosshairName; // the sprite shown, "" while hidden
     platform::Ref<platform::SceneObject> explosive;
+    std::string explosiveIconName;
     platform::Ref<platform::SceneObject> gadgets;
     platform::Ref<platform::SceneObject> getReady;
     platform::Ref<platform::SceneObject> go;
@@ -50,7 +65,11 @@ class GamePanel : public platform::Behaviour
     int oldTargetsLeft = 0;
     platform::Ref<platform::SceneObject> player;
     platform::Ref<platform::SceneObject> health;
+    float healthAsPercentage = 1.0f;
+    bool healthWarning = false; // the low-health flash and sound run
     platform::Ref<platform::SceneObject> bulletTime;
+    float bulletTimeAsPercentage = 1.0f;
+    bool bulletTimeWarning = false; // bullet time shown: the display stripped to the player and the bar
     platform::Ref<platform::SceneObject> hit;
     int hitAmount = 0;
     bool hitLooping = false;
@@ -61,11 +80,22 @@ class GamePanel : public platform::Behaviour
     platform::Ref<platform::SceneObject> pickUps;
     platform::Ref<platform::SceneObject> pickUpTemplate;
     platform::Ref<platform::SceneObject> vehicle;
+    bool inVehicleRange = false;
+    bool inVehicle = false;
+    std::string inVehicleName;
     platform::Ref<platform::SceneObject> time;
     platform::Ref<platform::SceneObject> minimap;
     platform::Ref<platform::SceneObject> mobileButtons;
     platform::Ref<platform::SceneObject> joystickLeft;
     platform::Ref<platform::SceneObject> joystickRight;
+    platform::Ref<platform::SceneObject> jumpButton;
+    platform::Ref<platform::SceneObject> crouchButton;
+    platform::Ref<platform::SceneObject> primaryFireButton;
+    platform::Ref<platform::SceneObject> secondaryFireButton;
+    platform::Ref<platform::SceneObject> driftButton;
+    platform::Ref<platform::SceneObject> pauseButton;
+    platform::Ref<platform::SceneObject> drovikTimeButton;
+    platform::Ref<platform::SceneObject> cycleWeaponButton;
 
     std::shared_ptr<MissionData> missionData; // the mission being played, copied on creation
 
@@ -77,11 +107,17 @@ class GamePanel : public platform::Behaviour
     void ActivateHit();
     void ActivateHit(int anAmount);
     void UpdateJoystickSet(JoystickSets aSet);
+    void SetJoystick(Joysticks aJoystick, bool aState);
+    void SetJoystickLayout(JoystickLayout aLayout);
     void GamePanelObjectsSetActive(bool aState);
     void CheckProgress(platform::SceneObject* aProgress);
     void ScoreAnimation();
     void CashAnimation();
     void TargetAnimation();
+    void WeaponAnimation();
+    void CrosshairAnimation();
+    void ExplosiveAnimation();
+    void HealthAnimation();
 
 protected:
     void Awake() override;
@@ -92,6 +128,14 @@ protected:
 private:
     platform::Routine GamePanelSequence();
     platform::Routine HitSequence(int anAmount);
+    void UpdateWeapon();
+    void UpdateCrosshair();
+    void UpdateExplosive();
+    void UpdateGadgets();
+    void UpdatePlayer();
+    void UpdateHealth();
+    void UpdateVehicle();
+    void UpdateBulletTime();
     void UpdateTarget();
     void UpdateKillStreak();
     void UpdateScore();

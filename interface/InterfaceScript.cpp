@@ -2,6 +2,7 @@
 
 #include "camera/AmbientManager.h"
 #include "camera/CameraManager.h"
+#include "characters/Drovik.h"
 #include "core/AudioManager.h"
 #include "core/Data.h"
 #include "core/DicEntry.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/AdvertisingSample.h"
 
 #include <functional>
 #include <unordered_map>
@@ -111,6 +113,12 @@ void Restart(platform::Behaviour* aTween)
         return;
     aTween->SetEnabled(false);
     aTween->SetEnabled(true);
+}
+
+bool PlayerInVehicle()
+{
+    const Drovik* player = Scripts::drovik.Get();
+    return player != nullptr && player->vehicleData.isInVehicle;
 }
 
 float MiscMusicVolume()
@@ -202,6 +210,19 @@ void InterfaceScript::Update()
 
     if (GameData::mobile || !Shown(gamePanel))
         SetUpButtonsInHierarchy(GetSceneObject());
+
+    // Arrow keys or Tab in the menus mean the player steers the buttons from the keyboard: from then on,
+    // as with a controller, a button is always selected for them to move from.
+    if (!Data::controllerUseDetected && !Shown(gamePanel))
+        for (const platform::KeyCode key :
+             {platform::KeyCode::UpArrow, platform::KeyCode::DownArrow, platform::KeyCode::LeftArrow,
+              platform::KeyCode::RightArrow, platform::KeyCode::Tab})
+            if (platform::Input::GetKeyDown(key))
+            {
+                Log::Info("[InterfaceScript] Keyboard navigation: a button stays selected.");
+                Data::controllerUseDetected = true;
+                break;
+            }
 
     if (Data::controllerUseDetected)
     {
@@ -403,7 +424,8 @@ void InterfaceScript::OnButton(const std::string& aButtonName)
              Show(s.confirmationPanel, true);
              s.SetSelectedObject(platform::FindObject("ConfirmationNoButton"));
              s.PlaySFX("Interface/Back");
-             // The advertising component's forceShowInterstitial is set here once it exists.
+             if (AdvertisingSample* ads = Scripts::advertising.Get())
+                 ads->forceShowInterstitial = true;
          }},
         {"PauseResumeButton",
          [](InterfaceScript&)
@@ -555,7 +577,8 @@ void InterfaceScript::OnButton(const std::string& aButtonName)
                  Scripts::audioManager->MuteSFX(true);
                  Scripts::audioManager->MuteMusic(true);
              }
-             // The advertising component's ShowVideo is called here once it exists.
+             if (AdvertisingSample* ads = Scripts::advertising.Get())
+                 ads->ShowVideo();
              if (SceneObject* submit = platform::FindObject("SubmitButton"))
                  submit->SetActive(false);
              if (s.resultsPanel)
@@ -805,8 +828,7 @@ void InterfaceScript::GameOver()
 void InterfaceScript::GameOverInvoke()
 {
     Log::Info("[InterfaceScript] GameOver called.");
-    // "VehicleGameOver" follows a player who died in a vehicle, once the player character reports it.
-    CameraManager::UpdateSettings("DrovikGameOver", CameraTarget());
+    CameraManager::UpdateSettings(PlayerInVehicle() ? "VehicleGameOver" : "DrovikGameOver", CameraTarget());
     Show(gamePanel, false);
     Show(gameOverPanel, true);
 }
@@ -825,7 +847,7 @@ void InterfaceScript::Results()
 void InterfaceScript::ResultsInvoke()
 {
     Log::Info("[InterfaceScript] Results called.");
-    CameraManager::UpdateSettings("DrovikResults", CameraTarget());
+    CameraManager::UpdateSettings(PlayerInVehicle() ? "VehicleResults" : "DrovikResults", CameraTarget());
     Show(resultsPanel, true);
 }
 

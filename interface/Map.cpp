@@ -1,5 +1,7 @@
 #include "interface/Map.h"
 
+#include "characters/CharacterManager.h"
+#include "characters/Drovik.h"
 #include "core/Data.h"
 #include "core/GameData.h"
 #include "core/Loader.h"
@@ -15,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "vehicles/VehicleManager.h"
 
 #include <variant>
 
@@ -69,15 +72,26 @@ const SceneObject* LoadTemplate(const std::string& aPath)
 }
 } // namespace
 
+void Map::CreateIconFor(SceneObject* anItem, const std::string& aType)
+{
+    if (Map* map = Scripts::map.Get())
+        map->CreateMapIcon(anItem, aType);
+}
+
 void Map::Awake()
 {
     Scripts::map = this;
+    // The character and vehicle managers ask through these for each enemy, boss, the player and vehicle.
+    CharacterManager::createMapIcon = [](SceneObject* anItem, const std::string& aType)
+    { CreateIconFor(anItem, aType); };
+    VehicleManager::createMapIcon = [](SceneObject* anItem, const std::string& aType)
+    { CreateIconFor(anItem, aType); };
     const int named = platform::LayerMask::NameToLayer("Map");
     mapLayer = named >= 0 ? named : GameData::mapLayer;
     SceneObjectExtensions::SetLayerRecursively(GetSceneObject(), mapLayer);
 
     pFollowPlayer();
-    if (!playerTarget)
+    if (!playerTarget && !Scripts::drovik)
         Log::Info("[Map] Could not find Drovik in Scripts!");
 
     SceneObject* self = GetSceneObject();
@@ -108,19 +122,47 @@ void Map::Awake()
     if (LoadTemplate(mapIconTemplate) == nullptr)
         Log::Warning("[Map] Could not load MapIconDefault_Prefab!");
     mapIconDepth = 0.0f;
-    // The minimap names its map in the scene and the two cannot both be scene fields of each other, so
-    // the map looks for it here and the minimap also hands itself over when it wakes later.
+}
+
+void Map::Start()
+{
+    // The minimap is the HUD's, in the interface that the scene builds after the level: it is looked for
+    // once the whole scene exists. It also hands itself over when it wakes.
     if (!minimap)
         minimap = platform::FindObjectOfType<Minimap>(true);
     if (!minimap)
         Log::Warning("[Map] Minimap not found!");
 }
 
+void Map::OnDestroy()
+{
+    if (Scripts::map.Get() != this)
+        return;
+    Scripts::map.Reset();
+    CharacterManager::createMapIcon = nullptr;
+    VehicleManager::createMapIcon = nullptr;
+}
+
 void Map::pFollowPlayer()
 {
-    if (!playerTarget)
+    Followed followed;
+    if (playerTarget)
+        followed = playerTarget();
+    else if (const Drovik* player = Scripts::drovik.Get())
+    {
+        // The player's own icon is made when the map first sees him (the character manager gives icons to
+        // the enemies and bosses it builds, not to the player).
+        if (pIconedPlayer.Get() != player->GetSceneObject())
+        {
+            pIconedPlayer = player->GetSceneObject();
+            CreateMapIcon(player->GetSceneObject(), "Drovik");
+        }
+        const SceneObject* vehicle = player->vehicleData.vehicle.Get();
+        followed.inVehicle = player->vehicleData.isInVehicle && vehicle != nullptr;
+        followed.transform = followed.inVehicle ? vehicle->GetTransform() : player->GetTransform();
+    }
+    else
         return;
-    const Followed followed = playerTarget();
     mapTargetTransform = followed.transform;
     targetInVehicle = followed.inVehicle;
 }
@@ -133,9 +175,10 @@ void Map::Update()
         mapCameraSize = targetInVehicle ? 140.0f : 70.0f;
     platform::Camera* camera = mapCamera.Get();
     Transform* cameraTransform = mapCameraTransform.Get();
-    // Nothing to show in the menus: the view would only cover them.
+    // Nothing to show in the menus, and nothing while the HUD holding the minimap is hidden (pause,
+    // results): the view would only cover the panels.
     if (camera != nullptr)
-        camera->SetEnabled(target != nullptr);
+        camera->SetEnabled(target != nullptr && (!minimap || minimap->GetSceneObject()->ActiveInHierarchy()));
     if (target == nullptr || camera == nullptr || cameraTransform == nullptr)
         return;
     camera->orthographicSize = mapCameraSize;

@@ -28,10 +28,13 @@ class Map : public platform::Behaviour
         platform::Transform* transform = nullptr;
         bool inVehicle = false;
     };
-    // Where the player is: set by the player character (Scripts.drovik), which knows whether it sits in a
-    // vehicle. Without
-    // it the map follows mapTargetTransform as set.
+    // Where the player is; tests stand in for it. Empty means the player character (Scripts.drovik): its
+    // vehicle while it drives one, else itself. Without either the map follows mapTargetTransform as set.
     static inline std::function<Followed()> playerTarget;
+
+    // What the code that creates a world item calls: the level's map makes the item's icon, and nothing
+    // happens while there is no map.
+    static void CreateIconFor(platform::SceneObject* anItem, const std::string& aType = "None");
 
     int mapLayer = 17;
     platform::Ref<platform::Transform> mapTargetTransform;
@@ -55,10 +58,14 @@ class Map : public platform::Behaviour
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void pFollowPlayer();
+
+    platform::Ref<platform::SceneObject> pIconedPlayer; // the player whose icon was made
 };
 
 // The flat icon of one item on the map, following the item until it is gone.

@@ -1,13 +1,17 @@
 #include "interface/Minimap.h"
 
 #include "core/Loader.h"
+#include "core/Scripts.h"
 #include "interface/AtlasManager.h"
 #include "interface/Map.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 #include <variant>
 
@@ -38,6 +42,9 @@ DROVIK_REGISTER_COMPONENT(MinimapIcon,
 
 void Minimap::Awake()
 {
+    // The map is the level's and the minimap the HUD's: the level's map stands in when none is set.
+    if (!map)
+        map = Scripts::map;
     if (!map)
         Log::Error("[Minimap] Map script not assigned!");
     else if (!map->minimap)
@@ -48,8 +55,21 @@ void Minimap::Awake()
 
 void Minimap::Update()
 {
-    if (map)
-        minimapViewRadius = map->mapCameraSize;
+    if (!map)
+        return;
+    minimapViewRadius = map->mapCameraSize;
+    // The map's view is drawn where the holder sits on the screen, whatever the screen's shape.
+    auto* rect = GetSceneObject()->GetComponent<platform::RectTransform>();
+    platform::Camera* camera = map->mapCamera.Get();
+    const float width = static_cast<float>(platform::Screen::Width());
+    const float height = static_cast<float>(platform::Screen::Height());
+    if (rect == nullptr || camera == nullptr || width <= 0.0f || height <= 0.0f)
+        return;
+    const platform::Rect onScreen = rect->GetWorldRect();
+    if (onScreen.width <= 0.0f || onScreen.height <= 0.0f)
+        return;
+    camera->SetRect(platform::Rect(onScreen.x / width, onScreen.y / height, onScreen.width / width,
+                                   onScreen.height / height));
 }
 
 SceneObject* Minimap::CreateMinimapIcon(SceneObject* anItem, const std::string& aType)

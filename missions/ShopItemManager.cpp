@@ -7,6 +7,7 @@
 #include "core/GenericFunctionsScript.h"
 #include "core/Scripts.h"
 #include "core/UserData.h"
+#include "interface/Map.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -107,7 +108,7 @@ void ShopItemManager::CreateOutfitSign()
         return;
     }
     sign->SetActive(true);
-    // The map icon of the kind "OutfitSign" is made here once the map exists.
+    Map::CreateIconFor(sign, "OutfitSign");
 }
 
 void ShopItemManager::CreateParkingSign()
@@ -120,6 +121,7 @@ void ShopItemManager::CreateParkingSign()
         return;
     }
     sign->SetActive(true);
+    Map::CreateIconFor(sign, "ParkingSign");
     // Its vehicles become parked vehicles with map icons (VehicleManager.AddVehiclesFromChildren with no
-    // controller), and the sign gets the map icon "ParkingSign", once the vehicle manager and the map exist.
+    // controller) once the vehicle manager takes them.
 }

@@ -4,6 +4,7 @@
 #include "core/DicEntry.h"
 #include "core/GameData.h"
 #include "core/GenericFunctionsScript.h"
+#include "interface/Map.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
@@ -120,6 +121,6 @@ Destructible* DestructibleManager::AddDestructible(SceneObject* anObject, const 
     }
     auto* destructible = dynamic_cast<Destructible*>(anObject->AddComponent(component));
     destructible->Initialize(data);
-    // The map is asked for an icon for the object with the key here (Map::CreateMapIcon) once it exists.
+    Map::CreateIconFor(anObject, entry);
     return destructible;
 }

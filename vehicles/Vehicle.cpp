@@ -126,6 +126,7 @@ void Vehicle::Initialize(const VehicleData& aVehicleData, VehicleManager::CONTRO
     AddController(aController);
     spawnData = aSpawnData;
     GetTransform()->SetPositionAndRotation(spawnData.position, spawnData.rotation);
+    PlacedSpecific();
     if (!anAttachBelow)
         return;
     if (SceneObject* ground = GroundBelow())

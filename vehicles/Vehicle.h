@@ -67,6 +67,8 @@ class Vehicle : public platform::Behaviour, public VehicleDamageReceiver
     // The player gets out on top of the vehicle, shown again, and the previous camera set comes back.
     virtual void ExitVehicle();
     virtual void InitializeSpecific() {}
+    // Once the root stands at its spawn placement (the end of Initialize), for set-up that depends on it.
+    virtual void PlacedSpecific() {}
     virtual void FixedUpdateSpecific() {}
     virtual void UpdateSpecific() {}
     virtual void EnterVehicleSpecific() {}

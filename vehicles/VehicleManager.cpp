@@ -54,6 +54,24 @@ const Dictionary* VehiclesSection()
     return Data::Shared->At("Vehicles").d().get();
 }
 
+// A placement marker (an empty "<Key>_Prefab" in a level) gets the parts of its template: the template's
+// children move under it, keeping their local placement. An object that has its model already is left as it
+// is.
+void FleshOut(SceneObject* aMarker, const std::string& aTemplateName)
+{
+    if (GenericFunctionsScript::FindChild(aMarker, aTemplateName) != nullptr)
+        return;
+    SceneObject* parts = Loader::LoadTemplateObject("Vehicles/" + aTemplateName + "_Prefab");
+    if (parts == nullptr)
+        return;
+    std::vector<SceneObject*> children;
+    for (int i = 0; i < parts->ChildCount(); ++i)
+        children.push_back(parts->GetChild(i));
+    for (SceneObject* child : children)
+        child->SetParent(aMarker, false);
+    platform::DestroyImmediate(parts);
+}
+
 Vehicle* VehicleOf(const platform::Ref<SceneObject>& anObject)
 {
     SceneObject* object = anObject.Get();
@@ -186,7 +204,9 @@ void VehicleManager::AddVehiclesFromChildren(SceneObject* aParent, CONTROLLER aC
         if (!section->Contains(key) || child->GetComponent<Vehicle>() != nullptr)
             continue;
         const SpawnData spawnData = SpawnerManager::GetExistingSpawnData(aParent, child);
-        if (Vehicle* vehicle = pBuild(child, key, pBind(key), aController, spawnData, aMapIcon, false))
+        const VehicleData record = pBind(key);
+        FleshOut(child, record.templateName);
+        if (Vehicle* vehicle = pBuild(child, key, record, aController, spawnData, aMapIcon, false))
             built.emplace_back(vehicle);
     }
     // Every ground looked up before any vehicle moves in the hierarchy: each change makes the next

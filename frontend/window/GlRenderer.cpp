@@ -48,6 +48,11 @@ int GlRenderer::InterfaceGraphicCount() const
     return pUi ? pUi->LastGraphicCount() : 0;
 }
 
+int GlRenderer::InterfaceDrawCalls() const
+{
+    return pUi ? pUi->LastDrawCalls() : 0;
+}
+
 void GlRenderer::EndFrame()
 {
     if (pWindow.Minimised())

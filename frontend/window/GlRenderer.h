@@ -37,6 +37,7 @@ public:
     double LastDrawSeconds() const { return pLastDrawSeconds; }
     const SceneDrawCounts& SceneCounts() const { return pScene.Counts(); }
     int InterfaceGraphicCount() const;
+    int InterfaceDrawCalls() const;
 
 private:
     const Window& pWindow;

@@ -4,6 +4,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture2D.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace frontend
@@ -101,6 +102,33 @@ void Upload(const platform::Mesh& aMesh, GlMesh& aTarget)
     ++aTarget.uploads;
 }
 } // namespace
+
+void UploadGeometry(const std::vector<GlVertex>& aVertices, const std::vector<unsigned>& anIndices,
+                    GlMesh& aTarget)
+{
+    if (aTarget.vao == 0)
+    {
+        glGenVertexArrays(1, &aTarget.vao);
+        glGenBuffers(1, &aTarget.vbo);
+        glGenBuffers(1, &aTarget.ebo);
+    }
+    glBindVertexArray(aTarget.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, aTarget.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(aVertices.size() * sizeof(GlVertex)),
+                 aVertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, aTarget.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(anIndices.size() * sizeof(unsigned)),
+                 anIndices.data(), GL_STATIC_DRAW);
+    DescribeLayout();
+    glBindVertexArray(0);
+    aTarget.indexCount = static_cast<int>(anIndices.size());
+    ++aTarget.uploads;
+}
+
+void FreeGeometry(GlMesh& aMesh)
+{
+    Free(aMesh);
+}
 
 GlMeshCache::~GlMeshCache()
 {
@@ -219,37 +247,80 @@ void GlTextureCache::Collect()
     }
 }
 
+GlBufferRing::~GlBufferRing()
+{
+    for (const Slot& slot : pSlots)
+        glDeleteBuffers(1, &slot.id);
+}
+
+unsigned GlBufferRing::Upload(const void* aData, size_t aBytes)
+{
+    // A free buffer big enough, else the biggest free one (grown), else a new one.
+    Slot* chosen = nullptr;
+    for (Slot& slot : pSlots)
+    {
+        if (slot.frame + kFramesInFlight > pFrame)
+            continue;
+        if (slot.capacity >= aBytes)
+        {
+            chosen = &slot;
+            break;
+        }
+        if (chosen == nullptr || slot.capacity > chosen->capacity)
+            chosen = &slot;
+    }
+    if (chosen == nullptr)
+    {
+        pSlots.emplace_back();
+        chosen = &pSlots.back();
+        glGenBuffers(1, &chosen->id);
+    }
+    chosen->frame = pFrame;
+    glBindBuffer(GL_ARRAY_BUFFER, chosen->id);
+    if (chosen->capacity < aBytes)
+    {
+        chosen->capacity = std::max<size_t>(aBytes + aBytes / 2, 4096);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(chosen->capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(aBytes), aData);
+    return chosen->id;
+}
+
 GlStreamBuffer::GlStreamBuffer()
 {
     glGenVertexArrays(1, &pVao);
-    glGenBuffers(1, &pVbo);
-    glBindVertexArray(pVao);
-    glBindBuffer(GL_ARRAY_BUFFER, pVbo);
-    DescribeLayout();
-    glBindVertexArray(0);
 }
 
 GlStreamBuffer::~GlStreamBuffer()
 {
     glDeleteVertexArrays(1, &pVao);
-    glDeleteBuffers(1, &pVbo);
+}
+
+void GlStreamBuffer::Upload(const std::vector<GlVertex>& aVertices)
+{
+    if (aVertices.empty())
+        return;
+    glBindVertexArray(pVao);
+    pRing.Upload(aVertices.data(), aVertices.size() * sizeof(GlVertex));
+    DescribeLayout();
+    glBindVertexArray(0);
+}
+
+void GlStreamBuffer::DrawRange(size_t aFirst, size_t aCount)
+{
+    if (aCount == 0)
+        return;
+    glBindVertexArray(pVao);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(aFirst), static_cast<GLsizei>(aCount));
+    glBindVertexArray(0);
 }
 
 void GlStreamBuffer::DrawTriangles(const std::vector<GlVertex>& aVertices)
 {
     if (aVertices.empty())
         return;
-    glBindVertexArray(pVao);
-    glBindBuffer(GL_ARRAY_BUFFER, pVbo);
-    const size_t bytes = aVertices.size() * sizeof(GlVertex);
-    if (bytes > pCapacity)
-    {
-        pCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), aVertices.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(aVertices.size()));
-    glBindVertexArray(0);
+    Upload(aVertices);
+    DrawRange(0, aVertices.size());
 }
 
 } // namespace frontend

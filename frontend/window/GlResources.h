@@ -32,7 +32,15 @@ struct GlMesh
     int indexCount = 0;
     uint64_t version = 0;
     int uploads = 0;
+    // The per-instance attributes are switched on in the vertex array (done once, by the scene pass).
+    mutable bool instanceLayout = false;
 };
+
+// Geometry made by the renderer itself (merged static meshes) into a vertex array of the common layout;
+// created on first use, replaced on later ones.
+void UploadGeometry(const std::vector<GlVertex>& aVertices, const std::vector<unsigned>& anIndices,
+                    GlMesh& aTarget);
+void FreeGeometry(GlMesh& aMesh);
 
 // GPU copies of meshes, uploaded again whenever a mesh's version changes (run-time meshes such as skid
 // marks rebuild every frame). Keyed by the mesh object; copies of meshes that are gone are freed.
@@ -83,7 +91,35 @@ private:
     unsigned pWhite = 0;
 };
 
-// Geometry made on the CPU each frame (particles, the interface): one growing buffer, refilled per draw.
+// Buffers for data made on the CPU every frame. Each upload gets storage that no draw of the last few
+// frames reads: writing into storage a queued draw still reads makes the driver finish everything drawn
+// so far first, and a software rasteriser then stalls the frame on every such write.
+class GlBufferRing
+{
+public:
+    GlBufferRing() = default;
+    ~GlBufferRing();
+    GlBufferRing(const GlBufferRing&) = delete;
+    GlBufferRing& operator=(const GlBufferRing&) = delete;
+
+    // Buffers used before this call become free again a few frames later.
+    void NewFrame() { ++pFrame; }
+    // Fills a free buffer with aBytes of aData and leaves it bound to GL_ARRAY_BUFFER; returns its name.
+    unsigned Upload(const void* aData, size_t aBytes);
+
+private:
+    static constexpr uint64_t kFramesInFlight = 3;
+    struct Slot
+    {
+        unsigned id = 0;
+        size_t capacity = 0;
+        uint64_t frame = 0; // of its last upload
+    };
+    std::vector<Slot> pSlots;
+    uint64_t pFrame = kFramesInFlight;
+};
+
+// Geometry made on the CPU each frame (particles, the interface), in the common vertex layout.
 class GlStreamBuffer
 {
 public:
@@ -92,13 +128,16 @@ public:
     GlStreamBuffer(const GlStreamBuffer&) = delete;
     GlStreamBuffer& operator=(const GlStreamBuffer&) = delete;
 
+    void NewFrame() { pRing.NewFrame(); }
     // Uploads triangles (three vertices each) and draws them with the bound program.
     void DrawTriangles(const std::vector<GlVertex>& aVertices);
+    // Uploads vertices for several draws at once; DrawRange then draws a part of them.
+    void Upload(const std::vector<GlVertex>& aVertices);
+    void DrawRange(size_t aFirst, size_t aCount);
 
 private:
     unsigned pVao = 0;
-    unsigned pVbo = 0;
-    size_t pCapacity = 0;
+    GlBufferRing pRing;
 };
 
 } // namespace frontend

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 namespace frontend
 {
@@ -30,26 +32,36 @@ using platform::Matrix4x4;
 using platform::Vector3;
 using platform::Vector4;
 
+// Per-instance attributes (locations 4 to 11): the world matrix by columns, the normal matrix by columns
+// and the material's colour. Draws without an instance buffer set them as constant attributes.
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec3 aNormal0;
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
+layout(location = 11) in vec4 aTint;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform; // scale in xy, offset in zw
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vTint;
 void main()
 {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
+    vTint = aTint;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -59,8 +71,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vTint;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
 uniform int uLit;
 uniform int uVertexColor;
 uniform int uSunOn;
@@ -76,7 +88,7 @@ uniform vec3 uCameraForward;
 out vec4 oColor;
 void main()
 {
-    vec4 color = texture(uTexture, vUv) * uColor;
+    vec4 color = texture(uTexture, vUv) * vTint;
     if (uVertexColor == 1)
         color *= vColor;
     if (uLit == 1)
@@ -104,69 +116,6 @@ void main()
     oColor = color;
 }
 )";
-
-enum class Kind
-{
-    Sky,
-    Opaque,
-    Transparent,
-};
-
-struct ShaderTraits
-{
-    Kind kind = Kind::Opaque;
-    bool lit = true;
-    bool vertexColor = false;
-};
-
-// The shaders materials name; anything unknown draws as "Standard".
-ShaderTraits TraitsOf(const Material& aMaterial)
-{
-    const std::string& s = aMaterial.shader;
-    if (s == "Transparent")
-        return {Kind::Transparent, true, false};
-    if (s == "Unlit")
-        return {Kind::Opaque, false, false};
-    if (s == "UnlitTransparent")
-        return {Kind::Transparent, false, false};
-    if (s == "VertexColor")
-        return {Kind::Transparent, false, true};
-    if (s == "Skybox")
-        return {Kind::Sky, false, false};
-    return {Kind::Opaque, true, false};
-}
-
-// The six planes of a view-projection as (normal, offset): a point p is inside when n·p + d >= 0 for all.
-struct Frustum
-{
-    Vector4 planes[6];
-
-    explicit Frustum(const Matrix4x4& aViewProjection)
-    {
-        const Vector4 r0 = aViewProjection.GetRow(0);
-        const Vector4 r1 = aViewProjection.GetRow(1);
-        const Vector4 r2 = aViewProjection.GetRow(2);
-        const Vector4 r3 = aViewProjection.GetRow(3);
-        planes[0] = r3 + r0;
-        planes[1] = r3 - r0;
-        planes[2] = r3 + r1;
-        planes[3] = r3 - r1;
-        planes[4] = r3 + r2;
-        planes[5] = r3 - r2;
-    }
-
-    bool Outside(const platform::Bounds& aBounds) const
-    {
-        for (const Vector4& p : planes)
-        {
-            const float reach = std::abs(p.x) * aBounds.extents.x + std::abs(p.y) * aBounds.extents.y +
-                                std::abs(p.z) * aBounds.extents.z;
-            if (p.x * aBounds.center.x + p.y * aBounds.center.y + p.z * aBounds.center.z + p.w + reach < 0.0f)
-                return true;
-        }
-        return false;
-    }
-};
 
 bool InMask(int aMask, int aLayer)
 {
@@ -201,6 +150,8 @@ SceneRenderer::~SceneRenderer()
 {
     if (pParticleDot != 0)
         glDeleteTextures(1, &pParticleDot);
+    for (GlMesh& mesh : pChunkMeshes)
+        FreeGeometry(mesh);
 }
 
 bool SceneRenderer::Initialise(std::string& anError)
@@ -220,6 +171,14 @@ void SceneRenderer::Collect()
 {
     pMeshes.Collect();
     pTextures.Collect();
+    // Merged geometry of chunks that were broken up.
+    const auto& chunks = pBuilder.Chunks();
+    for (size_t i = 0; i < pChunkMeshes.size(); ++i)
+        if ((i >= chunks.size() || !chunks[i].alive) && pChunkMeshes[i].vao != 0)
+        {
+            FreeGeometry(pChunkMeshes[i]);
+            pChunkVersions[i] = 0;
+        }
 }
 
 void SceneRenderer::Draw(int aScreenWidth, int aScreenHeight)
@@ -231,6 +190,10 @@ void SceneRenderer::Draw(int aScreenWidth, int aScreenHeight)
         if (light->type == platform::LightType::Directional &&
             (pSun == nullptr || light->intensity > pSun->intensity))
             pSun = light;
+    // Placements are read once for all cameras.
+    pBuilder.BeginFrame(platform::Renderer::All());
+    pStream->NewFrame();
+    pInstanceBuffers.NewFrame();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -279,27 +242,19 @@ void SceneRenderer::DrawCamera(const Camera& aCamera, int aScreenWidth, int aScr
     const Matrix4x4 viewProjection = aCamera.ProjectionMatrix() * aCamera.WorldToCameraMatrix();
     pProgram.Use();
     SetFrameUniforms(aCamera, viewProjection);
-    CollectDraws(aCamera, viewProjection);
+    pBuilder.Build(aCamera, viewProjection, pSun, pList);
+    pCounts.meshes += pList.objects;
+    pCounts.merged += pList.merged;
+    pCounts.culled += pList.culled;
 
-    // Sky first without depth, then opaque near to far, then transparent far to near.
-    std::stable_sort(pItems.begin(), pItems.end(),
-                     [](const DrawItem& a, const DrawItem& b)
-                     {
-                         if (a.kind != b.kind)
-                             return a.kind < b.kind;
-                         if (a.kind == static_cast<int>(Kind::Transparent))
-                         {
-                             if (a.sortingOrder != b.sortingOrder)
-                                 return a.sortingOrder < b.sortingOrder;
-                             return a.distance > b.distance;
-                         }
-                         if (a.kind == static_cast<int>(Kind::Opaque))
-                             return a.distance < b.distance;
-                         return a.order < b.order;
-                     });
+    // Every instance of the camera's draws in one upload, replacing last camera's.
+    pInstanceBuffer = 0;
+    if (!pList.instances.empty())
+        pInstanceBuffer =
+            pInstanceBuffers.Upload(pList.instances.data(), pList.instances.size() * sizeof(DrawInstance));
     glActiveTexture(GL_TEXTURE0);
-    for (const DrawItem& item : pItems)
-        DrawItemNow(item);
+    for (const DrawBatch& batch : pList.batches)
+        DrawBatchNow(batch);
     DrawParticles(aCamera);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -351,89 +306,123 @@ void SceneRenderer::SetFrameUniforms(const Camera& aCamera, const Matrix4x4& aVi
                                        RenderSettings::fogDensity));
 }
 
-void SceneRenderer::CollectDraws(const Camera& aCamera, const Matrix4x4& aViewProjection)
+const GlMesh* SceneRenderer::ChunkMesh(int aChunk)
 {
-    pItems.clear();
-    const Frustum frustum(aViewProjection);
-    const Vector3 eye = aCamera.GetTransform()->GetPosition();
-    uint64_t order = 0;
-    for (platform::Renderer* renderer : platform::Renderer::All())
+    const auto& chunks = pBuilder.Chunks();
+    if (pChunkMeshes.size() < chunks.size())
     {
-        if (!renderer->IsDrawn())
-            continue;
-        const platform::SceneObject* object = renderer->GetSceneObject();
-        if (!InMask(aCamera.cullingMask, object->layer))
-            continue;
-        std::shared_ptr<const platform::Mesh> mesh = renderer->GetRenderMesh();
-        if (!mesh)
-            continue;
-        const platform::Bounds bounds = renderer->GetBounds();
-        if (BeyondLayerDistance(aCamera, object->layer, bounds.center) || frustum.Outside(bounds))
-        {
-            ++pCounts.culled;
-            continue;
-        }
-        const GlMesh* gl = pMeshes.Get(mesh);
-        if (gl == nullptr)
-            continue;
-        std::shared_ptr<Material> material = renderer->GetSharedMaterial();
-        DrawItem item;
-        item.mesh = gl;
-        item.model = object->GetTransform()->LocalToWorldMatrix();
-        // Kept alive by the renderer (or our default) for the rest of this frame.
-        item.material = material ? material.get() : pDefaultMaterial.get();
-        item.layer = object->layer;
-        item.sortingOrder = renderer->sortingOrder;
-        item.distance = (bounds.center - eye).Magnitude();
-        item.kind = static_cast<int>(TraitsOf(*item.material).kind);
-        item.order = order++;
-        pItems.push_back(item);
+        pChunkMeshes.resize(chunks.size());
+        pChunkVersions.resize(chunks.size(), 0);
     }
+    const size_t index = static_cast<size_t>(aChunk);
+    const DrawListBuilder::Chunk& chunk = chunks[index];
+    if (pChunkVersions[index] != chunk.version)
+    {
+        UploadGeometry(chunk.vertices, chunk.indices, pChunkMeshes[index]);
+        pChunkVersions[index] = chunk.version;
+        pBuilder.ReleaseGeometry(aChunk);
+    }
+    return &pChunkMeshes[index];
 }
 
-void SceneRenderer::DrawItemNow(const DrawItem& anItem)
+void SceneRenderer::SetPlainInstance(const Color& aTint)
 {
-    const Material& material = *anItem.material;
-    const ShaderTraits traits = TraitsOf(material);
+    // Constant attributes for draws without instance data: placed as they are, normals unchanged.
+    glVertexAttrib4f(4, 1.0f, 0.0f, 0.0f, 0.0f);
+    glVertexAttrib4f(5, 0.0f, 1.0f, 0.0f, 0.0f);
+    glVertexAttrib4f(6, 0.0f, 0.0f, 1.0f, 0.0f);
+    glVertexAttrib4f(7, 0.0f, 0.0f, 0.0f, 1.0f);
+    glVertexAttrib3f(8, 1.0f, 0.0f, 0.0f);
+    glVertexAttrib3f(9, 0.0f, 1.0f, 0.0f);
+    glVertexAttrib3f(10, 0.0f, 0.0f, 1.0f);
+    glVertexAttrib4f(11, aTint.r, aTint.g, aTint.b, aTint.a);
+}
+
+void SceneRenderer::DrawBatchNow(const DrawBatch& aBatch)
+{
+    const Material& material = *aBatch.material;
+    const DrawTraits traits = aBatch.traits;
     switch (traits.kind)
     {
-    case Kind::Sky:
+    case DrawKind::Sky:
         glDisable(GL_BLEND);
         glDepthMask(GL_FALSE);
         break;
-    case Kind::Opaque:
+    case DrawKind::Opaque:
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         break;
-    case Kind::Transparent:
+    case DrawKind::Transparent:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         break;
     }
     // Sky objects are usually seen from inside, and thin transparent effects from both sides.
-    if (traits.kind == Kind::Opaque)
+    if (traits.kind == DrawKind::Opaque)
         glEnable(GL_CULL_FACE);
     else
         glDisable(GL_CULL_FACE);
-    // A mirroring scale turns the winding around.
-    glFrontFace(anItem.model.Determinant() < 0.0f ? GL_CCW : GL_CW);
+    glFrontFace(aBatch.mirrored ? GL_CCW : GL_CW);
 
-    pProgram.Set("uModel", anItem.model);
-    pProgram.SetMatrix3("uNormalMatrix", anItem.model.Inverse().Transpose());
     pProgram.Set("uUvTransform", Vector4(material.mainTextureScale.x, material.mainTextureScale.y,
                                          material.mainTextureOffset.x, material.mainTextureOffset.y));
-    pProgram.Set("uColor", material.color);
     pProgram.Set("uLit", traits.lit ? 1 : 0);
     pProgram.Set("uVertexColor", traits.vertexColor ? 1 : 0);
-    pProgram.Set("uSunOn", pSun != nullptr && InMask(pSun->cullingMask, anItem.layer) ? 1 : 0);
+    pProgram.Set("uSunOn", aBatch.sunLit ? 1 : 0);
     // The sky never takes fog: it is what fog fades towards.
-    pProgram.Set("uFogMode", traits.kind == Kind::Sky ? 0 : pFogMode);
+    pProgram.Set("uFogMode", traits.kind == DrawKind::Sky ? 0 : pFogMode);
     glBindTexture(GL_TEXTURE_2D, pTextures.Get(material.mainTexture));
-    glBindVertexArray(anItem.mesh->vao);
-    glDrawElements(GL_TRIANGLES, anItem.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+
+    if (aBatch.chunk >= 0)
+    {
+        const GlMesh* mesh = ChunkMesh(aBatch.chunk);
+        pRangeCounts.clear();
+        pRangeOffsets.clear();
+        for (size_t i = 0; i < aBatch.rangeCount; ++i)
+        {
+            const IndexRange& range = pList.ranges[aBatch.firstRange + i];
+            pRangeCounts.push_back(range.count);
+            pRangeOffsets.push_back(
+                reinterpret_cast<const void*>(static_cast<uintptr_t>(range.first) * sizeof(unsigned)));
+        }
+        glBindVertexArray(mesh->vao);
+        SetPlainInstance(material.color);
+        glMultiDrawElements(GL_TRIANGLES, pRangeCounts.data(), GL_UNSIGNED_INT, pRangeOffsets.data(),
+                            static_cast<GLsizei>(pRangeCounts.size()));
+        glBindVertexArray(0);
+        ++pCounts.drawCalls;
+        return;
+    }
+
+    const GlMesh* mesh = pMeshes.Get(aBatch.mesh);
+    if (mesh == nullptr || aBatch.instanceCount == 0)
+        return;
+    glBindVertexArray(mesh->vao);
+    if (!mesh->instanceLayout)
+    {
+        for (GLuint location = 4; location <= 11; ++location)
+        {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
+        mesh->instanceLayout = true;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, pInstanceBuffer);
+    const size_t base = aBatch.firstInstance * sizeof(DrawInstance);
+    const GLsizei stride = sizeof(DrawInstance);
+    auto at = [base](size_t anOffset) { return reinterpret_cast<const void*>(base + anOffset); };
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(DrawInstance, model) + column * 4 * sizeof(float)));
+    for (GLuint column = 0; column < 3; ++column)
+        glVertexAttribPointer(8 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(DrawInstance, normal) + column * 3 * sizeof(float)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawInstance, color)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(aBatch.instanceCount));
     glBindVertexArray(0);
-    ++pCounts.meshes;
+    ++pCounts.drawCalls;
 }
 
 const Material* SceneRenderer::ParticleMaterial(const std::string& aPath)
@@ -528,17 +517,16 @@ void SceneRenderer::DrawParticles(const Camera& aCamera)
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        pProgram.Set("uModel", Matrix4x4::identity);
-        pProgram.SetMatrix3("uNormalMatrix", Matrix4x4::identity);
         pProgram.Set("uUvTransform", Vector4(material.mainTextureScale.x, material.mainTextureScale.y,
                                              material.mainTextureOffset.x, material.mainTextureOffset.y));
-        pProgram.Set("uColor", material.color);
         pProgram.Set("uLit", 0);
         pProgram.Set("uVertexColor", 1);
         pProgram.Set("uFogMode", pFogMode);
         glBindTexture(GL_TEXTURE_2D,
                       material.mainTexture ? pTextures.Get(material.mainTexture) : ParticleDot());
+        SetPlainInstance(material.color);
         pStream->DrawTriangles(pParticleVertices);
+        ++pCounts.drawCalls;
         pCounts.particles += static_cast<int>(pParticleVertices.size() / 6);
     }
 }

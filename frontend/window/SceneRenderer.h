@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontend/window/DrawList.h"
 #include "frontend/window/GlProgram.h"
 #include "frontend/window/GlResources.h"
 #include "platform/core/Matrix4x4.h"
@@ -25,15 +26,19 @@ namespace frontend
 struct SceneDrawCounts
 {
     int cameras = 0;
-    int meshes = 0;
+    int meshes = 0; // renderers drawn, over all cameras
     int culled = 0;
     int particles = 0;
+    int drawCalls = 0; // draws issued (instanced and merged draws count once)
+    int merged = 0;    // renderers drawn as part of merged static geometry
 };
 
 // The 3D pass: every camera in depth order into its viewport, with its clear, clip planes, culling mask
-// and per-layer distances. Meshes get their material's colour and texture (offset and scale), one
-// directional sun plus the ambient colour, and the render settings' fog; particles are camera-facing
-// quads. World and view space are left-handed; only the projection turns them into OpenGL's clip space.
+// and per-layer distances. Renderers that share a mesh and a look are drawn instanced, still objects as
+// merged static geometry (see DrawListBuilder). Meshes get their material's colour and texture (offset and
+// scale), one directional sun plus the ambient colour, and the render settings' fog; particles are
+// camera-facing quads. World and view space are left-handed; only the projection turns them into OpenGL's
+// clip space.
 class SceneRenderer
 {
 public:
@@ -50,21 +55,10 @@ public:
     void Collect();
 
 private:
-    struct DrawItem
-    {
-        const GlMesh* mesh = nullptr;
-        platform::Matrix4x4 model;
-        const platform::Material* material = nullptr;
-        int layer = 0;
-        int sortingOrder = 0;
-        float distance = 0.0f;
-        int kind = 0; // 0 sky, 1 opaque, 2 transparent
-        uint64_t order = 0;
-    };
-
     void DrawCamera(const platform::Camera& aCamera, int aScreenWidth, int aScreenHeight);
-    void CollectDraws(const platform::Camera& aCamera, const platform::Matrix4x4& aViewProjection);
-    void DrawItemNow(const DrawItem& anItem);
+    void DrawBatchNow(const DrawBatch& aBatch);
+    const GlMesh* ChunkMesh(int aChunk);
+    void SetPlainInstance(const platform::Color& aTint);
     void DrawParticles(const platform::Camera& aCamera);
     void SetFrameUniforms(const platform::Camera& aCamera, const platform::Matrix4x4& aViewProjection);
     const platform::Material* ParticleMaterial(const std::string& aPath);
@@ -74,7 +68,14 @@ private:
     GlMeshCache pMeshes;
     GlTextureCache pTextures;
     std::unique_ptr<GlStreamBuffer> pStream;
-    std::vector<DrawItem> pItems;
+    DrawListBuilder pBuilder;
+    DrawList pList;
+    std::vector<GlMesh> pChunkMeshes; // the GPU copies of the builder's chunks, by index
+    std::vector<uint64_t> pChunkVersions;
+    GlBufferRing pInstanceBuffers;
+    unsigned pInstanceBuffer = 0; // this camera's
+    std::vector<int> pRangeCounts;
+    std::vector<const void*> pRangeOffsets;
     std::vector<GlVertex> pParticleVertices;
     std::unordered_map<std::string, std::shared_ptr<platform::Material>> pParticleMaterials;
     std::shared_ptr<platform::Material> pDefaultMaterial;

@@ -51,6 +51,7 @@ void UiRenderer::Draw(int aScreenWidth, int aScreenHeight)
 {
     std::vector<platform::UIDrawItem> items = platform::UISystem::Get().CollectDrawList();
     pGraphics = static_cast<int>(items.size());
+    pDrawCalls = 0;
     if (items.empty())
         return;
     glViewport(0, 0, aScreenWidth, aScreenHeight);
@@ -65,12 +66,21 @@ void UiRenderer::Draw(int aScreenWidth, int aScreenHeight)
                  platform::Vector2(static_cast<float>(aScreenWidth), static_cast<float>(aScreenHeight)));
     glActiveTexture(GL_TEXTURE0);
 
-    // Graphics in a row that share a texture go in one draw.
+    // Graphics in a row that share a texture go in one draw; all of them in one upload.
+    pVertices.clear();
+    struct Run
+    {
+        const platform::Texture2D* texture;
+        unsigned id;
+        size_t first;
+        size_t count;
+    };
+    std::vector<Run> runs;
     size_t index = 0;
     while (index < items.size())
     {
         const std::shared_ptr<const platform::Texture2D>& texture = items[index].mesh.texture;
-        pVertices.clear();
+        const size_t first = pVertices.size();
         for (; index < items.size() && items[index].mesh.texture == texture; ++index)
         {
             const platform::UIMesh& mesh = items[index].mesh;
@@ -92,8 +102,17 @@ void UiRenderer::Draw(int aScreenWidth, int aScreenHeight)
                 pVertices.push_back(v);
             }
         }
-        glBindTexture(GL_TEXTURE_2D, pTextures.Get(texture));
-        pStream->DrawTriangles(pVertices);
+        runs.push_back({texture.get(), pTextures.Get(texture), first, pVertices.size() - first});
+    }
+    pStream->NewFrame();
+    pStream->Upload(pVertices);
+    for (const Run& run : runs)
+    {
+        if (run.count == 0)
+            continue;
+        glBindTexture(GL_TEXTURE_2D, run.id);
+        pStream->DrawRange(run.first, run.count);
+        ++pDrawCalls;
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -18,6 +18,7 @@ public:
     bool Initialise(std::string& anError);
     void Draw(int aScreenWidth, int aScreenHeight);
     int LastGraphicCount() const { return pGraphics; }
+    int LastDrawCalls() const { return pDrawCalls; }
     void Collect() { pTextures.Collect(); }
 
 private:
@@ -26,6 +27,7 @@ private:
     std::unique_ptr<GlStreamBuffer> pStream;
     std::vector<GlVertex> pVertices;
     int pGraphics = 0;
+    int pDrawCalls = 0;
 };
 
 } // namespace frontend

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -36,7 +37,7 @@ void ExpectInOrder(const std::string& anOutput, std::initializer_list<const char
 
 TEST(MissionRun, PlayPauseWinAndGoOnThroughTheInterfaceThenPickMissionOneFromTheMissionSelect)
 {
-    const fs::path folder = fs::temp_directory_path() / "drovik-mission-run";
+    const fs::path folder = fs::temp_directory_path() / ("drovik-mission-run-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     const std::string saves = " --save-dir " + (folder / "saves").string();
 
@@ -56,6 +57,9 @@ TEST(MissionRun, PlayPauseWinAndGoOnThroughTheInterfaceThenPickMissionOneFromThe
                    "[InterfaceScript] OnButton received: ContinueButton", "Loaded scene \"Game\"",
                    "[InterfaceScript] StartGame called. Mission: 2", "[MissionManager] SetupMission(2)"});
     EXPECT_EQ(first.output.find("[Cheats] U - Unlock"), std::string::npos) << "typing is not a key press";
+    // The level's map finds the minimap the HUD holds.
+    EXPECT_EQ(first.output.find("[Map] Minimap not found!"), std::string::npos);
+    EXPECT_EQ(first.output.find("[Minimap] Map script not assigned!"), std::string::npos);
     const std::string saved = SavedText(folder / "saves");
     EXPECT_NE(saved.find("Mission 2\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("UnlockedMissions 2\r\n"), std::string::npos) << saved;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(SpawnerRun, AStartedMissionsSpawnersBringInWhatTheyHoldNearThePlayer)
 {
-    const fs::path folder = fs::temp_directory_path() / "drovik-spawner-run";
+    const fs::path folder = fs::temp_directory_path() / ("drovik-spawner-run-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path dump = folder / "dump.json";

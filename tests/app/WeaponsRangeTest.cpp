@@ -54,7 +54,9 @@ void MakeRangeContent(const fs::path& aFolder)
     json objects = json::array();
     for (const json& root : game["objects"])
     {
-        const bool city = root.value("template", "").rfind("Level/", 0) == 0;
+        // The map stays: the HUD's minimap draws it and reports an error without one.
+        const bool city =
+            root.value("template", "").rfind("Level/", 0) == 0 && root.value("name", "") != "Map";
         bool replaced = false;
         for (const json& own : range["objects"])
             replaced = replaced || own["name"] == root["name"];

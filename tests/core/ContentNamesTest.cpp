@@ -482,8 +482,6 @@ const std::set<std::string> kPending = {
     "PickUpSkinSonnyHeaderText",
     "PickUpSkinArnoldHeaderText",
     "PickUpSkinBruceHeaderText",
-    // The jet: its trail.
-    "Effects/F22Trail_Prefab",
     // The shop panel: its buy button and the items' texts.
     "BuyButton",
     "ShopItem1HeaderText",

@@ -315,6 +315,63 @@ TEST_F(WindowRender, ShapesLandWhereTheCameraMathsPutsThem)
     EXPECT_EQ(white[0] + black[0], 0) << "text outside its rectangle";
 }
 
+// 250 walking characters of six rigid parts each, in front of a wall of still boxes: the parts draw
+// instanced (one draw per part mesh and look, however many characters) and the wall, once it has stood
+// still, as one merged draw, a mirrored box among them; the picture shows both.
+TEST_F(WindowRender, CrowdOfMultiPartCharactersDrawsInAFewCalls)
+{
+    const fs::path shot = shots / "crowd.png";
+    const RunResult run =
+        Drovik("--content " + kFixtureContent + " --scene Crowd --frames 60 --screenshot " + shot.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("errors logged 0"), std::string::npos) << run.output;
+    int meshes = 0;
+    int merged = 0;
+    int calls = 0;
+    const size_t last = run.output.find("last frame ");
+    ASSERT_NE(last, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + last, "last frame %*d cameras, %d meshes (%d merged)", &meshes,
+                          &merged),
+              2)
+        << run.output;
+    const size_t drawCalls = run.output.find(" draw calls (", last);
+    ASSERT_NE(drawCalls, std::string::npos) << run.output;
+    const size_t numberStart = run.output.rfind(' ', drawCalls - 1) + 1;
+    calls = std::atoi(run.output.c_str() + numberStart);
+    EXPECT_EQ(meshes, 250 * 6 + 20);
+    EXPECT_EQ(merged, 20) << "the wall";
+    // Three part looks, the wall's two patches of ground, no more.
+    EXPECT_LE(calls, 6) << run.output;
+
+    const Picture picture = Load(shot);
+    ASSERT_NE(picture.pixels, nullptr) << run.output;
+    // The scene's camera (the walkers move by a game behaviour, which this test program does not have).
+    drovik::test::TestWorld world;
+    platform::Screen::SetSize(picture.width, picture.height);
+    platform::SceneObject* eye = world.Spawn("MainCamera");
+    eye->GetTransform()->SetPosition({0, 6, -14});
+    eye->GetTransform()->SetEulerAngles({15, 0, 0});
+    auto* camera = eye->AddComponent<platform::Camera>();
+    camera->farClipPlane = 200.0f;
+    // The wall's top edge rises over the crowd's heads, the mirrored box's as any other.
+    for (float x : {-15.0f, -5.0f, 5.0f, 15.0f})
+    {
+        const Vector3 screen = camera->WorldToScreenPoint(Vector3(x, 3.7f, 29.5f));
+        const auto color = picture.At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        EXPECT_TRUE(Near(color, {128, 128, 128}, 2)) << "wall at x " << x << ": " << Describe(color);
+    }
+    int skin = 0;
+    int cloth = 0;
+    for (int y = 0; y < picture.height; y += 2)
+        for (int x = 0; x < picture.width; x += 2)
+        {
+            skin += Near(picture.At(x, y), {255, 204, 153}, 2) ? 1 : 0;
+            cloth += Near(picture.At(x, y), {0, 0, 255}, 2) ? 1 : 0;
+        }
+    EXPECT_GT(skin, 2000) << "heads and arms";
+    EXPECT_GT(cloth, 2000) << "bodies and legs";
+}
+
 // A camera's distance-fog effect applies the render settings' fog (here their defaults) to what the camera
 // draws, by depth along its view; sky objects stay clear of it.
 TEST_F(WindowRender, DistanceFogThickensWithDepthAndLeavesTheSkyClear)

@@ -1,5 +1,6 @@
 // Every name of the button vocabulary, pressed in the state where it appears, reaches its action and
 // leaves the panel the flow puts next.
+#include "services/AdvertisingSample.h"
 #include "tests/interface/InterfaceTestSupport.h"
 
 #include <functional>
@@ -36,6 +37,9 @@ public:
     void Enter(Where aWhere)
     {
         GameData::unlockedMissions = 3;
+        // The advertising component comes with the start-up scene, which these tests skip.
+        platform::DontDestroyOnLoad(platform::SceneObject::Create("Advertising"));
+        platform::FindObject("Advertising")->AddComponent<AdvertisingSample>();
         if (aWhere == Where::Menu)
             return BootMenu();
         BootLevel();
@@ -92,7 +96,11 @@ const ButtonCase kCases[] = {
          EXPECT_FALSE(InterfaceTest::Shown("PausePanel"));
      }},
     {"PauseQuitButton", Where::Paused, 0.1f, "ConfirmationPanel",
-     [](InterfaceTest&) { EXPECT_FALSE(InterfaceTest::Shown("PausePanel")); }},
+     [](InterfaceTest&)
+     {
+         EXPECT_FALSE(InterfaceTest::Shown("PausePanel"));
+         EXPECT_TRUE(Scripts::advertising->forceShowInterstitial) << "the menu owes an interstitial";
+     }},
     {"ConfirmationYesButton", Where::Paused, 1.0f, nullptr,
      [](InterfaceTest& t)
      {
@@ -171,10 +179,12 @@ const ButtonCase kCases[] = {
     {"LeaderboardsButton", Where::Menu, 0.0f, nullptr,
      [](InterfaceTest&) { EXPECT_FALSE(platform::Screen::FullScreen()); }},
     {"SubmitButton", Where::Results, 0.0f, nullptr,
-     [](InterfaceTest&)
+     [](InterfaceTest& t)
      {
          EXPECT_FALSE(InterfaceTest::Shown("ResultsPanel/Cash"));
          EXPECT_TRUE(InterfaceTest::Shown("ResultsPanel/Score"));
+         auto& test = static_cast<ButtonTest&>(t);
+         EXPECT_TRUE(test.Logged("[AdvertisingSample] ShowVideo called"));
      }},
     Release("Weapon", "Fire1"),
     Release("PrimaryFireButton", "Fire1"),

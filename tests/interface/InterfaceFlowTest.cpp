@@ -196,6 +196,23 @@ TEST_F(InterfaceTest, NavigationHoldsASelectedButtonAfterEveryPanelChange)
     expectSelection("results");
 }
 
+// Without a controller, the first arrow key in the menus gives the keyboard a selected button to move.
+TEST_F(InterfaceTest, AnArrowKeyInTheMenusSelectsAButtonForTheKeyboard)
+{
+    BootMenu();
+    auto* events = platform::EventSystem::Current();
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->GetCurrentSelectedGameObject(), nullptr);
+    platform::Input::Queue(platform::InputEvent::KeyChange(platform::KeyCode::DownArrow, true));
+    world.Step();
+    platform::Input::Queue(platform::InputEvent::KeyChange(platform::KeyCode::DownArrow, false));
+    world.Step(2);
+    SceneObject* selected = events->GetCurrentSelectedGameObject();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_NE(selected->GetComponent<platform::Button>(), nullptr) << selected->name;
+    EXPECT_TRUE(selected->ActiveInHierarchy()) << selected->name;
+}
+
 TEST_F(InterfaceTest, MissionSelectShowsTheRememberedPageLockedMissionsAndBestResults)
 {
     GameData::unlockedMissions = 7;

@@ -8,6 +8,7 @@ Layout: the canvas matches the height of a 1280 x 720 reference, so a 4:3 screen
 width; everything that is not pinned to a corner stays within +-460 units of the centre."""
 
 import json
+import re
 import sys
 
 SCENE = "content/Scenes/Game.json"
@@ -196,6 +197,31 @@ def mission_select_panel():
     return node(p, [rect(stretch=True), comp], children, active=False)
 
 
+def achievements_panel():
+    """The medals overview: ten rows in two columns, built from the template each time the panel shows."""
+    p = "AchievementsPanel"
+    row = node("AchievementTemplate", [rect((0, 0), (360, 72)),
+                                       {"type": "Image", "spriteName": "Drovik2Interface/Panel", "color": PANEL,
+                                        "raycastTarget": False}], [
+        image("Icon", None, (-144, 0), (56, 56)),
+        image("IconBack", "Drovik2Interface/Circle", (-144, 0), (52, 52), color=[0.3, 0.3, 0.34, 0.8]),
+        text("Header", None, (36, 20), (280, 28), 20, align="MiddleLeft", color=GOLD),
+        text("Description", None, (36, -2), (280, 22), 14, align="MiddleLeft", outline=False),
+        text("Progress", None, (36, -22), (280, 20), 13, align="MiddleLeft", color=ORANGE, outline=False)],
+        active=False)
+    # The grey circle shows behind a medal not yet won; the icon, drawn after it, covers it once won.
+    row["children"] = [row["children"][1], row["children"][0]] + row["children"][2:]
+    children = [fill("Background", DIM, raycast=False),
+                text("Header", "AchievementsHeaderText", (0, 280), (800, 60), 44, color=GOLD),
+                group("AchievementsOverview", (0, 10), (0, 0)),
+                row,
+                button("AchievementsBackButton", "BackButtonText", (0, -290), (220, 56), 24)]
+    comp = {"type": "AchievementsOverviewPanel", "achievementTemplate": path(p, "AchievementTemplate"),
+            "achievementsOverview": path(p, "AchievementsOverview"),
+            "achievementsBackButton": path(p, "AchievementsBackButton")}
+    return node(p, [rect(stretch=True), comp], children, active=False)
+
+
 def plain_panel(name, header_key, back, body_key=None, extra_children=None):
     children = [fill("Background", DIM, raycast=False),
                 text("Header", header_key, (0, 280), (800, 60), 44, color=GOLD)]
@@ -284,8 +310,11 @@ def confirmation_panel():
 
 def results_panel():
     p = "ResultsPanel"
+    # The backdrop belongs to the filter: the panel hides its own children and shows them one by one.
+    backdrop = image("Backdrop", "Drovik2Interface/Panel", (0, 26), (760, 618), color=[0.06, 0.07, 0.11, 0.8],
+                     aspect=False)
     children = [
-        fill("Filter", DIM, raycast=False),
+        fill("Filter", DIM, raycast=False, children=[backdrop]),
         text("Header", "ResultsHeaderText", (0, 290), (800, 64), 50, color=GOLD),
         text("Comment", None, (0, 232), (800, 40), 24, color=[0.9, 0.9, 0.95, 1]),
         group("Score", (0, 160), (600, 70), [
@@ -344,6 +373,86 @@ def bar(name, pos, color):
     ], anchor=(0, 1), pivot=(0, 1))
 
 
+# The gadgets' icons: an orange tile with the gadget's initial, popping up from nothing when gained.
+GADGETS = [("TimeFreeze", "T"), ("Pigeon", "P"), ("Magnet", "M"), ("CashForKills", "$"), ("RapidFire", "R")]
+
+
+def gadget_icon(name, label, index):
+    return image(name, "Drovik2Interface/Panel", (-92 + 46 * index, 0), (36, 36), color=[1, 0.6, 0.2, 1],
+                 extra=[tween("XTweenScale", enabled=False, duration=0.3,
+                              **{"from": [0, 0, 0], "to": [1, 1, 1]})],
+                 children=[text("Label", None, size=(36, 36), font=22, color=[0.1, 0.05, 0.02, 1], outline=False,
+                                literal=label)])
+
+
+def touch_only_button():
+    """HUD parts that double as touch buttons on phones (the slots fire and throw, the prompts get in and
+    out); the display switches these buttons off on other builds."""
+    return [{"type": "Button", "colors": SELECTED}, {"type": "TouchButton"}]
+
+
+MINIMAP_SIZE = 180
+
+
+def minimap():
+    """The round map of the HUD, bottom left above the controls hint: the map camera draws its view into the
+    holder's rectangle; the frame, the north marker and the pointers of far items lie over it."""
+    p = path("GamePanel", "Minimap")
+    half = MINIMAP_SIZE / 2
+    north = node("North", [rect((0, 0), (0, 0)),
+                           {"type": "MinimapIcon", "stickNorth": True, "minimap": p}],
+                 [image("Marker", "Drovik2MinimapIcons/MinimapIconNorth", (-(half - 12), 0), (22, 22))])
+    frame = [image(side, "Drovik2Interface/White", pos, size, color=[0.05, 0.06, 0.09, 0.95], aspect=False)
+             for side, pos, size in [("FrameTop", (0, half), (MINIMAP_SIZE + 8, 4)),
+                                     ("FrameBottom", (0, -half), (MINIMAP_SIZE + 8, 4)),
+                                     ("FrameLeft", (-half, 0), (4, MINIMAP_SIZE + 8)),
+                                     ("FrameRight", (half, 0), (4, MINIMAP_SIZE + 8))]]
+    children = frame + [image("Centre", "Drovik2MinimapIcons/MinimapIconDrovik", (0, 0), (16, 16)),
+                        group("MinimapIcons", (0, 0), (0, 0)), north]
+    comp = {"type": "Minimap", "minimapIconsTransform": p + "/MinimapIcons"}
+    return node("Minimap", [rect((24 + half, 76 + half), (MINIMAP_SIZE, MINIMAP_SIZE), (0, 0), (0.5, 0.5)), comp],
+                children)
+
+
+# The HUD's touch buttons: field of GamePanel -> (object name, sprite, anchor, position, size).
+TOUCH_FIELDS = {"jumpButton": "JumpButton", "crouchButton": "CrouchButton", "primaryFireButton": "PrimaryFireButton",
+                "secondaryFireButton": "SecondaryFireButton", "driftButton": "DriftButton",
+                "pauseButton": "PauseButton", "drovikTimeButton": "DrovikTimeButton",
+                "cycleWeaponButton": "CycleWeaponButton", "joystickLeft": "JoystickLeft",
+                "joystickRight": "JoystickRight"}
+
+
+def mobile_buttons():
+    """Touch controls, shown only on touch builds: two thumb sticks in the bottom corners and round buttons
+    between them; each button holds its virtual button while pressed."""
+    def touch(name, sprite, pos, size=(96, 96), anchor=(1, 0), active=True):
+        comps = [rect(pos, size, anchor, (0.5, 0.5)),
+                 {"type": "Image", "spriteName": "Drovik2Interface/" + sprite, "color": [1, 1, 1, 0.8]},
+                 {"type": "Button", "colors": SELECTED}, {"type": "TouchButton"}]
+        return node(name, comps, active=active)
+
+    def stick(name, anchor, pos, horizontal, vertical):
+        return node(name, [rect(pos, (160, 160), anchor, (0.5, 0.5)),
+                           {"type": "Image", "spriteName": "Drovik2Interface/Joystick", "color": [1, 1, 1, 0.6]},
+                           {"type": "MobileJoystick", "horizontalAxisName": horizontal,
+                            "verticalAxisName": vertical, "allowDoubleTap": name == "JoystickRight"}],
+                    [image("Knob", "Drovik2Interface/JoystickKnob", (0, 0), (72, 72))])
+
+    children = [
+        stick("JoystickLeft", (0, 0), (170, 170), "Horizontal", "Vertical"),
+        stick("JoystickRight", (1, 0), (-170, 170), "Mouse X", "Mouse Y"),
+        touch("PrimaryFireButton", "FireButton", (-330, 110), active=False),
+        touch("SecondaryFireButton", "FireButton", (-330, 220), (80, 80), active=False),
+        touch("JumpButton", "JumpButton", (-300, 60)),
+        touch("CrouchButton", "CrouchButton", (-410, 60), (80, 80)),
+        touch("DriftButton", "DriftButton", (-300, 60), active=False),
+        touch("DrovikTimeButton", "BulletTimeButton", (-120, 330), (80, 80)),
+        touch("CycleWeaponButton", "CycleButton", (-220, 330), (72, 72), active=False),
+        touch("PauseButton", "Pause", (-44, -44), (64, 64), anchor=(1, 1)),
+    ]
+    return node("MobileButtons", [rect(stretch=True)], children, active=False)
+
+
 def game_panel():
     p = "GamePanel"
     pop = tween("XTweenScale", enabled=False, duration=0.25, **{"from": [1.3, 1.3, 1.3], "to": [1, 1, 1]})
@@ -355,29 +464,29 @@ def game_panel():
         bar("Health", (104, -26), [0.85, 0.15, 0.12, 1]),
         bar("BulletTime", (104, -56), [0.3, 0.6, 1, 1]),
         group("Gadgets", (104, -82), (220, 36), [
-            image(g, "Drovik2Interface/Panel", (-92 + 46 * i, 0), (36, 36), color=[1, 0.6, 0.2, 1])
-            for i, g in enumerate(["TimeFreeze", "Pigeon", "Magnet", "CashForKills", "RapidFire"])], **left_top),
+            gadget_icon(g, label, i) for i, (g, label) in enumerate(GADGETS)], **left_top),
         node("Target", [rect((0, -20), (240, 64), (0.5, 1), (0.5, 1)),
                         {"type": "Image", "color": WHITE, "raycastTarget": False, "preserveAspect": True},
                         dict(pop)],
              [text("TargetValue", None, (110, 0), (140, 60), 40, align="MiddleLeft", literal="x 0")]),
         group("Time", (0, -88), (200, 40), [text("Value", None, (0, 0), (200, 40), 30, literal="0:00")],
               anchor=(0.5, 1), pivot=(0.5, 1)),
-        group("Score", (-24, -20), (300, 50), [
-            text("Label", "ScoreText", (-55, 0), (130, 40), 22, align="MiddleRight"),
-            text("ScoreValue", None, (75, 0), (150, 50), 40, align="MiddleRight", color=GOLD, literal="0",
+        # The label sits over the value, both against the right edge, so a short score is not left far from it.
+        group("Score", (-24, -16), (300, 66), [
+            text("Label", "ScoreText", (0, 21), (300, 24), 18, align="MiddleRight"),
+            text("ScoreValue", None, (0, -11), (300, 44), 40, align="MiddleRight", color=GOLD, literal="0",
                  extra=[dict(pop)])], **right_top),
-        node("Cash", [rect((-24, -74), (300, 40), (1, 1), (1, 1)), dict(pop)], [
+        node("Cash", [rect((-24, -84), (300, 40), (1, 1), (1, 1)), dict(pop)], [
             text("CashValue", None, (0, 0), (300, 40), 30, align="MiddleRight", color=[0.2, 0.85, 0.4, 1],
                  literal="$0")]),
-        node("KillStreak", [rect((-24, -140), (200, 60), (1, 1), (1, 1)), dict(pop),
+        node("KillStreak", [rect((-24, -130), (200, 60), (1, 1), (1, 1)), dict(pop),
                             tween("XTweenAlpha", enabled=False, duration=3.0, **{"from": 1, "to": 0})],
              [text("Text", None, (0, 0), (200, 60), 44, align="MiddleRight", color=ORANGE)]),
-        node("Weapon", [rect((-24, 24), (200, 90), (1, 0), (1, 0)), dict(pop)], [
+        node("Weapon", [rect((-24, 24), (200, 90), (1, 0), (1, 0)), dict(pop)] + touch_only_button(), [
             image("WeaponIcon", "Drovik2Icons/DesertEagle", (0, 14), (150, 64)),
             text("WeaponAmmo", None, (0, -30), (150, 30), 24, active=False),
             image("InfinityIcon", "Drovik2Interface/Infinity", (0, -30), (48, 24))]),
-        node("Explosive", [rect((-240, 24), (100, 90), (1, 0), (1, 0)), dict(pop)], [
+        node("Explosive", [rect((-240, 24), (100, 90), (1, 0), (1, 0)), dict(pop)] + touch_only_button(), [
             image("ExplosiveIcon", "Drovik2Icons/Grenade", (0, 14), (56, 56)),
             text("ExplosiveAmmo", None, (0, -30), (100, 30), 24, literal="3"),
             image("InfinityIcon", "Drovik2Interface/Infinity", (0, -30), (48, 24), active=False)]),
@@ -388,11 +497,13 @@ def game_panel():
                            tween("XTweenAlpha", enabled=False, duration=0.2, **{"from": 0.3, "to": 1})]),
         text("Message", None, (0, 120), (800, 70), 24, anchor=(0.5, 0)),
         group("Vehicle", (0, 70), (400, 40), [
-            text("VehicleEnter", "VehicleEnterText", (0, 0), (400, 40), 24, color=GOLD),
-            text("VehicleExit", "VehicleExitText", (0, 0), (400, 40), 24, color=GOLD)], anchor=(0.5, 0)),
-        text("Controls", "ControlsText", (24, 24), (700, 30), 16, align="LowerLeft", anchor=(0, 0), pivot=(0, 0),
-             color=[0.85, 0.85, 0.9, 0.85], overflow=True),
-        group("Minimap", (24, 60), (1, 1), anchor=(0, 0), pivot=(0, 0)),
+            text("VehicleEnter", "VehicleEnterText", (0, 0), (400, 40), 24, color=GOLD, extra=touch_only_button()),
+            text("VehicleExit", "VehicleExitText", (0, 0), (400, 40), 24, color=GOLD, extra=touch_only_button())],
+              anchor=(0.5, 0)),
+        # Two lines at most, so that at 4:3 the hint stays clear of the explosive and weapon slots.
+        text("Controls", "ControlsText", (24, 20), (500, 44), 16, align="LowerLeft", anchor=(0, 0), pivot=(0, 0),
+             color=[0.85, 0.85, 0.9, 0.85]),
+        minimap(),
         group("PickUps", (0, 120), (10, 10)),
         node("PickUpTemplate", [rect((0, 64), (500, 90)),
                                 tween("XTweenPosition", duration=1.2, **{"from": [0, 0, 0], "to": [0, 64, 0]}),
@@ -413,7 +524,7 @@ def game_panel():
                           {"type": "Image", "spriteName": "Drovik2Interface/Panel", "color": PANEL,
                            "raycastTarget": False}], goal_rows()),
         group("BrandingButton", (0, 0), (1, 1), anchor=(0, 0)),
-        group("MobileButtons", (0, 0), (1, 1), active=False),
+        mobile_buttons(),
     ]
     names = {"brandingButton": "BrandingButton", "controls": "Controls", "weapon": "Weapon",
              "crosshair": "Crosshair", "explosive": "Explosive", "gadgets": "Gadgets", "getReady": "GetReady",
@@ -421,6 +532,7 @@ def game_panel():
              "target": "Target", "player": "Player", "health": "Health", "bulletTime": "BulletTime", "hit": "Hit",
              "cash": "Cash", "message": "Message", "pickUps": "PickUps", "pickUpTemplate": "PickUpTemplate",
              "vehicle": "Vehicle", "time": "Time", "minimap": "Minimap", "mobileButtons": "MobileButtons"}
+    names.update({field: "MobileButtons/" + name for field, name in TOUCH_FIELDS.items()})
     comp = {"type": "GamePanel"}
     comp.update({k: path(p, v) for k, v in names.items()})
     return node(p, [rect(stretch=True), comp], children, active=False)
@@ -459,8 +571,7 @@ def interface_root():
         menu_panel(),
         mission_select_panel(),
         plain_panel("ShopPanel", "ShopHeaderText", "ShopBackButton", "ShopBodyText"),
-        plain_panel("AchievementsPanel", "AchievementsHeaderText", "AchievementsBackButton",
-                    "AchievementsBodyText"),
+        achievements_panel(),
         plain_panel("CreditsPanel", "CreditsHeaderText", "CreditsBackButton", "VelmoraCreditsText",
                     extra_children=[text("Version", None, (0, -220), (600, 30), 18)]),
         plain_panel("SettingsPanel", "SettingsHeaderText", "SettingsBackButton", "SettingsBodyText"),
@@ -503,8 +614,13 @@ def menu_objects():
 def cinematic_cameras():
     """Where the cinematic shots of the named trigger volumes look from; shown during the level."""
     dummies = [("KatieCamera_Dummy", [10, 8, 30]), ("BigBossCamera_Dummy", [-10, 12, 40])]
-    return {"name": "CinematicCameras", "components": [],
-            "children": [{"name": n, "position": p, "components": []} for n, p in dummies]}
+    # The volumes that start them: a box on the ground ahead of each camera, firing once per level.
+    volumes = [("Katie", [10, 2, 42]), ("BigBoss", [-10, 2, 54])]
+    children = [{"name": n, "position": p, "components": []} for n, p in dummies]
+    children += [{"name": n, "position": p, "components": [
+        {"type": "BoxCollider", "size": [8, 4, 8], "isTrigger": True}, {"type": "TriggerInterface"}]}
+        for n, p in volumes]
+    return {"name": "CinematicCameras", "components": [], "children": children}
 
 
 def main():
@@ -524,9 +640,10 @@ def one_line(value):
 
 
 def dump_object(o, indent):
-    """An object on one line when it has no children or fits a line, else its keys one per line and its children below."""
+    """An object on one line when it has no children or fits a line, else its keys one per line and its children below.
+    A mission stays on one line whatever its length: the city generator rewrites the scene's missions line by line."""
     pad = " " * indent
-    if not o.get("children") or len(pad + one_line(o)) <= 112:
+    if not o.get("children") or len(pad + one_line(o)) <= 112 or re.fullmatch(r"Mission\d+", o.get("name", "")):
         return pad + one_line(o)
     lines = [pad + "{"]
     keys = [k for k in o if k != "children"]

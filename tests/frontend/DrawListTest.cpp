@@ -1,0 +1,356 @@
+// The scene pass's draw list, without a window: which renderers draw together, what each camera leaves
+// out, and how still objects merge and leave their chunks again when they move.
+#include "frontend/window/DrawList.h"
+
+#include "platform/core/Quaternion.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "tests/support/TestWorld.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using frontend::DrawBatch;
+using frontend::DrawKind;
+using frontend::DrawList;
+using frontend::DrawListBuilder;
+using platform::Camera;
+using platform::Material;
+using platform::SceneObject;
+using platform::Vector3;
+
+std::shared_ptr<Material> MakeMaterial(const std::string& aName, platform::Color aColor,
+                                       const std::string& aShader = "Standard")
+{
+    auto material = std::make_shared<Material>(aName);
+    material->color = aColor;
+    material->shader = aShader;
+    return material;
+}
+
+class DrawListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SceneObject* eye = world.Spawn("Eye");
+        camera = eye->AddComponent<Camera>();
+        camera->farClipPlane = 100.0f;
+    }
+
+    SceneObject* Place(const char* aName, const char* aMesh, const std::shared_ptr<Material>& aMaterial,
+                       const Vector3& aPosition, int aLayer = 0)
+    {
+        SceneObject* object = world.Spawn(aName);
+        object->layer = aLayer;
+        object->AddComponent<platform::MeshFilter>()->mesh = aMesh;
+        object->AddComponent<platform::MeshRenderer>()->SetSharedMaterial(aMaterial);
+        object->GetTransform()->SetPosition(aPosition);
+        return object;
+    }
+
+    // One frame of the builder as the window's pass runs it.
+    const DrawList& Frame()
+    {
+        builder.BeginFrame(platform::Renderer::All());
+        builder.Build(*camera, camera->ProjectionMatrix() * camera->WorldToCameraMatrix(), nullptr, list);
+        return list;
+    }
+    void Frames(int aCount)
+    {
+        for (int i = 0; i < aCount; ++i)
+            Frame();
+    }
+
+    // Where the instances of the last frame stand.
+    std::vector<Vector3> InstancePositions() const
+    {
+        std::vector<Vector3> positions;
+        for (const auto& instance : list.instances)
+            positions.emplace_back(instance.model[12], instance.model[13], instance.model[14]);
+        return positions;
+    }
+    int ChunkBatches() const
+    {
+        int count = 0;
+        for (const DrawBatch& batch : list.batches)
+            count += batch.chunk >= 0 ? 1 : 0;
+        return count;
+    }
+    // Indices drawn from chunks in the last frame.
+    int ChunkIndices() const
+    {
+        int count = 0;
+        for (const DrawBatch& batch : list.batches)
+            for (size_t i = 0; batch.chunk >= 0 && i < batch.rangeCount; ++i)
+                count += list.ranges[batch.firstRange + i].count;
+        return count;
+    }
+
+    drovik::test::TestWorld world;
+    Camera* camera = nullptr;
+    DrawListBuilder builder;
+    DrawList list;
+};
+
+constexpr int kBoxIndices = 36;
+// Enough frames for still objects to have merged.
+constexpr int kMergeFrames = DrawListBuilder::kStillFrames + DrawListBuilder::kMergeInterval;
+
+// Renderers group by mesh and look; colours ride along per instance, so materials that differ only in
+// colour still share a draw. Mirrored objects, other meshes and other shaders draw apart; transparent
+// ones keep their far-to-near order and join only their neighbours.
+TEST_F(DrawListTest, RenderersSharingMeshAndLookDrawTogether)
+{
+    const auto red = MakeMaterial("Red", platform::Color::red);
+    const auto blue = MakeMaterial("Blue", platform::Color::blue);
+    const auto glass = MakeMaterial("Glass", {1, 1, 1, 0.5f}, "Transparent");
+    for (int i = 0; i < 5; ++i)
+        Place("RedBox", "Box", red, {static_cast<float>(i) * 2.0f - 4.0f, 0, 10});
+    Place("BlueBox", "Box", blue, {0, 2, 12});
+    Place("RedBall", "Sphere", red, {0, -2, 10});
+    Place("RedBall", "Sphere", red, {2, -2, 10});
+    Place("Mirrored", "Box", red, {0, 4, 10})->GetTransform()->localScale = Vector3(-1, 1, 1);
+    Place("GlassNear", "Box", glass, {0, 0, 20});
+    Place("GlassFar", "Box", glass, {0, 0, 30});
+    Place("GlassFarther", "Box", glass, {1, 0, 40});
+
+    const DrawList& drawn = Frame();
+    EXPECT_EQ(drawn.objects, 12);
+    struct Expected
+    {
+        DrawKind kind;
+        size_t instances;
+        bool mirrored;
+    };
+    // Opaque near to far by each group's nearest; then the glass far to near, in one draw.
+    const Expected expected[] = {{DrawKind::Opaque, 6, false},
+                                 {DrawKind::Opaque, 2, false},
+                                 {DrawKind::Opaque, 1, true},
+                                 {DrawKind::Transparent, 3, false}};
+    ASSERT_EQ(drawn.batches.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        const DrawBatch& batch = drawn.batches[i];
+        EXPECT_EQ(batch.traits.kind, expected[i].kind) << i;
+        EXPECT_EQ(batch.instanceCount, expected[i].instances) << i;
+        EXPECT_EQ(batch.mirrored, expected[i].mirrored) << i;
+    }
+    // The blue box is among the red ones, in its own colour.
+    const DrawBatch& boxes = drawn.batches[0];
+    int blues = 0;
+    for (size_t i = boxes.firstInstance; i < boxes.firstInstance + boxes.instanceCount; ++i)
+        blues += drawn.instances[i].color[2] == 1.0f && drawn.instances[i].color[0] == 0.0f ? 1 : 0;
+    EXPECT_EQ(blues, 1);
+    const DrawBatch& glassBatch = drawn.batches[3];
+    EXPECT_FLOAT_EQ(drawn.instances[glassBatch.firstInstance].model[14], 40.0f) << "farthest glass first";
+    EXPECT_FLOAT_EQ(drawn.instances[glassBatch.firstInstance + 2].model[14], 20.0f);
+}
+
+// Each camera leaves out what is behind it or past its far plane, past its layer's distance, and
+// layers outside its mask (those are not counted as culled: they were never the camera's). Merged
+// static objects are culled one by one just the same.
+TEST_F(DrawListTest, CullingByFrustumAndLayerDistanceHoldsBeforeAndAfterMerging)
+{
+    camera->layerCullSpherical = true;
+    camera->layerCullDistances[11] = 20.0f;
+    camera->cullingMask = ~(1 << 9);
+    const auto grey = MakeMaterial("Grey", platform::Color::grey);
+    const struct
+    {
+        const char* what;
+        Vector3 position;
+        int layer;
+        bool drawn;
+    } cases[] = {
+        {"ahead", {0, 0, 10}, 0, true},
+        {"ahead on the near layer", {1, 0, 15}, 11, true},
+        {"past the near layer's distance", {0, 0, 30}, 11, false},
+        {"as far on another layer", {3, 0, 30}, 0, true},
+        {"behind the camera", {0, 0, -10}, 0, false},
+        {"off to the side", {80, 0, 10}, 0, false},
+        {"past the far plane", {0, 0, 150}, 0, false},
+        {"on a layer the camera does not draw", {0, 2, 10}, 9, false},
+    };
+    int drawnCount = 0;
+    for (const auto& c : cases)
+    {
+        Place(c.what, "Box", grey, c.position, c.layer);
+        drawnCount += c.drawn ? 1 : 0;
+    }
+    const int culledCount = static_cast<int>(std::size(cases)) - drawnCount - 1;
+
+    Frame();
+    EXPECT_EQ(list.objects, drawnCount);
+    EXPECT_EQ(list.culled, culledCount);
+    const std::vector<Vector3> positions = InstancePositions();
+    for (const auto& c : cases)
+        EXPECT_EQ(std::count(positions.begin(), positions.end(), c.position), c.drawn ? 1 : 0) << c.what;
+
+    // Still long enough, they merge (per layer, material and patch of ground; the few alone in theirs stay
+    // apart, and are culled here); the same ones draw.
+    Frames(kMergeFrames);
+    EXPECT_TRUE(list.instances.empty());
+    EXPECT_EQ(list.objects, drawnCount);
+    EXPECT_EQ(list.culled, culledCount);
+    EXPECT_EQ(ChunkIndices(), drawnCount * kBoxIndices);
+
+    // Turned round, the camera sees the one behind it and loses the rest.
+    camera->GetTransform()->SetRotation(platform::Quaternion::Euler(0, 180, 0));
+    Frame();
+    EXPECT_EQ(list.objects, 1);
+    EXPECT_EQ(ChunkIndices(), 0);
+    EXPECT_EQ(InstancePositions(), std::vector<Vector3>{Vector3(0, 0, -10)});
+}
+
+// Still objects merge into one draw; one that moves (a prop knocked loose) leaves its chunk and draws
+// where it now is, for good; hidden ones stop drawing; a chunk that lost most of its objects is broken up
+// and the rest merged again.
+TEST_F(DrawListTest, StillObjectsMergeAndMovingOnesLeaveTheirChunk)
+{
+    const auto props = MakeMaterial("Props", platform::Color::white);
+    std::vector<SceneObject*> boxes;
+    for (int i = 0; i < 8; ++i)
+        // All on one patch of ground, so they make one chunk.
+        boxes.push_back(Place("Prop", "Box", props, {static_cast<float>(i) * 2.0f + 0.5f, 0, 40}));
+
+    Frame();
+    EXPECT_EQ(list.batches.size(), 1u);
+    EXPECT_EQ(list.instances.size(), 8u);
+    Frames(kMergeFrames);
+    ASSERT_EQ(list.batches.size(), 1u);
+    EXPECT_EQ(list.batches[0].chunk, 0);
+    EXPECT_EQ(list.batches[0].rangeCount, 1u) << "neighbours' ranges join";
+    EXPECT_EQ(list.merged, 8);
+    for (SceneObject* box : boxes)
+        EXPECT_TRUE(builder.IsMerged(box->GetComponent<platform::Renderer>()));
+
+    // Knocked loose: drawn by itself, where it flies; the chunk skips it.
+    boxes[3]->GetTransform()->SetPosition({6, 3, 40});
+    Frame();
+    EXPECT_FALSE(builder.IsMerged(boxes[3]->GetComponent<platform::Renderer>()));
+    EXPECT_EQ(InstancePositions(), std::vector<Vector3>{Vector3(6, 3, 40)});
+    EXPECT_EQ(ChunkIndices(), 7 * kBoxIndices);
+    EXPECT_EQ(list.objects, 8);
+    // At rest again, it stays apart: what moved once is likely to move again.
+    Frames(kMergeFrames * 2);
+    EXPECT_FALSE(builder.IsMerged(boxes[3]->GetComponent<platform::Renderer>()));
+    EXPECT_EQ(list.instances.size(), 1u);
+
+    boxes[5]->SetActive(false);
+    Frame();
+    EXPECT_EQ(ChunkIndices(), 6 * kBoxIndices);
+    EXPECT_EQ(list.objects, 7);
+
+    // Past half gone, the chunk is broken up and what is left merges anew.
+    for (int i : {0, 1, 2})
+        platform::DestroyImmediate(boxes[static_cast<size_t>(i)]);
+    Frame();
+    EXPECT_EQ(list.objects, 4);
+    EXPECT_EQ(ChunkBatches(), 0);
+    EXPECT_EQ(list.instances.size(), 4u);
+    Frames(kMergeFrames);
+    EXPECT_EQ(list.objects, 4);
+    EXPECT_EQ(ChunkIndices(), 3 * kBoxIndices);
+    EXPECT_EQ(ChunkBatches(), 1);
+    EXPECT_EQ(list.instances.size(), 1u);
+}
+
+// Baked into world space, a mirrored object's faces still wind like everyone else's, so back-face
+// culling keeps the outside of each.
+TEST_F(DrawListTest, MergedMirroredObjectsWindLikeTheRest)
+{
+    const auto grey = MakeMaterial("Grey", platform::Color::grey);
+    Place("Plain", "Box", grey, {1, 0, 10});
+    Place("Plain", "Box", grey, {3, 0, 10});
+    Place("Mirrored", "Box", grey, {5, 0, 10})->GetTransform()->localScale = Vector3(-1, 1, 1);
+    Frames(kMergeFrames);
+    ASSERT_EQ(builder.Chunks().size(), 1u);
+    const auto& chunk = builder.Chunks()[0];
+    ASSERT_EQ(chunk.indices.size(), 3u * kBoxIndices);
+    int agreeing = 0;
+    for (size_t i = 0; i < chunk.indices.size(); i += 3)
+    {
+        auto at = [&](size_t k)
+        {
+            const auto& v = chunk.vertices[chunk.indices[i + k]];
+            return Vector3(v.position[0], v.position[1], v.position[2]);
+        };
+        const auto& v = chunk.vertices[chunk.indices[i]];
+        const Vector3 face = Vector3::Cross(at(1) - at(0), at(2) - at(0));
+        agreeing += Vector3::Dot(face, Vector3(v.normal[0], v.normal[1], v.normal[2])) > 0.0f ? 1 : 0;
+    }
+    // All one way or all the other: the same for every triangle.
+    const int triangles = static_cast<int>(chunk.indices.size() / 3);
+    EXPECT_TRUE(agreeing == 0 || agreeing == triangles) << agreeing << " of " << triangles;
+}
+
+// Characters of rigid parts on the move: however many there are, they take one draw per part mesh and
+// look, each instance where its part is this frame.
+TEST_F(DrawListTest, MovingMultiPartCharactersKeepDrawsFlat)
+{
+    const auto skin = MakeMaterial("Skin", {0.9f, 0.7f, 0.6f, 1});
+    const auto cloth = MakeMaterial("Cloth", {0.2f, 0.3f, 0.8f, 1});
+    auto crowd = [&](int aCount)
+    {
+        std::vector<SceneObject*> roots;
+        for (int i = 0; i < aCount; ++i)
+        {
+            SceneObject* root = world.Spawn("Character");
+            root->GetTransform()->SetPosition({static_cast<float>(i % 25) - 12.0f, 0, 20.0f + i / 25});
+            const struct
+            {
+                const char* mesh;
+                const std::shared_ptr<Material>* material;
+                Vector3 at;
+            } parts[] = {{"Box", &cloth, {0, 1, 0}},
+                         {"Sphere", &skin, {0, 1.8f, 0}},
+                         {"Box", &cloth, {-0.4f, 1, 0}},
+                         {"Box", &cloth, {0.4f, 1, 0}},
+                         {"Capsule", &cloth, {-0.2f, 0.4f, 0}},
+                         {"Capsule", &cloth, {0.2f, 0.4f, 0}}};
+            for (const auto& part : parts)
+            {
+                SceneObject* object = Place("Part", part.mesh, *part.material, Vector3::zero);
+                object->SetParent(root);
+                object->GetTransform()->localPosition = part.at;
+                object->GetTransform()->localScale = Vector3(0.3f, 0.3f, 0.3f);
+            }
+            roots.push_back(root);
+        }
+        return roots;
+    };
+    for (const int count : {10, 250})
+    {
+        std::vector<SceneObject*> roots = crowd(count);
+        for (int frame = 0; frame < kMergeFrames; ++frame)
+        {
+            for (SceneObject* root : roots)
+                root->GetTransform()->Translate(Vector3(0, 0, 0.01f));
+            Frame();
+        }
+        EXPECT_EQ(list.batches.size(), 3u) << count << " characters";
+        EXPECT_EQ(list.objects, count * 6);
+        EXPECT_EQ(ChunkBatches(), 0);
+        // Each part drawn where it stands now.
+        const Vector3 head = roots.back()->GetTransform()->GetChild(1)->GetPosition();
+        const std::vector<Vector3> positions = InstancePositions();
+        EXPECT_EQ(std::count(positions.begin(), positions.end(), head), 1) << count;
+        for (SceneObject* root : roots)
+            platform::DestroyImmediate(root);
+    }
+}
+
+} // namespace
