@@ -683,6 +683,26 @@ void Drovik::ChangeSkin(const std::string& aSkinName)
 {
     std::shared_ptr<platform::Texture2D> texture =
         Loader::LoadTexture("Drovik/Drovik" + aSkinName + "_Texture");
+    // The model's rigid parts under its skeleton (the second child) read their colours from the bands of
+    // an outfit texture: the skin goes on all of them (not on the gun in hand), through one material they
+    // share.
+    std::vector<platform::Renderer*> parts;
+    const SceneObject* skeleton =
+        GetSceneObject()->ChildCount() > 1 ? GetSceneObject()->GetChild(1) : nullptr;
+    if (skeleton != nullptr)
+        for (platform::Renderer* r : skeleton->GetComponentsInChildren<platform::Renderer>(true))
+            if (r->material.rfind("Models/", 0) == 0)
+                parts.push_back(r);
+    if (texture != nullptr && !parts.empty())
+    {
+        const std::string& model = parts.front()->material;
+        auto outfit =
+            std::make_shared<platform::Material>(model.substr(0, model.find('#')) + "#" + aSkinName);
+        outfit->mainTexture = texture;
+        for (platform::Renderer* r : parts)
+            r->SetMaterial(outfit);
+        return;
+    }
     platform::Renderer* body = GetSceneObject()->GetComponentInChildren<platform::SkinnedMeshRenderer>(true);
     // Stand-in models are drawn with plain mesh renderers; their first one is the body.
     if (body == nullptr)

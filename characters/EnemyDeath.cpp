@@ -16,6 +16,8 @@
 #include "weapons/ImpactManager.h"
 #include "weapons/ProjectileData.h"
 
+#include <algorithm>
+
 using platform::SceneObject;
 using platform::Vector3;
 
@@ -87,7 +89,15 @@ void EnemyDeath::ThrowBody(Character& aCharacter, const ProjectileData& aProject
         solid = solid || !collider->IsTrigger();
     // A model without physics bones still lands on the ground instead of falling through it.
     if (!solid)
-        root->AddComponent<platform::BoxCollider>();
+    {
+        // The box fits the whole body, legs included; started on the ground it would tumble along it under
+        // the throw's spin. Its lower end is kept a step above the feet, so the body leaves the ground.
+        auto* box = root->AddComponent<platform::BoxCollider>();
+        const Vector3 size = box->GetSize();
+        const float lift = std::min(0.3f, size.y * 0.5f);
+        box->SetSize({size.x, size.y - lift, size.z});
+        box->SetCenter(box->GetCenter() + Vector3(0.0f, lift * 0.5f, 0.0f));
+    }
     auto* body = root->AddComponent<platform::Rigidbody>();
     body->SetDrag(kBodyDrag);
     body->SetAngularDrag(kBodyAngularDrag);

@@ -1,24 +1,38 @@
 #include "platform/animation/Animator.h"
 
+#include "platform/animation/AnimationClip.h"
+#include "platform/animation/Model.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <unordered_map>
 
 namespace platform
 {
 
+DROVIK_REGISTER_RECORD(AnimatorParameterValue, void,
+                       [](auto& t)
+                       {
+                           t.Field("name", &AnimatorParameterValue::name);
+                           t.Field("value", &AnimatorParameterValue::value);
+                       });
+
 DROVIK_REGISTER_COMPONENT(Animator,
                           [](auto& t)
                           {
                               t.Field("controller", &Animator::controller);
+                              t.Field("model", &Animator::model);
                               t.Field("applyRootMotion", &Animator::applyRootMotion);
                               t.Field("speed", &Animator::speed);
+                              t.Field("startValues", &Animator::startValues);
                           });
 
 namespace
@@ -98,6 +112,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> aControll
     for (const AnimatorParameter& p : pController->parameters)
         pValues[p.name] = p.defaultValue;
     pLastSeen = pValues;
+    for (const AnimatorParameterValue& v : startValues)
+        SetFloat(v.name, v.value);
     for (size_t i = 0; i < pController->layers.size(); ++i)
     {
         const AnimatorLayer& layer = pController->layers[i];
@@ -206,8 +222,19 @@ void Animator::SetLayerWeight(int aLayer, float aWeight)
 void Animator::Enter(size_t aLayer, const AnimatorState* aState, float aTime)
 {
     // Events at the very start of the state fire on its first step.
-    pLayers[aLayer].state = aState;
-    pLayers[aLayer].time = std::max(0.0f, aTime);
+    LayerState& layer = pLayers[aLayer];
+    if (aState != nullptr && layer.state != nullptr && layer.state != aState && aState->fade > 0.0f)
+    {
+        // A change in the middle of a fade fades from the state being left, as it stands.
+        layer.previous = layer.state;
+        layer.previousTime = layer.time;
+        layer.fadeTime = 0.0f;
+        layer.fadeLength = aState->fade;
+    }
+    else if (aState == nullptr || aState->fade <= 0.0f)
+        layer.previous = nullptr;
+    layer.state = aState;
+    layer.time = std::max(0.0f, aTime);
 }
 
 void Animator::FireEvents(const AnimatorState& aState, float aFrom, float aTo)
@@ -252,6 +279,20 @@ void Animator::Advance(float aDeltaTime)
         }
     }
     pLastSeen = pValues;
+
+    for (LayerState& layer : pLayers)
+    {
+        if (layer.previous == nullptr)
+            continue;
+        layer.fadeTime += dt;
+        layer.previousTime += dt;
+        if (layer.previous->loop && layer.previous->length > 0.0f)
+            layer.previousTime = std::fmod(layer.previousTime, layer.previous->length);
+        else
+            layer.previousTime = std::min(layer.previousTime, layer.previous->length);
+        if (layer.fadeTime >= layer.fadeLength)
+            layer.previous = nullptr;
+    }
 
     for (size_t i = 0; i < pLayers.size(); ++i)
     {
@@ -299,6 +340,238 @@ void Animator::Advance(float aDeltaTime)
     {
         Transform* t = GetTransform();
         t->SetPosition(t->GetPosition() + t->Forward() * (pLayers[0].state->rootSpeed * dt));
+    }
+    Sample();
+}
+
+void Animator::SetClips(std::vector<std::shared_ptr<const AnimationClip>> aClips)
+{
+    pClips = std::move(aClips);
+    pClipsLoaded = true;
+    pClipSlots.clear();
+    pSlots.clear();
+    pPose.clear();
+}
+
+void Animator::LoadClips()
+{
+    pClipsLoaded = true;
+    if (model.empty())
+        return;
+    try
+    {
+        pModel = Model::Load(model);
+        pClips = pModel->clips;
+    }
+    catch (const ContentError& e)
+    {
+        Log::Error(fmt::format("[Animator] {}", e.what()));
+    }
+}
+
+const AnimationClip* Animator::FindClip(std::string_view aName) const
+{
+    for (const auto& clip : pClips)
+        if (clip->name == aName)
+            return clip.get();
+    return nullptr;
+}
+
+const std::vector<int>& Animator::SlotsOf(const AnimationClip& aClip)
+{
+    auto it = pClipSlots.find(&aClip);
+    if (it != pClipSlots.end())
+        return it->second;
+    std::vector<int> slots;
+    for (const AnimationTrack& track : aClip.tracks)
+    {
+        int found = -1;
+        for (size_t i = 0; i < pPose.size() && found < 0; ++i)
+            if (pPose[i].path == track.path)
+                found = static_cast<int>(i);
+        if (found < 0)
+        {
+            Slot slot;
+            slot.path = track.path;
+            slot.rotation = Quaternion(0.0f, 0.0f, 0.0f, 0.0f); // an empty sum
+            pPose.push_back(slot);
+            pSlots.push_back(slot);
+            found = static_cast<int>(pPose.size()) - 1;
+        }
+        slots.push_back(found);
+    }
+    return pClipSlots.emplace(&aClip, std::move(slots)).first->second;
+}
+
+float Animator::BlendValue(const std::string& aParameter) const
+{
+    if (aParameter.empty())
+        return 0.0f;
+    auto it = pValues.find(aParameter);
+    return it != pValues.end() ? it->second : 0.0f;
+}
+
+void Animator::AddClip(const AnimationClip& aClip, float aTime, float aWeight)
+{
+    if (aWeight <= 0.0f)
+        return;
+    const std::vector<int>& slots = SlotsOf(aClip);
+    for (size_t i = 0; i < aClip.tracks.size(); ++i)
+    {
+        const AnimationTrack& track = aClip.tracks[i];
+        Slot& slot = pSlots[static_cast<size_t>(slots[i])];
+        switch (track.property)
+        {
+        case AnimationTrack::Property::Position:
+            slot.position = slot.position + track.SampleVector(aTime) * aWeight;
+            slot.positionWeight += aWeight;
+            break;
+        case AnimationTrack::Property::Scale:
+            slot.scale = slot.scale + track.SampleVector(aTime) * aWeight;
+            slot.scaleWeight += aWeight;
+            break;
+        case AnimationTrack::Property::Rotation:
+        {
+            // Weighted sum in one hemisphere, normalised after: close to slerp for the small angles
+            // between the poses that are blended.
+            Quaternion q = track.SampleRotation(aTime);
+            if (slot.rotationWeight > 0.0f && Quaternion::Dot(slot.rotation, q) < 0.0f)
+                q = Quaternion(-q.x, -q.y, -q.z, -q.w);
+            slot.rotation = Quaternion(slot.rotation.x + q.x * aWeight, slot.rotation.y + q.y * aWeight,
+                                       slot.rotation.z + q.z * aWeight, slot.rotation.w + q.w * aWeight);
+            slot.rotationWeight += aWeight;
+            break;
+        }
+        }
+    }
+}
+
+void Animator::AddState(const AnimatorState& aState, float aTime, float aWeight)
+{
+    const float normalized = aState.length > 0.0f ? Mathf::Clamp01(aTime / aState.length) : 0.0f;
+    auto find = [this](const std::string& aName)
+    {
+        const AnimationClip* clip = FindClip(aName);
+        if (clip == nullptr && std::find(pWarned.begin(), pWarned.end(), "clip " + aName) == pWarned.end())
+        {
+            // Once per name: a model without the clip leaves the state without a pose, not the game.
+            pWarned.push_back("clip " + aName);
+            Log::Warning(
+                fmt::format("[Animator] No clip \"{}\" in \"{}\" for \"{}\"", aName, model, GetName()));
+        }
+        return clip;
+    };
+    if (aState.blend.empty())
+    {
+        if (const AnimationClip* clip = find(aState.clip.empty() ? aState.name : aState.clip))
+            AddClip(*clip, normalized * clip->length, aWeight);
+        return;
+    }
+    // Each motion weighs 1 at its place, falling to 0 a unit away; the point is kept inside the unit
+    // circle so that a diagonal of two full axes blends the two directions.
+    Vector3 at(BlendValue(aState.blendX), BlendValue(aState.blendY), 0.0f);
+    if (at.Magnitude() > 1.0f)
+        at = at.Normalized();
+    float total = 0.0f;
+    float nearest = 1e30f;
+    size_t nearestIndex = 0;
+    std::vector<float> weights(aState.blend.size(), 0.0f);
+    for (size_t i = 0; i < aState.blend.size(); ++i)
+    {
+        const BlendMotion& m = aState.blend[i];
+        const float distance = (Vector3(m.x, m.y, 0.0f) - at).Magnitude();
+        weights[i] = std::max(0.0f, 1.0f - distance);
+        total += weights[i];
+        if (distance < nearest)
+        {
+            nearest = distance;
+            nearestIndex = i;
+        }
+    }
+    if (total <= 0.0f)
+    {
+        weights[nearestIndex] = 1.0f;
+        total = 1.0f;
+    }
+    for (size_t i = 0; i < aState.blend.size(); ++i)
+        if (weights[i] > 0.0f)
+            if (const AnimationClip* clip = find(aState.blend[i].clip))
+                AddClip(*clip, normalized * clip->length, aWeight * weights[i] / total);
+}
+
+void Animator::Sample()
+{
+    if (!pClipsLoaded)
+        LoadClips();
+    if (pClips.empty() || !pController)
+        return;
+    SceneObject* self = GetSceneObject();
+    for (Slot& slot : pPose)
+        slot.positionWeight = slot.rotationWeight = slot.scaleWeight = 0.0f;
+    for (size_t i = 0; i < pLayers.size(); ++i)
+    {
+        const LayerState& layer = pLayers[i];
+        const float layerWeight = i == 0 ? 1.0f : Mathf::Clamp01(layer.weight);
+        if (layer.state == nullptr || layerWeight <= 0.0f)
+            continue;
+        for (Slot& slot : pSlots)
+        {
+            slot.position = slot.scale = Vector3::zero;
+            slot.rotation = Quaternion(0.0f, 0.0f, 0.0f, 0.0f);
+            slot.positionWeight = slot.rotationWeight = slot.scaleWeight = 0.0f;
+        }
+        float fade = 1.0f;
+        if (layer.previous != nullptr && layer.fadeLength > 0.0f)
+        {
+            fade = Mathf::Clamp01(layer.fadeTime / layer.fadeLength);
+            AddState(*layer.previous, layer.previousTime, 1.0f - fade);
+        }
+        AddState(*layer.state, layer.time, fade);
+        for (size_t s = 0; s < pPose.size(); ++s)
+        {
+            Slot& from = pSlots[s];
+            Slot& to = pPose[s];
+            if (from.positionWeight > 0.0f)
+            {
+                const Vector3 value = from.position / from.positionWeight;
+                to.position =
+                    to.positionWeight > 0.0f ? Vector3::Lerp(to.position, value, layerWeight) : value;
+                to.positionWeight = 1.0f;
+            }
+            if (from.scaleWeight > 0.0f)
+            {
+                const Vector3 value = from.scale / from.scaleWeight;
+                to.scale = to.scaleWeight > 0.0f ? Vector3::Lerp(to.scale, value, layerWeight) : value;
+                to.scaleWeight = 1.0f;
+            }
+            if (from.rotationWeight > 0.0f)
+            {
+                const Quaternion value = from.rotation.Normalized();
+                to.rotation =
+                    to.rotationWeight > 0.0f ? Quaternion::Slerp(to.rotation, value, layerWeight) : value;
+                to.rotationWeight = 1.0f;
+            }
+        }
+    }
+    for (Slot& slot : pPose)
+    {
+        if (slot.positionWeight <= 0.0f && slot.rotationWeight <= 0.0f && slot.scaleWeight <= 0.0f)
+            continue;
+        if (!slot.resolved)
+        {
+            slot.resolved = true;
+            SceneObject* found = self->FindChild(slot.path);
+            slot.target = found != nullptr ? found->GetTransform() : nullptr;
+        }
+        Transform* t = slot.target.Get();
+        if (t == nullptr)
+            continue;
+        if (slot.positionWeight > 0.0f && t->localPosition != slot.position)
+            t->localPosition = slot.position;
+        if (slot.rotationWeight > 0.0f && t->localRotation != slot.rotation)
+            t->localRotation = slot.rotation;
+        if (slot.scaleWeight > 0.0f && t->localScale != slot.scale)
+            t->localScale = slot.scale;
     }
 }
 

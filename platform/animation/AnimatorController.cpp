@@ -125,6 +125,36 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
                     throw ContentError(where + ": an event needs a function");
                 state.events.push_back(std::move(event));
             }
+            state.clip = Get<std::string>(s, "clip", "", where);
+            state.fade = Get<float>(s, "fade", 0.15f, where);
+            if (!(state.fade >= 0.0f && state.fade < 1e6f))
+                throw ContentError(where + ": fade must be 0 or more seconds");
+            if (auto blend = s.find("blend"); blend != s.end())
+            {
+                if (!blend->is_object())
+                    throw ContentError(where + ": \"blend\" must be an object");
+                const std::string blendWhere = where + ": blend";
+                state.blendX = Get<std::string>(*blend, "x", "", blendWhere);
+                state.blendY = Get<std::string>(*blend, "y", "", blendWhere);
+                for (const std::string* axis : {&state.blendX, &state.blendY})
+                {
+                    const AnimatorParameter* p = controller->FindParameter(*axis);
+                    if (!axis->empty() && (p == nullptr || p->type != AnimatorParameterType::Float))
+                        throw ContentError(
+                            fmt::format("{}: \"{}\" is not a float parameter", blendWhere, *axis));
+                }
+                for (const json& m : ObjectList(*blend, "motions", blendWhere))
+                {
+                    BlendMotion motion;
+                    motion.clip = Get<std::string>(m, "clip", "", blendWhere);
+                    const auto at = Get<std::vector<float>>(m, "position", {0.0f, 0.0f}, blendWhere);
+                    if (motion.clip.empty() || at.size() != 2)
+                        throw ContentError(blendWhere + ": each motion has a clip and a position [x, y]");
+                    motion.x = at[0];
+                    motion.y = at[1];
+                    state.blend.push_back(std::move(motion));
+                }
+            }
             if (!state.enterOn.empty() && controller->FindParameter(state.enterOn) == nullptr)
                 throw ContentError(
                     fmt::format("{}: enterOn names no parameter \"{}\"", where, state.enterOn));

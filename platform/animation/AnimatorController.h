@@ -30,6 +30,14 @@ struct AnimationEvent
     std::string argument;
 };
 
+// One clip of a blended state, placed on the plane of the state's two float parameters.
+struct BlendMotion
+{
+    std::string clip;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
 struct AnimatorState
 {
     std::string name;
@@ -43,6 +51,14 @@ struct AnimatorState
     // Local movement per second applied to the object while root motion is on.
     float rootSpeed = 0.0f;
     std::vector<AnimationEvent> events;
+    // The model clip it plays, stretched to the state's length (the state's own name when empty). A
+    // state with blend motions plays those instead, weighted by how near the point (blendX, blendY) of
+    // its float parameters lies to each motion's place.
+    std::string clip;
+    std::string blendX;
+    std::string blendY;
+    std::vector<BlendMotion> blend;
+    float fade = 0.15f; // seconds of cross-fade from the state before
 };
 
 struct AnimatorLayer
@@ -60,6 +76,9 @@ struct AnimatorLayer
 //    "layers": [{"name": "Base", "weight": 1, "defaultState": "Idle",
 //                "states": [{"name": "Idle", "length": 1, "loop": true,
 //                            "events": [{"time": 0.5, "function": "PlaySFX", "argument": "Step_3"}]}]}]}
+// A state may add "clip": "Idle" (the model clip it plays), "fade": 0.2 (cross-fade seconds), and
+//   "blend": {"x": "Horizontal", "y": "Vertical",
+//             "motions": [{"clip": "Idle", "position": [0, 0]}, {"clip": "Run", "position": [0, 1]}]}
 struct AnimatorController
 {
     std::string name;

@@ -240,6 +240,13 @@ void ApplyPlacement(SceneObject& anObject, const json& aNode, ReadContext& aCont
 }
 
 const TemplateEntry* FindTemplate(std::string_view aPath);
+void Measure(const SceneObject& aRoot, TemplateEntry& anEntry);
+
+SceneReader::ModelReader& InstalledModelReader()
+{
+    static SceneReader::ModelReader reader;
+    return reader;
+}
 
 // Counts objects against the load's budget before they are made.
 void Spend(size_t aCount, const ReadContext& aContext, const Place& aPath, const std::string* aTemplate)
@@ -303,12 +310,49 @@ std::unique_ptr<SceneObject> MakeObject(const json& aNode, const SceneObject* aP
     return entry->prototype->CloneDetached();
 }
 
+// Clones the top nodes of the model named at aPathValue in as the first children of anObject.
+void AddModel(SceneObject& anObject, const json& aPathValue, int aDepth, ReadContext& aContext)
+{
+    const Place here{&anObject, {}};
+    if (!aPathValue.is_string())
+        Fail(aContext, here, "\"model\" must be a resource path");
+    const std::string& path = aPathValue.get_ref<const std::string&>();
+    const SceneReader::ModelReader& reader = InstalledModelReader();
+    if (!reader)
+        Fail(aContext, here, fmt::format("model \"{}\": models are not read by this program", path));
+    const SceneObject* model = nullptr;
+    try
+    {
+        model = reader(path);
+    }
+    catch (const ContentError& e)
+    {
+        Fail(aContext, here, e.what());
+    }
+    if (model == nullptr)
+        Fail(aContext, here, fmt::format("model \"{}\" not found", path));
+    const int depth = gBudget->outerDepth + aDepth;
+    for (const auto& node : model->Children())
+    {
+        TemplateEntry size;
+        Measure(*node, size);
+        if (depth + size.height > kMaxObjectDepth)
+            Fail(aContext, here,
+                 fmt::format("model \"{}\" here passes the limit of {} levels of objects", path,
+                             kMaxObjectDepth));
+        Spend(size.objects, aContext, here, &path);
+    }
+    for (const auto& node : model->Children())
+        anObject.AdoptDetachedChild(node->CloneDetached());
+}
+
 // Fills an object made by MakeObject, already in its place in the tree, from its node.
 void FillObject(SceneObject& anObject, const json& aNode, int aDepth, bool aFromTemplate,
                 ReadContext& aContext)
 {
-    static const char* known[] = {"name",   "tag",     "layer",    "position",   "rotation", "scale",
-                                  "active", "survive", "template", "components", "children", "overrides"};
+    static const char* known[] = {"name",     "tag",       "layer",   "position", "rotation",
+                                  "scale",    "active",    "survive", "template", "components",
+                                  "children", "overrides", "model"};
     const Place here{&anObject, {}};
     for (auto& [key, value] : aNode.items())
     {
@@ -319,6 +363,8 @@ void FillObject(SceneObject& anObject, const json& aNode, int aDepth, bool aFrom
             Fail(aContext, here, fmt::format("unknown key \"{}\"", key));
     }
     ApplyPlacement(anObject, aNode, aContext, here);
+    if (aNode.contains("model"))
+        AddModel(anObject, aNode["model"], aDepth, aContext);
     if (aNode.contains("components"))
         ApplyComponents(anObject, aNode["components"], aContext, here, aFromTemplate);
     if (aNode.contains("children"))
@@ -503,6 +549,11 @@ std::unique_ptr<SceneObject> SceneReader::ReadTemplate(const std::string& aText,
 {
     int nesting = 0;
     return ReadTemplateText(aText, aFileName, nesting);
+}
+
+void SceneReader::SetModelReader(ModelReader aReader)
+{
+    InstalledModelReader() = std::move(aReader);
 }
 
 const SceneObject* Templates::Get(std::string_view aPath)

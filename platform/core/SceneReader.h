@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ public:
                                                                const std::string& aFileName);
     // A template: one node (or {"object": node}).
     static std::unique_ptr<SceneObject> ReadTemplate(const std::string& aText, const std::string& aFileName);
+
+    // An object may name a model file: {"name": "Drovik", "model": "Models/Drovik.gltf", ...}. The model's
+    // top nodes are cloned in as its first children, before the ones listed under "children". The reader
+    // gives a detached root holding those nodes, or throws ContentError; the model area installs it.
+    using ModelReader = std::function<const SceneObject*(const std::string& aPath)>;
+    static void SetModelReader(ModelReader aReader);
 };
 
 // Templates by resource path ("Prefabs/Cameras/DefaultCameraLQ"), parsed once and cloned per use.

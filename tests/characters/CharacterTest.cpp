@@ -68,8 +68,10 @@ TEST_F(CharacterWorld, APlayerIsBuiltFromItsEntryTemplateAndSpawnRecord)
     EXPECT_FALSE(motor->sliding.enabled);
     EXPECT_FALSE(motor->useFixedUpdate);
     EXPECT_NE(player->animator.Get(), nullptr);
-    EXPECT_NE(object->FindChild("Drovik Bip/Drovik Spine1"), nullptr);
-    EXPECT_NE(object->FindChild("Drovik Bip/Drovik R Hand"), nullptr);
+    EXPECT_NE(object->FindChild("Drovik Bip/Drovik Pelvis/Drovik Spine/Drovik Spine1"), nullptr);
+    EXPECT_NE(object->FindChild("Drovik Bip/Drovik Pelvis/Drovik Spine/Drovik Spine1/Drovik R "
+                                "UpperArm/Drovik R Forearm/Drovik R Hand"),
+              nullptr);
     ASSERT_NE(dynamic_cast<CharacterUserInput*>(player->controller.Get()), nullptr);
     EXPECT_FALSE(player->controller->IsEnabled());
 }

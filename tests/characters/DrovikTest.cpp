@@ -548,7 +548,9 @@ TEST_F(DrovikWorld, GetsIntoAVehicleWithinReachThroughTheVehiclesHooks)
 TEST_F(DrovikWorld, ChangeSkinPutsTheOutfitOnTheBodyOrLeavesItWhenMissing)
 {
     Drovik* player = AddPlayer();
-    auto* body = player->GetSceneObject()->GetComponentInChildren<platform::Renderer>(true);
+    // A part of the body: the model's parts hang under its skeleton, the second child.
+    ASSERT_GE(player->GetSceneObject()->ChildCount(), 2);
+    auto* body = player->GetSceneObject()->GetChild(1)->GetComponentInChildren<platform::Renderer>(true);
     ASSERT_NE(body, nullptr);
     player->ChangeSkin("SkinTommy");
     const auto tommy = body->GetMaterial()->mainTexture;
@@ -558,6 +560,21 @@ TEST_F(DrovikWorld, ChangeSkinPutsTheOutfitOnTheBodyOrLeavesItWhenMissing)
     EXPECT_EQ(body->GetMaterial()->mainTexture, tommy);
     player->ChangeSkin("SkinBruce");
     EXPECT_NE(body->GetMaterial()->mainTexture, tommy);
+    // Every part of the model wears it through one material, which keeps them drawn together; the gun in
+    // hand keeps its own.
+    for (platform::Renderer* r :
+         player->GetSceneObject()->GetChild(1)->GetComponentsInChildren<platform::Renderer>(true))
+    {
+        const auto material = r->GetSharedMaterial();
+        if (r->material.rfind("Models/Drovik.gltf#", 0) == 0)
+        {
+            EXPECT_EQ(material, body->GetSharedMaterial()) << r->GetName();
+        }
+        else if (material != nullptr)
+        {
+            EXPECT_NE(material->mainTexture, body->GetSharedMaterial()->mainTexture) << r->GetName();
+        }
+    }
 }
 
 TEST_F(DrovikWorld, TheJetpackLiftsWhileJumpIsHeldNeverFasterThan15)
