@@ -62,7 +62,10 @@ void ShowChild(SceneObject* anObject, const char* aChild, bool aState)
 
 std::string CashText()
 {
-    return "$" + GenericFunctionsScript::AddSeparatorInInt(GameData::cash, ",");
+    // Appended rather than "$" + ...: g++ 12 at -O3 warns falsely about the overlap of the latter.
+    std::string text = "$";
+    text += GenericFunctionsScript::AddSeparatorInInt(GameData::cash, ",");
+    return text;
 }
 } // namespace
 

@@ -43,7 +43,10 @@ void MakeRangeContent(const fs::path& aFolder)
     };
     for (const auto& [key, value] : overrides)
     {
-        const std::regex line("^" + std::string(key) + " .*$", std::regex::multiline);
+        std::string pattern = "^"; // appended: g++ 12 at -O3 warns falsely about "^" + std::string
+        pattern += key;
+        pattern += " .*$";
+        const std::regex line(pattern, std::regex::multiline);
         ASSERT_TRUE(std::regex_search(globals, line)) << key;
         globals = std::regex_replace(globals, line, std::string(key) + " " + value);
     }
