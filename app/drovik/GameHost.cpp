@@ -95,11 +95,25 @@ bool LimitReached(const RunCounts& aCounts, int64_t aFrameLimit, double aSeconds
 // What runs before each frame (the autopilot); false ends the run before that frame.
 using BeforeFrame = std::function<bool()>;
 
-// Fixed virtual frames: a run is a pure function of its options, inputs and seed.
+// The process's resident set in kB from the kernel's status file, or -1 where there is none.
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// Fixed virtual frames: a run is a pure function of its options, inputs and seed. With aMemoryEvery,
+// the resident memory is printed each time the simulated time passes a multiple of it: a soak run reads
+// its figures at known game times, however slowly it runs.
 RunCounts RunHeadless(platform::Engine& anEngine, int64_t aFrameLimit, double aSecondsLimit, float aFrameTime,
-                      const BeforeFrame& aBeforeFrame)
+                      double aMemoryEvery, const BeforeFrame& aBeforeFrame)
 {
     RunCounts counts;
+    double nextMemory = aMemoryEvery;
     while (!platform::Application::QuitRequested() && !LimitReached(counts, aFrameLimit, aSecondsLimit))
     {
         if (aBeforeFrame && !aBeforeFrame())
@@ -107,6 +121,13 @@ RunCounts RunHeadless(platform::Engine& anEngine, int64_t aFrameLimit, double aS
         anEngine.Frame(aFrameTime);
         ++counts.frames;
         counts.simulated += aFrameTime;
+        if (aMemoryEvery > 0.0 && counts.simulated + 1e-9 >= nextMemory)
+        {
+            std::printf("drovik: memory at simulated %.0f s: resident %ld kB\n", nextMemory,
+                        ResidentKilobytes());
+            std::fflush(stdout);
+            nextMemory += aMemoryEvery;
+        }
     }
     return counts;
 }
@@ -348,7 +369,10 @@ int RunGame(const HostOptions& anOptions)
     }
 
     int status = 0;
-    const RunCounts counts = headless ? RunHeadless(*engine, frameLimit, secondsLimit, frameTime, beforeFrame)
+    if (!headless && anOptions.memoryEvery > 0.0)
+        Log::Warning("[drovik] --memory-every is for headless runs; ignored");
+    const RunCounts counts = headless ? RunHeadless(*engine, frameLimit, secondsLimit, frameTime,
+                                                    anOptions.memoryEvery, beforeFrame)
                                       : RunWindowed(*engine, *frontEnd, frameLimit, secondsLimit,
                                                     anOptions.screenshotFile, status, beforeFrame);
     const int64_t frames = counts.frames;

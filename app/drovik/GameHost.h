@@ -28,6 +28,8 @@ struct HostOptions
     int height = 0;
     std::string logFile;
     std::string logLevel = "info";
+    // Headless: print the resident memory every this many simulated seconds (0: never), for soak runs.
+    double memoryEvery = 0.0;
     std::string executable;
 };
 

@@ -49,6 +49,9 @@ int main(int argc, char** argv)
     app.add_option("--log", options.logFile, "Also write the log to this file");
     app.add_option("--log-level", options.logLevel, "Lowest level logged: info, warning or error")
         ->check(CLI::IsMember({"info", "warning", "error"}, CLI::ignore_case));
+    app.add_option("--memory-every", options.memoryEvery,
+                   "Headless: print the resident memory every this many simulated seconds")
+        ->check(CLI::Range(0.001, 86400.0));
     app.get_formatter()->column_width(40);
 
     try
