@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +93,15 @@ bool LimitReached(const RunCounts& aCounts, int64_t aFrameLimit, double aSeconds
            (aSecondsLimit >= 0.0 && aCounts.simulated + 1e-9 >= aSecondsLimit);
 }
 
+// Set by SIGINT or SIGTERM: the run ends after the frame in progress, with its summary, so a soak run
+// stopped from outside still reports its errors (and a sanitizer build its leaks).
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void StopOnSignal(int aSignal)
+{
+    gStopSignal = aSignal;
+}
+
 // What runs before each frame (the autopilot); false ends the run before that frame.
 using BeforeFrame = std::function<bool()>;
 
@@ -114,7 +124,8 @@ RunCounts RunHeadless(platform::Engine& anEngine, int64_t aFrameLimit, double aS
 {
     RunCounts counts;
     double nextMemory = aMemoryEvery;
-    while (!platform::Application::QuitRequested() && !LimitReached(counts, aFrameLimit, aSecondsLimit))
+    while (!platform::Application::QuitRequested() && gStopSignal == 0 &&
+           !LimitReached(counts, aFrameLimit, aSecondsLimit))
     {
         if (aBeforeFrame && !aBeforeFrame())
             break;
@@ -147,7 +158,8 @@ RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFro
     double drawCalls = 0.0;
     Clock::time_point previous = Clock::now();
     bool first = true;
-    while (!Application::QuitRequested() && !LimitReached(counts, aFrameLimit, aSecondsLimit))
+    while (!Application::QuitRequested() && gStopSignal == 0 &&
+           !LimitReached(counts, aFrameLimit, aSecondsLimit))
     {
         aFrontEnd.PumpEvents();
         if (Application::QuitRequested())
@@ -369,6 +381,8 @@ int RunGame(const HostOptions& anOptions)
     }
 
     int status = 0;
+    std::signal(SIGINT, StopOnSignal);
+    std::signal(SIGTERM, StopOnSignal);
     if (!headless && anOptions.memoryEvery > 0.0)
         Log::Warning("[drovik] --memory-every is for headless runs; ignored");
     const RunCounts counts = headless ? RunHeadless(*engine, frameLimit, secondsLimit, frameTime,
@@ -377,6 +391,10 @@ int RunGame(const HostOptions& anOptions)
                                                     anOptions.screenshotFile, status, beforeFrame);
     const int64_t frames = counts.frames;
     const double simulated = counts.simulated;
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    if (gStopSignal != 0)
+        std::printf("drovik: stopped by signal %d\n", static_cast<int>(gStopSignal));
     engine->NotifyQuit();
 
     if (!anOptions.dumpFile.empty() && !WriteDump(anOptions.dumpFile))

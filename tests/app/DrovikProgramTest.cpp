@@ -84,6 +84,17 @@ TEST_F(DrovikProgram, MemoryEveryPrintsTheResidentSetAtSimulatedTimes)
     EXPECT_EQ(seconds, (std::vector<std::string>{"1", "2"})) << r.output;
 }
 
+// A run stopped from outside (a soak script's wall-time limit) still ends with its summary line.
+TEST_F(DrovikProgram, ATerminateSignalEndsTheRunWithItsSummary)
+{
+    RunResult r = drovik::test::RunProgram(
+        "timeout --preserve-status -s TERM 1 " + std::string(DROVIK_BINARY_DIR) +
+        "/app/drovik/drovik --headless --scene " + kFixtures + "/placed.json --seconds 1000000 " + Saves());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("drovik: stopped by signal 15"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("errors logged 0"), std::string::npos) << r.output;
+}
+
 TEST_F(DrovikProgram, FailuresEndWithAClearMessageAndNonZeroStatus)
 {
     struct Case
