@@ -293,6 +293,8 @@ void BM_FrameAtTheCap(benchmark::State& aState)
     }
     aState.counters["vehicle_speed"] = block.vehicles.empty() ? 0.0 : speed / block.vehicles.size();
     aState.counters["vehicle_farthest"] = farthest;
+    aState.counters["colliders"] = static_cast<double>(PhysicsWorld::Get().ColliderCount());
+    aState.counters["bodies"] = static_cast<double>(PhysicsWorld::Get().BodyCount());
 }
 BENCHMARK(BM_FrameAtTheCap)->Unit(benchmark::kMillisecond)->Iterations(600);
 } // namespace
