@@ -62,10 +62,7 @@ void ShowChild(SceneObject* anObject, const char* aChild, bool aState)
 
 std::string CashText()
 {
-    // Appended rather than "$" + ...: g++ 12 at -O3 warns falsely about the overlap of the latter.
-    std::string text = "$";
-    text += GenericFunctionsScript::AddSeparatorInInt(GameData::cash, ",");
-    return text;
+    return "$" + GenericFunctionsScript::AddSeparatorInInt(GameData::cash, ",");
 }
 } // namespace
 

@@ -43,10 +43,7 @@ void MakeRangeContent(const fs::path& aFolder)
     };
     for (const auto& [key, value] : overrides)
     {
-        std::string pattern = "^"; // appended: g++ 12 at -O3 warns falsely about "^" + std::string
-        pattern += key;
-        pattern += " .*$";
-        const std::regex line(pattern, std::regex::multiline);
+        const std::regex line("^" + std::string(key) + " .*$", std::regex::multiline);
         ASSERT_TRUE(std::regex_search(globals, line)) << key;
         globals = std::regex_replace(globals, line, std::string(key) + " " + value);
     }
