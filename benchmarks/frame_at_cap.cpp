@@ -4,8 +4,10 @@
 // the engine's physics step (body sync, the Bullet step, contacts delivered) is timed inside the frame by two
 // engine systems on either side of the physics world, so the game logic (everything else in the frame:
 // behaviours, their physics-step callbacks, routines, animation) and the physics step are split within the
-// same frames. Counters per frame: logic_ms, physics_ms, frame_ms, logic_per_physics and frame_per_budget
-// (against 16.7 ms), and what the block held: enemies firing and chasing, projectiles in flight, vehicles.
+// same frames. The characters' capsule sweeps and the aiming and bullet rays are Bullet queries the game
+// code asks for, so they count as logic; the step itself moves the cars' bodies. Counters per frame:
+// logic_ms, physics_ms, frame_ms, logic_per_physics and frame_per_budget (against 16.7 ms), and what the
+// block held: enemies firing and chasing, projectiles in flight, vehicles, colliders and bodies.
 #include "characters/CharacterEnemyInput.h"
 #include "characters/CharacterManager.h"
 #include "characters/Drovik.h"
