@@ -1,6 +1,10 @@
 # Shared compile settings for every target of the project.
 add_library(drovik_options INTERFACE)
 target_compile_options(drovik_options INTERFACE -Wall -Wextra -Werror -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 at -O3 reports a false overlap in std::string's operator+ ("lit" + temporary).
+  target_compile_options(drovik_options INTERFACE -Wno-restrict)
+endif()
 target_include_directories(drovik_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(DROVIK_BUILD_FUZZERS)
   # Every library carries coverage for the fuzzers to steer by, and the sanitizers they run under.
