@@ -235,6 +235,18 @@ struct ContactRecord
 
 class PhysicsPairFilter;
 
+// The dynamics world, with static colliders kept in the broadphase only. They never move by themselves
+// nor join islands, and a city has thousands of them, which Bullet's step would otherwise walk in
+// several passes (kinematic state, boxes, islands) every step.
+class DynamicsWorld : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // Any object: a rigid body, a static collider (broadphase only) or a moving one.
+    void AddObject(btCollisionObject& anObject);
+    void RemoveObject(btCollisionObject& anObject);
+};
+
 struct PhysicsWorld::Impl
 {
     Impl(PhysicsWorld& aWorld, Engine& anEngine);
@@ -318,7 +330,7 @@ struct PhysicsWorld::Impl
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<PhysicsPairFilter> pairFilter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<DynamicsWorld> world;
     Vector3 gravity;
     bool autoSync = true;
     int64_t steps = 0;

@@ -78,6 +78,44 @@ public:
     }
 };
 
+// ---- Bullet's world ----------------------------------------------------------------------------
+
+void DynamicsWorld::AddObject(btCollisionObject& anObject)
+{
+    if (btRigidBody* rb = btRigidBody::upcast(&anObject))
+    {
+        addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        return;
+    }
+    if (!anObject.isStaticObject())
+    {
+        addCollisionObject(&anObject, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        return;
+    }
+    // What addCollisionObject does, without the world's list of objects.
+    btVector3 minimum;
+    btVector3 maximum;
+    anObject.getCollisionShape()->getAabb(anObject.getWorldTransform(), minimum, maximum);
+    anObject.setWorldArrayIndex(-1);
+    anObject.setBroadphaseHandle(getBroadphase()->createProxy(
+        minimum, maximum, anObject.getCollisionShape()->getShapeType(), &anObject,
+        btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter, m_dispatcher1));
+}
+
+void DynamicsWorld::RemoveObject(btCollisionObject& anObject)
+{
+    if (btRigidBody* rb = btRigidBody::upcast(&anObject))
+        removeRigidBody(rb);
+    else if (anObject.getWorldArrayIndex() >= 0)
+        removeCollisionObject(&anObject);
+    else if (btBroadphaseProxy* proxy = anObject.getBroadphaseHandle())
+    {
+        getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, m_dispatcher1);
+        getBroadphase()->destroyProxy(proxy, m_dispatcher1);
+        anObject.setBroadphaseHandle(nullptr);
+    }
+}
+
 // ---- The world of each engine -------------------------------------------------------------------
 
 PhysicsWorld& PhysicsWorld::Get()
@@ -147,8 +185,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& aWorld, Engine& anEngine) : owner(aWorld)
     pairFilter = std::make_unique<PhysicsPairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      configuration.get());
+    world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                            configuration.get());
     // Static colliders are many and still; their boxes are updated when they move, not every step.
     world->setForceUpdateAllAabbs(false);
     collisionMatrix = LayerMask::CollisionMatrix();
@@ -163,7 +201,7 @@ PhysicsWorld::Impl::~Impl()
         if (c != nullptr)
         {
             if (c->object)
-                world->removeCollisionObject(c->object.get());
+                world->RemoveObject(*c->object);
             c->object.reset();
             c->registered = c->attached = false;
             c->world = nullptr;
@@ -354,19 +392,13 @@ void PhysicsWorld::Impl::BodyChanged(BodyState& aBody)
 
 void PhysicsWorld::Impl::AddObject(btCollisionObject& anObject)
 {
-    if (btRigidBody* rb = btRigidBody::upcast(&anObject))
-        world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    else
-        world->addCollisionObject(&anObject, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world->AddObject(anObject);
 }
 
 void PhysicsWorld::Impl::RefreshPairs(btCollisionObject& anObject)
 {
     // Pairs are decided when made; taking the object out and back in lets the rules decide again.
-    if (btRigidBody* rb = btRigidBody::upcast(&anObject))
-        world->removeRigidBody(rb);
-    else
-        world->removeCollisionObject(&anObject);
+    world->RemoveObject(anObject);
     AddObject(anObject);
 }
 
@@ -535,7 +567,7 @@ void PhysicsWorld::Impl::DetachCollider(ColliderState& aCollider)
     }
     else if (aCollider.object)
     {
-        world->removeCollisionObject(aCollider.object.get());
+        world->RemoveObject(*aCollider.object);
         aCollider.object.reset();
         if (aCollider.kind == ObjectKind::Follower && aCollider.body != nullptr)
             EraseValue(aCollider.body->followers, &aCollider);
