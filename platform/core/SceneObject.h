@@ -7,6 +7,7 @@
 
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -103,6 +104,34 @@ enum class SendMessageOptions
     DontRequireReceiver,
 };
 
+// An object's layer: reads as its number. A write that changes it is counted, so that what keeps layers
+// of its own (the physics pairs) looks at them again only after one changed.
+class ObjectLayer
+{
+public:
+    ObjectLayer() = default;
+    ObjectLayer(int aLayer) : pValue(aLayer) {}
+    ObjectLayer(const ObjectLayer&) = default;
+    ObjectLayer& operator=(int aLayer)
+    {
+        if (aLayer != pValue)
+        {
+            pValue = aLayer;
+            ++sChanges;
+        }
+        return *this;
+    }
+    ObjectLayer& operator=(const ObjectLayer& anOther) { return *this = anOther.pValue; }
+    operator int() const { return pValue; }
+    int Value() const { return pValue; }
+    // Layer changes of any object so far.
+    static uint64_t Changes() { return sChanges; }
+
+private:
+    int pValue = 0;
+    static inline uint64_t sChanges = 0;
+};
+
 // A named node of the scene: layer, tag, active flags, components and children.
 class SceneObject final : public Object
 {
@@ -116,7 +145,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    ObjectLayer layer;
 
     Transform* GetTransform() const { return pTransform; }
 

@@ -321,6 +321,7 @@ struct PhysicsWorld::Impl
     void ApplyForces(BodyState& aBody, float aStep);
     void WriteBack(BodyState& aBody);
     void DeliverContacts();
+    void SortContactRecords(); // by the pair's serials, then the manifolds' order
     void Compact();
 
     PhysicsWorld& owner;
@@ -355,6 +356,7 @@ struct PhysicsWorld::Impl
     uint64_t trackPasses = 0;
     bool compoundsDirty = false;
     std::array<uint32_t, 32> collisionMatrix{};
+    uint64_t seenLayerChanges = 0; // ObjectLayer::Changes() at the last look at the layers
 
     // Collider pairs touching after the last step, ordered by the colliders' serials.
     struct Touch
@@ -366,7 +368,12 @@ struct PhysicsWorld::Impl
         Ref<Collider> b;
     };
     std::vector<Touch> touching;
+    std::vector<Touch> touchScratch;
     std::vector<ContactRecord> contactRecords;
+    std::vector<ContactRecord> sortScratch;
+    // The last sort: the pairs in the manifolds' order, and where each sorted record came from.
+    std::vector<std::pair<uint64_t, uint64_t>> recordKeys;
+    std::vector<uint32_t> sortedOrder;
 };
 
 // Ray and overlap tests on one collider's world geometry.

@@ -135,10 +135,53 @@ void SendTrigger(PhysicsEvent::Kind aKind, Collider* aThis, Rigidbody* aThisBody
 }
 } // namespace
 
+void PhysicsWorld::Impl::SortContactRecords()
+{
+    std::vector<ContactRecord>& records = contactRecords;
+    // Resting contacts come in the same order step after step: when the pairs are those of the last
+    // step, in the same order, so is their sorted order.
+    bool same = records.size() == sortedOrder.size();
+    for (size_t i = 0; same && i < records.size(); ++i)
+        same = records[i].serialA == recordKeys[i].first && records[i].serialB == recordKeys[i].second;
+    if (same)
+    {
+        sortScratch.resize(records.size());
+        for (size_t i = 0; i < records.size(); ++i)
+            sortScratch[i] = records[sortedOrder[i]];
+        std::swap(records, sortScratch);
+        return;
+    }
+    recordKeys.resize(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        recordKeys[i] = {records[i].serialA, records[i].serialB};
+    std::sort(records.begin(), records.end(),
+              [](const ContactRecord& x, const ContactRecord& y)
+              {
+                  if (x.serialA != y.serialA)
+                      return x.serialA < y.serialA;
+                  return x.serialB != y.serialB ? x.serialB < y.serialB : x.order < y.order;
+              });
+    sortedOrder.resize(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        sortedOrder[i] = records[i].order;
+}
+
 void PhysicsWorld::Impl::DeliverContacts()
 {
     std::vector<ContactRecord>& records = contactRecords; // kept between steps: no allocation
     records.clear();
+    // A manifold's points mostly resolve to the same two colliders: the last answers are kept.
+    const ColliderState* checked[2] = {nullptr, nullptr};
+    bool checkedResult[2] = {false, false};
+    auto queryable = [this, &checked, &checkedResult](const ColliderState* aCollider, int aSide)
+    {
+        if (aCollider != checked[aSide])
+        {
+            checked[aSide] = aCollider;
+            checkedResult[aSide] = IsQueryable(*aCollider);
+        }
+        return checkedResult[aSide];
+    };
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i)
     {
@@ -150,7 +193,7 @@ void PhysicsWorld::Impl::DeliverContacts()
                 continue;
             ColliderState* a = Resolve(m->getBody0(), p.m_index0);
             ColliderState* b = Resolve(m->getBody1(), p.m_index1);
-            if (a == nullptr || b == nullptr || a == b || !IsQueryable(*a) || !IsQueryable(*b))
+            if (a == nullptr || b == nullptr || a == b || !queryable(a, 0) || !queryable(b, 1))
                 continue;
             Vector3 normal = FromBullet(p.m_normalWorldOnB);
             const Vector3 point =
@@ -164,15 +207,10 @@ void PhysicsWorld::Impl::DeliverContacts()
                                static_cast<uint32_t>(records.size())});
         }
     }
-    std::sort(records.begin(), records.end(),
-              [](const ContactRecord& x, const ContactRecord& y)
-              {
-                  if (x.serialA != y.serialA)
-                      return x.serialA < y.serialA;
-                  return x.serialB != y.serialB ? x.serialB < y.serialB : x.order < y.order;
-              });
+    SortContactRecords();
 
-    std::vector<Touch> now;
+    std::vector<Touch>& now = touchScratch;
+    now.clear();
     std::vector<PhysicsEvent> events;
     std::vector<PhysicsEvent> exits;
     size_t old = 0;
@@ -207,14 +245,17 @@ void PhysicsWorld::Impl::DeliverContacts()
         const auto k = key(a.serial, b.serial);
         flushOld(k);
         const bool known = old < touching.size() && key(touching[old].serialA, touching[old].serialB) == k;
-        if (known)
-            ++old;
         Touch t;
-        t.serialA = a.serial;
-        t.serialB = b.serial;
+        if (known)
+            t = std::move(touching[old++]); // the same two colliders: their handles are kept
+        else
+        {
+            t.serialA = a.serial;
+            t.serialB = b.serial;
+            t.a = a.owner;
+            t.b = b.owner;
+        }
         t.trigger = a.info.trigger || b.info.trigger;
-        t.a = a.owner;
-        t.b = b.owner;
         if (!known || t.trigger)
         {
             PhysicsEvent e;
@@ -237,7 +278,7 @@ void PhysicsWorld::Impl::DeliverContacts()
         i = end;
     }
     flushOld(key(std::numeric_limits<uint64_t>::max(), std::numeric_limits<uint64_t>::max()));
-    touching = std::move(now);
+    std::swap(touching, now);
 
     // Callbacks may remove colliders and objects: every one is looked up again before its call.
     for (std::vector<PhysicsEvent>* list : {&exits, &events})

@@ -240,9 +240,14 @@ void PhysicsWorld::Impl::Sync(SyncMode aMode)
         const auto matrix = LayerMask::CollisionMatrix();
         const bool matrixChanged = matrix != collisionMatrix;
         collisionMatrix = matrix;
+        // The colliders are looked at only when some object's layer changed.
+        const uint64_t layerChanges = ObjectLayer::Changes();
+        const bool layersChanged = layerChanges != seenLayerChanges;
+        seenLayerChanges = layerChanges;
         std::vector<BodyState*> refresh;
-        for (ColliderState* c : colliders)
+        for (size_t i = 0; (matrixChanged || layersChanged) && i < colliders.size(); ++i)
         {
+            ColliderState* c = colliders[i];
             if (c == nullptr || !c->attached)
                 continue;
             const int layer = c->owner->GetSceneObject()->layer;
@@ -256,8 +261,9 @@ void PhysicsWorld::Impl::Sync(SyncMode aMode)
                      std::find(refresh.begin(), refresh.end(), c->body) == refresh.end())
                 refresh.push_back(c->body);
         }
-        for (BodyState* b : bodies)
-            if (b != nullptr && b->created &&
+        for (size_t i = 0; (matrixChanged || !refresh.empty()) && i < bodies.size(); ++i)
+            if (BodyState* b = bodies[i];
+                b != nullptr && b->created &&
                 (matrixChanged || std::find(refresh.begin(), refresh.end(), b) != refresh.end()))
             {
                 UpdateObjectInfo(*b);
