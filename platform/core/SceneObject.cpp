@@ -868,39 +868,34 @@ void DontDestroyOnLoad(SceneObject* anObject)
 namespace
 {
 // Visits the active objects of a tree depth first in scene order until aVisit returns true.
-template <class F> SceneObject* WalkActive(SceneObject& anObject, F&& aVisit)
+// Recursive: the trees are shallow, and lookups by name run every frame over the whole city.
+template <class F> SceneObject* WalkActive(SceneObject& anObject, F& aVisit)
 {
-    std::vector<SceneObject*> pending{&anObject};
-    while (!pending.empty())
-    {
-        SceneObject* o = pending.back();
-        pending.pop_back();
-        if (!o->ActiveInHierarchy())
-            continue;
-        if (aVisit(*o))
-            return o;
-        const size_t mark = pending.size();
-        for (auto& child : o->Children())
-            pending.push_back(child.get());
-        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
-    }
+    if (!anObject.ActiveInHierarchy())
+        return nullptr;
+    if (aVisit(anObject))
+        return &anObject;
+    for (auto& child : anObject.Children())
+        if (SceneObject* found = WalkActive(*child, aVisit))
+            return found;
     return nullptr;
 }
 
 SceneObject* FindByNameIn(SceneObject& anObject, const std::string& aName)
 {
-    return WalkActive(anObject, [&aName](SceneObject& o) { return o.name == aName; });
+    auto sameName = [&aName](SceneObject& o) { return o.name == aName; };
+    return WalkActive(anObject, sameName);
 }
 
 void FindByTagIn(SceneObject& anObject, const std::string& aTag, std::vector<SceneObject*>& aFound)
 {
-    WalkActive(anObject,
-               [&](SceneObject& o)
-               {
-                   if (o.tag == aTag)
-                       aFound.push_back(&o);
-                   return false;
-               });
+    auto sameTag = [&](SceneObject& o)
+    {
+        if (o.tag == aTag)
+            aFound.push_back(&o);
+        return false;
+    };
+    WalkActive(anObject, sameTag);
 }
 } // namespace
 
