@@ -868,17 +868,33 @@ void DontDestroyOnLoad(SceneObject* anObject)
 namespace
 {
 // Visits the active objects of a tree depth first in scene order until aVisit returns true.
-// Recursive: the trees are shallow, and lookups by name run every frame over the whole city.
+// Iterative, for trees of any depth; the stack is kept between calls, as lookups by name run every
+// frame over the whole city.
 template <class F> SceneObject* WalkActive(SceneObject& anObject, F& aVisit)
 {
-    if (!anObject.ActiveInHierarchy())
-        return nullptr;
-    if (aVisit(anObject))
-        return &anObject;
-    for (auto& child : anObject.Children())
-        if (SceneObject* found = WalkActive(*child, aVisit))
-            return found;
-    return nullptr;
+    static std::vector<SceneObject*> kept;
+    std::vector<SceneObject*> pending = std::move(kept); // a nested walk makes its own
+    pending.clear();
+    pending.push_back(&anObject);
+    SceneObject* found = nullptr;
+    while (!pending.empty())
+    {
+        SceneObject* o = pending.back();
+        pending.pop_back();
+        if (!o->ActiveInHierarchy())
+            continue;
+        if (aVisit(*o))
+        {
+            found = o;
+            break;
+        }
+        const size_t mark = pending.size();
+        for (auto& child : o->Children())
+            pending.push_back(child.get());
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+    }
+    kept = std::move(pending);
+    return found;
 }
 
 SceneObject* FindByNameIn(SceneObject& anObject, const std::string& aName)

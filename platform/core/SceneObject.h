@@ -11,6 +11,9 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace platform
@@ -132,6 +135,45 @@ private:
     static inline uint64_t sChanges = 0;
 };
 
+// dynamic_cast<T*> of a component, worked out once per component class: lookups by type walk the
+// whole city, and the cast itself is the dearest part of them. The answer of a cast (none, or where
+// the T sits in the object) is the same for every object of one class.
+template <class T> T* CastComponent(Component* aComponent)
+{
+    if constexpr (std::is_same_v<T, Component>)
+        return aComponent;
+    else
+    {
+        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+        struct Known
+        {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = kNotA;
+        };
+        static Known last;
+        static std::unordered_map<const std::type_info*, std::ptrdiff_t> known;
+        if (aComponent == nullptr)
+            return nullptr;
+        const std::type_info* type = &typeid(*aComponent);
+        if (type != last.type)
+        {
+            auto it = known.find(type);
+            if (it == known.end())
+            {
+                T* cast = dynamic_cast<T*>(aComponent);
+                const std::ptrdiff_t offset =
+                    cast == nullptr ? kNotA
+                                    : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(aComponent);
+                it = known.emplace(type, offset).first;
+            }
+            last = {type, it->second};
+        }
+        if (last.offset == kNotA)
+            return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(aComponent) + last.offset);
+    }
+}
+
 // A named node of the scene: layer, tag, active flags, components and children.
 class SceneObject final : public Object
 {
@@ -184,7 +226,7 @@ public:
     template <class T> T* GetComponent() const
     {
         for (auto& c : pComponents)
-            if (T* t = dynamic_cast<T*>(c.get()))
+            if (T* t = CastComponent<T>(c.get()))
                 return t;
         return nullptr;
     }
@@ -192,7 +234,7 @@ public:
     {
         std::vector<T*> found;
         for (auto& c : pComponents)
-            if (T* t = dynamic_cast<T*>(c.get()))
+            if (T* t = CastComponent<T>(c.get()))
                 found.push_back(t);
         return found;
     }
@@ -252,7 +294,7 @@ private:
             if (!anIncludeInactive && !o->pActiveInHierarchy)
                 continue;
             for (auto& c : o->pComponents)
-                if (T* t = dynamic_cast<T*>(c.get()))
+                if (T* t = CastComponent<T>(c.get()))
                     aFound.push_back(t);
             o->PushChildrenReversed(pending);
         }
