@@ -204,6 +204,7 @@ void Lifecycle::ComponentEnabledChanged(Component& aComponent)
 
 void Lifecycle::MarkPendingDestroy(SceneObject& anObject)
 {
+    ++sDestroyMarks;
     std::vector<SceneObject*> objects;
     CollectTree(anObject, objects);
     for (SceneObject* o : objects)
@@ -216,6 +217,7 @@ void Lifecycle::MarkPendingDestroy(SceneObject& anObject)
 
 void Lifecycle::MarkPendingDestroy(Component& aComponent)
 {
+    ++sDestroyMarks;
     aComponent.pPendingDestroy = true;
 }
 
@@ -273,10 +275,12 @@ void Lifecycle::DestroyNow(Component& aComponent)
     {
         Log::Error(fmt::format("[SceneObject] Cannot remove the Transform of \"{}\"", owner->name));
         aComponent.pPendingDestroy = false;
+        ++sDestroyMarks;
         return;
     }
     Ref<Component> ref(&aComponent);
     aComponent.pPendingDestroy = true;
+    ++sDestroyMarks;
     if (owner->pInWorld)
     {
         if (aComponent.pEnableCalled)

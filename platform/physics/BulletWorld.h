@@ -369,6 +369,24 @@ struct PhysicsWorld::Impl
     };
     std::vector<Touch> touching;
     std::vector<Touch> touchScratch;
+    // Manifolds between two objects that sleep (or never move) are left alone by Bullet's step, so
+    // their records of the step before still hold while no collider came, went or changed, and none
+    // was marked for destruction. By the manifolds' order in the last step.
+    struct ManifoldRecords
+    {
+        const btPersistentManifold* manifold = nullptr;
+        const btCollisionObject* body0 = nullptr;
+        const btCollisionObject* body1 = nullptr;
+        bool asleep = false; // both objects inactive after that step
+        uint32_t first = 0;  // its records in lastRecords
+        uint32_t count = 0;
+    };
+    std::vector<ManifoldRecords> manifoldRecords;
+    std::vector<ManifoldRecords> manifoldScratch;
+    std::vector<ContactRecord> lastRecords; // the last step's records in the manifolds' order
+    uint64_t contactEpoch = 0;              // bumped by every change to what contacts resolve to
+    uint64_t recordsEpoch = ~uint64_t{0};   // contactEpoch when lastRecords were made
+    uint64_t recordsDestroyMarks = 0;
     std::vector<ContactRecord> contactRecords;
     std::vector<ContactRecord> sortScratch;
     // The last sort: the pairs in the manifolds' order, and where each sorted record came from.

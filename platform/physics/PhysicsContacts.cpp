@@ -1,6 +1,7 @@
 // Trigger and collision callbacks: the touching collider pairs after each step, compared with the
 // pairs of the step before, delivered to the behaviours of both objects.
 #include "platform/core/Behaviour.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/CharacterController.h"
@@ -182,17 +183,41 @@ void PhysicsWorld::Impl::DeliverContacts()
         }
         return checkedResult[aSide];
     };
+    const bool reusable = recordsEpoch == contactEpoch && recordsDestroyMarks == Lifecycle::DestroyMarks();
+    recordsEpoch = contactEpoch;
+    recordsDestroyMarks = Lifecycle::DestroyMarks();
+    std::vector<ManifoldRecords>& seen = manifoldScratch;
+    seen.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i)
     {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* body0 = m->getBody0();
+        const btCollisionObject* body1 = m->getBody1();
+        ManifoldRecords entry{
+            m, body0, body1, !body0->isActive() && !body1->isActive(), static_cast<uint32_t>(records.size()),
+            0};
+        const size_t index = static_cast<size_t>(i);
+        if (reusable && entry.asleep && index < manifoldRecords.size())
+            if (const ManifoldRecords& last = manifoldRecords[index];
+                last.manifold == m && last.body0 == body0 && last.body1 == body1 && last.asleep)
+            {
+                for (uint32_t k = 0; k < last.count; ++k)
+                {
+                    records.push_back(lastRecords[last.first + k]);
+                    records.back().order = static_cast<uint32_t>(records.size() - 1);
+                }
+                entry.count = last.count;
+                seen.push_back(entry);
+                continue;
+            }
         for (int j = 0; j < m->getNumContacts(); ++j)
         {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() > kTouchDistance)
                 continue;
-            ColliderState* a = Resolve(m->getBody0(), p.m_index0);
-            ColliderState* b = Resolve(m->getBody1(), p.m_index1);
+            ColliderState* a = Resolve(body0, p.m_index0);
+            ColliderState* b = Resolve(body1, p.m_index1);
             if (a == nullptr || b == nullptr || a == b || !queryable(a, 0) || !queryable(b, 1))
                 continue;
             Vector3 normal = FromBullet(p.m_normalWorldOnB);
@@ -206,7 +231,11 @@ void PhysicsWorld::Impl::DeliverContacts()
             records.push_back({a, b, point, normal, static_cast<float>(p.getDistance()), a->serial, b->serial,
                                static_cast<uint32_t>(records.size())});
         }
+        entry.count = static_cast<uint32_t>(records.size()) - entry.first;
+        seen.push_back(entry);
     }
+    std::swap(manifoldRecords, seen);
+    lastRecords = records;
     SortContactRecords();
 
     std::vector<Touch>& now = touchScratch;

@@ -235,6 +235,7 @@ void PhysicsWorld::Impl::SetGravity(const Vector3& aGravity)
 
 void PhysicsWorld::Impl::Register(ColliderState& aCollider)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (aCollider.registered)
         return;
     aCollider.world = this;
@@ -249,6 +250,7 @@ void PhysicsWorld::Impl::Register(ColliderState& aCollider)
 
 void PhysicsWorld::Impl::Unregister(ColliderState& aCollider)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (!aCollider.registered)
         return;
     const bool wasAttached = aCollider.attached;
@@ -275,6 +277,7 @@ void PhysicsWorld::Impl::Unregister(ColliderState& aCollider)
 
 void PhysicsWorld::Impl::Register(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (aBody.registered)
         return;
     aBody.world = this;
@@ -289,6 +292,7 @@ void PhysicsWorld::Impl::Register(BodyState& aBody)
 
 void PhysicsWorld::Impl::Unregister(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (!aBody.registered)
         return;
     // Its colliders stay in the world: static, or with a body further up.
@@ -421,6 +425,7 @@ void PhysicsWorld::Impl::WakeBodiesIn(const Bounds& aBounds)
 
 void PhysicsWorld::Impl::UpdateColliderInfo(ColliderState& aCollider)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     ObjectInfo& info = aCollider.info;
     info.kind = aCollider.kind;
     info.trigger = aCollider.shape.kind != ColliderKind::Character && aCollider.owner->IsTrigger();
@@ -435,6 +440,7 @@ void PhysicsWorld::Impl::UpdateColliderInfo(ColliderState& aCollider)
 
 void PhysicsWorld::Impl::UpdateObjectInfo(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     ObjectInfo& info = aBody.info;
     info.kind = ObjectKind::Body;
     info.trigger = false;
@@ -486,6 +492,7 @@ BodyState* PhysicsWorld::Impl::FindBody(const ColliderState& aCollider) const
 
 void PhysicsWorld::Impl::AttachCollider(ColliderState& aCollider)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     const TransformTrack& track = tracks[static_cast<size_t>(aCollider.track)];
     aCollider.shape = aCollider.owner->GetShape();
     if (aCollider.shapeDirty || !aCollider.bulletShape || !ExactlyEqual(aCollider.builtScale, track.scale))
@@ -552,6 +559,7 @@ void PhysicsWorld::Impl::AttachCollider(ColliderState& aCollider)
 
 void PhysicsWorld::Impl::DetachCollider(ColliderState& aCollider)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (!aCollider.attached)
         return;
     if (aCollider.kind == ObjectKind::Child && aCollider.body != nullptr)
@@ -580,6 +588,7 @@ void PhysicsWorld::Impl::DetachCollider(ColliderState& aCollider)
 
 void PhysicsWorld::Impl::CreateBody(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     const TransformTrack& track = tracks[static_cast<size_t>(aBody.track)];
     aBody.compound = std::make_unique<btCompoundShape>();
     aBody.comOffset = Vector3::zero;
@@ -618,6 +627,7 @@ void PhysicsWorld::Impl::CreateBody(BodyState& aBody)
 
 void PhysicsWorld::Impl::DestroyBody(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (!aBody.created)
         return;
     aBody.owner->pVelocity = FromBullet(aBody.body->getLinearVelocity());
@@ -631,6 +641,7 @@ void PhysicsWorld::Impl::DestroyBody(BodyState& aBody)
 
 void PhysicsWorld::Impl::RebuildCompound(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     aBody.compoundDirty = false;
     if (!aBody.created)
         return;
