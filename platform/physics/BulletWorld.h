@@ -349,6 +349,8 @@ struct PhysicsWorld::Impl
     std::vector<TransformTrack> tracks;
     std::unordered_map<const Transform*, int> trackIndex;
     bool tracksStale = false;
+    std::vector<size_t> bodyTracks; // tracks with bodies, in order
+    bool bodyTracksStale = true;
     TransformWatch watch;     // tracks whose transforms changed
     std::vector<int> dirty;   // tracks to work out again
     std::vector<int> walk;    // scratch of UpdateTracks

@@ -55,6 +55,7 @@ int PhysicsWorld::Impl::AddTrack(Transform* aTransform)
 
 void PhysicsWorld::Impl::ForgetTracks()
 {
+    bodyTracksStale = true;
     for (TransformTrack& t : tracks)
         if (t.life->object != nullptr)
             t.transform->SetWatch(nullptr, -1);
@@ -66,6 +67,7 @@ void PhysicsWorld::Impl::ForgetTracks()
 
 void PhysicsWorld::Impl::RebuildTracks()
 {
+    bodyTracksStale = true;
     tracksStale = false;
     ForgetTracks();
     for (ColliderState* c : colliders)
@@ -357,8 +359,17 @@ void PhysicsWorld::Impl::Step(float aStep)
     world->updateAabbs();
     ++steps;
 
-    for (TransformTrack& t : tracks)
-        for (BodyState* b : t.bodies)
+    // Parents first, so a body under another body is placed from its parent's new place.
+    if (bodyTracksStale)
+    {
+        bodyTracksStale = false;
+        bodyTracks.clear();
+        for (size_t i = 0; i < tracks.size(); ++i)
+            if (!tracks[i].bodies.empty())
+                bodyTracks.push_back(i);
+    }
+    for (size_t i : bodyTracks)
+        for (BodyState* b : tracks[i].bodies)
             if (b->created)
                 WriteBack(*b);
     Sync(SyncMode::AfterStep);

@@ -287,6 +287,7 @@ void PhysicsWorld::Impl::Register(BodyState& aBody)
     bodies.push_back(&aBody);
     aBody.track = AddTrack(aBody.owner->GetTransform());
     tracks[static_cast<size_t>(aBody.track)].bodies.push_back(&aBody);
+    bodyTracksStale = true;
     pendingBodies.push_back(&aBody);
 }
 
@@ -309,7 +310,10 @@ void PhysicsWorld::Impl::Unregister(BodyState& aBody)
     DestroyBody(aBody);
     EraseValue(pendingBodies, &aBody);
     if (aBody.track >= 0 && static_cast<size_t>(aBody.track) < tracks.size())
+    {
         EraseValue(tracks[static_cast<size_t>(aBody.track)].bodies, &aBody);
+        bodyTracksStale = true;
+    }
     if (auto it = std::find(bodies.begin(), bodies.end(), &aBody); it != bodies.end())
     {
         *it = nullptr;
