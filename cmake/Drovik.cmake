@@ -1,10 +1,6 @@
 # Shared compile settings for every target of the project.
 add_library(drovik_options INTERFACE)
 target_compile_options(drovik_options INTERFACE -Wall -Wextra -Werror -Wno-unused-parameter)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  # GCC 12 at -O3 reports a false overlap in std::string's operator+ ("lit" + temporary).
-  target_compile_options(drovik_options INTERFACE -Wno-restrict)
-endif()
 target_include_directories(drovik_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   # g++ 12 at -O3 reports overlaps inside std::string's operator+ that cannot happen ("..." + std::string);
