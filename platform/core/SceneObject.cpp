@@ -395,10 +395,12 @@ std::unique_ptr<SceneObject> SceneObject::TakeChild(SceneObject* aChild)
 
 void SceneObject::PushChildrenReversed(std::vector<const SceneObject*>& aStack) const
 {
-    const size_t mark = aStack.size();
-    for (auto& child : pChildren)
-        aStack.push_back(child.get());
-    std::reverse(aStack.begin() + static_cast<std::ptrdiff_t>(mark), aStack.end());
+    // A plain loop over the slots, last first: walks over the whole city run every frame, and debug
+    // builds call every iterator function.
+    const std::unique_ptr<SceneObject>* slots = pChildren.pSlots.data();
+    for (size_t i = pChildren.pSlots.size(); i-- > 0;)
+        if (const SceneObject* child = slots[i].get())
+            aStack.push_back(child);
 }
 
 // ---- ObjectList ---------------------------------------------------------------------------------
@@ -876,14 +878,15 @@ namespace
 // frame over the whole city.
 template <class F> SceneObject* WalkActive(SceneObject& anObject, F& aVisit)
 {
-    static std::vector<SceneObject*> kept;
-    std::vector<SceneObject*> pending = std::move(kept); // a nested walk makes its own
+    static std::vector<const SceneObject*> kept;
+    std::vector<const SceneObject*> pending = std::move(kept); // a nested walk makes its own
     pending.clear();
     pending.push_back(&anObject);
     SceneObject* found = nullptr;
     while (!pending.empty())
     {
-        SceneObject* o = pending.back();
+        // The walk starts from a non-const object, so every object on it may be handed out as one.
+        SceneObject* o = const_cast<SceneObject*>(pending.back());
         pending.pop_back();
         if (!o->ActiveInHierarchy())
             continue;
@@ -892,10 +895,7 @@ template <class F> SceneObject* WalkActive(SceneObject& anObject, F& aVisit)
             found = o;
             break;
         }
-        const size_t mark = pending.size();
-        for (auto& child : o->Children())
-            pending.push_back(child.get());
-        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+        o->PushChildrenReversed(pending);
     }
     kept = std::move(pending);
     return found;
@@ -903,7 +903,8 @@ template <class F> SceneObject* WalkActive(SceneObject& anObject, F& aVisit)
 
 SceneObject* FindByNameIn(SceneObject& anObject, const std::string& aName)
 {
-    auto sameName = [&aName](SceneObject& o) { return o.name == aName; };
+    const size_t length = aName.size();
+    auto sameName = [&aName, length](SceneObject& o) { return o.name.size() == length && o.name == aName; };
     return WalkActive(anObject, sameName);
 }
 

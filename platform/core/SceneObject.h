@@ -267,6 +267,9 @@ public:
 
     bool CompareTag(std::string_view aTag) const { return tag == aTag; }
 
+    // Pushes the children last first, so popping visits them in order (depth-first walks).
+    void PushChildrenReversed(std::vector<const SceneObject*>& aStack) const;
+
     // Appends a child to this object; used while building detached trees (scene reading, cloning).
     void AdoptDetachedChild(std::unique_ptr<SceneObject> aChild);
     // A copy of the whole tree with its component fields, outside the world. References that point
@@ -293,14 +296,13 @@ private:
             pending.pop_back();
             if (!anIncludeInactive && !o->pActiveInHierarchy)
                 continue;
-            for (auto& c : o->pComponents)
-                if (T* t = CastComponent<T>(c.get()))
+            const std::unique_ptr<Component>* components = o->pComponents.data();
+            for (size_t i = 0, count = o->pComponents.size(); i < count; ++i)
+                if (T* t = CastComponent<T>(components[i].get()))
                     aFound.push_back(t);
             o->PushChildrenReversed(pending);
         }
     }
-    // Pushes the children last first, so popping visits them in order (depth-first walks).
-    void PushChildrenReversed(std::vector<const SceneObject*>& aStack) const;
 
     Transform* pTransform = nullptr;
     SceneObject* pParent = nullptr;
