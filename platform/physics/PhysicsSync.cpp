@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace platform
@@ -292,9 +293,34 @@ void PhysicsWorld::Impl::Compact()
         tracksStale = true;
 }
 
+namespace
+{
+bool PositiveZero(const btVector3& aVector)
+{
+    return aVector.x() == 0 && aVector.y() == 0 && aVector.z() == 0 && !std::signbit(aVector.x()) &&
+           !std::signbit(aVector.y()) && !std::signbit(aVector.z());
+}
+
+bool PositiveZero(const Vector3& aVector)
+{
+    return aVector.x == 0 && aVector.y == 0 && aVector.z == 0 && !std::signbit(aVector.x) &&
+           !std::signbit(aVector.y) && !std::signbit(aVector.z);
+}
+
+} // namespace
+
 void PhysicsWorld::Impl::ApplyForces(BodyState& aBody, float aStep)
 {
     btRigidBody& rb = *aBody.body;
+    // A body asleep at rest with nothing added would come out of the sums below exactly as it is (the
+    // zeros positive, as the sums make them): most of a city's props, every step.
+    if (!rb.isActive() && PositiveZero(aBody.force) && PositiveZero(aBody.torque) &&
+        PositiveZero(aBody.acceleration) && PositiveZero(aBody.angularAcceleration) &&
+        PositiveZero(aBody.impulse) && PositiveZero(aBody.angularImpulse) &&
+        PositiveZero(aBody.velocityChange) && PositiveZero(aBody.angularVelocityChange) &&
+        PositiveZero(aBody.stepVelocity) && PositiveZero(rb.getLinearVelocity()) &&
+        PositiveZero(rb.getAngularVelocity()))
+        return;
     if (!rb.isKinematicObject())
     {
         const Rigidbody& settings = *aBody.owner;
