@@ -41,8 +41,7 @@ constexpr float kNothingToFind = 30.0f; // mission seconds without a target befo
 constexpr float kPickUpRange = 15.0f;   // metres: a pick-up this near is worth the detour
 constexpr float kFireWithin = 3.0f;
 constexpr float kOutOfWorld = -20.0f; // metres
-constexpr float kStandOff = 7.0f;     // metres: nearer than this a target is fought from further back     //
-                                      // degrees of aim still off when the trigger goes down
+constexpr float kStandOff = 7.0f;     // metres: nearer than this a target is fought from further back
 // The layers a look at a target sees: the shot layers without the player's own.
 constexpr uint32_t kSightMask = static_cast<uint32_t>(Character::kShotLayerMask) & ~(1u << 10);
 
@@ -226,6 +225,7 @@ void Autopilot::pBeginMission()
     pPickUp.reset();
     pWay.clear();
     pWayIndex = 0;
+    pBeginFoot();
     // The level as it stands now: buildings brought down in an earlier mission are gone from it.
     pGrid = NavGrid::FromLevel(2.0f, 0.8f);
     platform::Log::Info(fmt::format("[Autopilot] Mission {} started: target {} x{}, grid {}x{}", pMission,
@@ -525,7 +525,8 @@ void Autopilot::pThinkPlaying()
         pTarget = pFindTarget(player->GetTransform()->GetPosition());
         pPickUp = pFindPickUp(player->GetTransform()->GetPosition());
         pNextTargetSearch = now + 0.5f;
-        if (pTarget)
+        // Somewhere to go that brings the target in (a spawner, a boss's trigger) is progress too.
+        if (pFootGoal(*player) || pTarget)
             pLastProgressTime = now;
     }
     // A mission is given up as a person would: through the pause menu, long after its target time, or
@@ -563,6 +564,11 @@ void Autopilot::pThinkPlaying()
                               at.z));
         pNextReport = now + 10.0f;
     }
+    if (pFightOnFoot(*player, eye))
+    {
+        pEngaged = true;
+        return;
+    }
     if (engage)
     {
         pEngaged = true;
@@ -590,7 +596,9 @@ void Autopilot::pThinkPlaying()
         pSetAxis("Horizontal", 0.0f);
         return;
     }
-    if (pPickUp)
+    if (pFootWay)
+        pWalk(*player, *pFootWay);
+    else if (pPickUp)
         pWalk(*player, *pPickUp);
     else if (pTarget)
         pWalk(*player, pTarget->position);
