@@ -279,7 +279,14 @@ bool Autopilot::pFightOnFoot(Drovik& aPlayer, const Vector3& anEye)
         for (const Foe& f : pFoes)
             if (Vector3::Distance(f.position, foe.position) < kGroup)
                 ++group;
-        if (group >= 2 || foe.boss)
+        // Only with the way out clear: a lamp or a car just ahead would stop it at the thrower's feet.
+        const Vector3 chest = at + Vector3::up * 1.2f;
+        const Vector3 toward = FlatUnit(foe.position - at);
+        platform::RaycastHit hit;
+        const bool clear = !platform::Physics::Raycast(chest, toward, hit, kThrowMin, kSightMask) &&
+                           !platform::Physics::Raycast(chest, (toward + Vector3::up * 0.6f).Normalized(), hit,
+                                                       kThrowMin, kSightMask);
+        if ((group >= 2 || foe.boss) && clear)
         {
             pTap("Fire2");
             pNextGrenade = pLastTime + 3.0f;
