@@ -195,14 +195,14 @@ void Autopilot::pChooseWeapon(Drovik& aPlayer, const Foe& aFoe)
         const PlayerWeapon& w = *aPlayer.weapons[slot];
         return w.IsInitialized() && (w.UnlimitedAmmo() || w.Ammo() > 0) ? slot : -1;
     };
-    // The rifle's stream beats everything at any range; the shotgun only up close; the rockets for a
-    // boss kept at a distance; the pistol when nothing else is left.
+    // The rockets for a boss kept at a distance; the rifle's stream beats the pistol at any range. (The
+    // shotgun's pellets have been seen to strike the one firing them: it stays in its slot.)
     std::vector<std::string> order;
     if (aFoe.boss && aFoe.distance > kThrowMin)
         order.push_back("Rpg");
     order.push_back("AK47");
-    if (aFoe.distance < 12.0f)
-        order.push_back("Remington");
+    order.push_back("DesertEagle");
+    order.push_back("Magnum");
     int want = -1;
     for (const std::string& kind : order)
         if ((want = usable(kind)) >= 0)
