@@ -548,7 +548,8 @@ void Autopilot::pThinkPlaying()
                                         : player->GetTransform()->GetPosition() + Vector3::up * 1.6f;
     if (pTarget && pTarget->object.Get() != nullptr)
         pTarget->position = CentreOf(*pTarget->object.Get(), pTarget->moving);
-    const bool engage = pTarget && pTarget->object.Get() != nullptr &&
+    // Characters are fought on foot by pFightOnFoot, which fires only with the crosshair on one.
+    const bool engage = pTarget && pTarget->object.Get() != nullptr && pTarget->vehicle &&
                         Vector3::Distance(eye, pTarget->position) < kEngageRange && pVisible(eye, *pTarget);
     if (now >= pNextReport)
     {

@@ -147,6 +147,7 @@ private:
     float pNextStrafeSwitch = 0.0f;
     float pNextWeaponSwitch = 0.0f;
     float pBulletTimeUntil = -1.0f;
+    float pNextSelfNote = 0.0f; // mission seconds: a held-back shot goes to the log now and then
     platform::Ref<platform::SceneObject> pFoe; // the one being fought
     std::optional<platform::Vector3> pFootWay; // where pFootGoal last sent it
 

@@ -12,6 +12,7 @@
 #include "missions/PickUp.h"
 #include "missions/Spawner.h"
 #include "missions/SpawnerManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 
 using platform::SceneObject;
 using platform::Vector3;
@@ -30,6 +32,8 @@ constexpr float kFoeScan = 0.2f;       // mission seconds between two looks roun
 constexpr float kFightRange = 45.0f;   // metres: a character in sight this near is fought
 constexpr float kDefendRange = 25.0f;  // metres: one that is not the mission's target, only this near
 constexpr float kTooClose = 9.0f;      // metres: nearer than this the autopilot backs away
+constexpr float kBossDistance = 18.0f; // metres
+constexpr float kLow = 0.3f;           // health fraction below which it backs off from everyone
 constexpr float kCloseIn = 30.0f;      // metres: further than this it walks up while firing
 constexpr float kGroup = 5.0f;         // metres: foes this near each other are worth a grenade
 constexpr float kThrowMin = 9.0f;      // metres: no nearer, the blast would reach the thrower
@@ -268,7 +272,33 @@ bool Autopilot::pFightOnFoot(Drovik& aPlayer, const Vector3& anEye)
     const float off = pAim(aPlayer, point, true);
     // The trigger goes down when the crosshair's ray is on an enemy, not on a wall or a prop between.
     const Character* under = aPlayer.hitData ? FoeOf(aPlayer.hitData->gameObject.Get()) : nullptr;
-    const bool onFoe = under != nullptr && BossAwake(*under);
+    bool onFoe = under != nullptr && BossAwake(*under);
+    // Never across its own body: the shot flies from the muzzle to the crosshair's point, and with the
+    // gun held out to the side at close quarters that line can pass through the one holding it.
+    if (onFoe && aPlayer.weapon != nullptr && aPlayer.hitData)
+    {
+        const Vector3 muzzle = aPlayer.weapon->BulletOrigin();
+        const Vector3 chest = at + Vector3::up * 1.1f;
+        const Vector3 line = aPlayer.hitData->position - muzzle;
+        const float length = line.Magnitude();
+        if (length > 1e-3f)
+        {
+            const Vector3 unit = line * (1.0f / length);
+            const float along = std::clamp(Vector3::Dot(chest - muzzle, unit), 0.0f, length);
+            const Vector3 nearest = muzzle + unit * along;
+            if (along > 0.3f && Vector3::Distance(nearest, chest) < 0.6f)
+            {
+                if (pLastTime >= pNextSelfNote)
+                {
+                    platform::Log::Info(fmt::format("[Autopilot] holding fire: the shot from ({:.1f}, "
+                                                    "{:.1f}, {:.1f}) would cross the player",
+                                                    muzzle.x, muzzle.y, muzzle.z));
+                    pNextSelfNote = pLastTime + 5.0f;
+                }
+                onFoe = false;
+            }
+        }
+    }
     pHold("Fire1", onFoe && off < 8.0f);
 
     // A grenade at a group (or a boss) at throwing range.
@@ -295,10 +325,15 @@ bool Autopilot::pFightOnFoot(Drovik& aPlayer, const Vector3& anEye)
 
     // Where to move while firing: away from whatever is too close, towards health when hurt, up to a
     // far one, else side to side so the enemies' shots fly past.
+    // A boss's gun is kept further off; low on health with none to fetch, everyone is.
+    const bool low = aPlayer.characterData.healthAsPercentage < kLow && !pFootWay;
     Vector3 away = Vector3::zero;
     for (const Foe& f : pFoes)
-        if (f.distance < kTooClose && f.distance > 0.01f)
-            away = away + FlatUnit(at - f.position) * (kTooClose - f.distance);
+    {
+        const float keep = low ? kDefendRange : f.boss ? kBossDistance : kTooClose;
+        if (f.distance < keep && f.distance > 0.01f)
+            away = away + FlatUnit(at - f.position) * (keep - f.distance);
+    }
     const Vector3 forward = FlatUnit(aPlayer.GetTransform()->Forward());
     const Vector3 right(forward.z, 0.0f, -forward.x);
     if (pLastTime >= pNextStrafeSwitch)
@@ -348,6 +383,21 @@ std::optional<Vector3> Autopilot::pFootGoal(Drovik& aPlayer)
         {
             SceneObject* o = p->GetSceneObject();
             if (o == nullptr || !o->ActiveInHierarchy() || !IsHealth(p->pickUp))
+                continue;
+            const Vector3 where = o->GetTransform()->GetPosition();
+            if (const float d = Flat(at, where); d < bestDistance)
+            {
+                bestDistance = d;
+                pFootWay = where;
+            }
+        }
+        // A first-aid kit's spawner brings it in once the player is near.
+        for (const auto& ref : SpawnerManager::spawners)
+        {
+            SceneObject* o = ref.Get();
+            const Spawner* s = o != nullptr ? o->GetComponent<Spawner>() : nullptr;
+            if (s == nullptr || !o->ActiveInHierarchy() || !s->spawnerActive || s->spawnerData.amount <= 0 ||
+                s->spawnerData.type != SpawnerManager::TYPES::PickUp || !IsHealth(s->spawnerData.subType))
                 continue;
             const Vector3 where = o->GetTransform()->GetPosition();
             if (const float d = Flat(at, where); d < bestDistance)
