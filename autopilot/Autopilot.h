@@ -106,6 +106,7 @@ private:
     bool pMoveToward(Drovik& aPlayer, const platform::Vector3& aDirection);
     void pChooseWeapon(Drovik& aPlayer, const Foe& aFoe);
     void pUseBulletTime(Drovik& aPlayer, int aNear);
+    bool pArcClear(const platform::Vector3& aFrom, const platform::Vector3& aTo) const;
 
     MissionRange pRange;
     int pWanted = 1; // the next mission to play
@@ -147,6 +148,7 @@ private:
     float pNextStrafeSwitch = 0.0f;
     float pNextWeaponSwitch = 0.0f;
     float pBulletTimeUntil = -1.0f;
+    float pThrowAt = -1.0f;     // mission seconds: a grenade goes once it has stood still till then
     float pNextSelfNote = 0.0f; // mission seconds: a held-back shot goes to the log now and then
     platform::Ref<platform::SceneObject> pFoe; // the one being fought
     std::optional<platform::Vector3> pFootWay; // where pFootGoal last sent it

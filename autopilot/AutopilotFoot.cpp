@@ -102,6 +102,28 @@ bool IsHealth(const std::string& aKind)
 }
 } // namespace
 
+// The throw's path is clear: a grenade leaves at 45 degrees and comes down at the aim, so its arc rises
+// a quarter of its length; a lamp, a wall or an awning on it would drop the grenade near the thrower.
+bool Autopilot::pArcClear(const Vector3& aFrom, const Vector3& aTo) const
+{
+    const Vector3 start = aFrom + Vector3::up * 1.2f;
+    const Vector3 flat(aTo.x - start.x, 0.0f, aTo.z - start.z);
+    const float length = flat.Magnitude();
+    Vector3 previous = start;
+    constexpr int kSteps = 8;
+    for (int i = 1; i < kSteps; ++i)
+    {
+        const float x = length * static_cast<float>(i) / kSteps;
+        const Vector3 point = start + flat * (x / length) + Vector3::up * (x - x * x / length);
+        const Vector3 step = point - previous;
+        platform::RaycastHit hit;
+        if (platform::Physics::Raycast(previous, step.Normalized(), hit, step.Magnitude(), kSightMask))
+            return false;
+        previous = point;
+    }
+    return true;
+}
+
 void Autopilot::pBeginFoot()
 {
     pFoes.clear();
@@ -112,6 +134,7 @@ void Autopilot::pBeginFoot()
     pBulletTimeUntil = -1.0f;
     pFoe.Reset();
     pFootWay.reset();
+    pThrowAt = -1.0f;
 }
 
 void Autopilot::pScanFoes(Drovik& aPlayer, const Vector3& anEye)
@@ -301,7 +324,20 @@ bool Autopilot::pFightOnFoot(Drovik& aPlayer, const Vector3& anEye)
     }
     pHold("Fire1", onFoe && off < 8.0f);
 
-    // A grenade at a group (or a boss) at throwing range.
+    // A grenade at a group (or a boss) at throwing range: it stops first, for the throw carries the
+    // thrower's own speed, then throws once the arc is clear.
+    if (pThrowAt >= 0.0f)
+    {
+        pSetAxis("Horizontal", 0.0f);
+        pSetAxis("Vertical", 0.0f);
+        if (pLastTime < pThrowAt)
+            return true;
+        pThrowAt = -1.0f;
+        if (off < 4.0f && foe.distance > kThrowMin && foe.distance < kThrowMax && pArcClear(at, foe.position))
+            pTap("Fire2");
+        pNextGrenade = pLastTime + 3.0f;
+        return true;
+    }
     if (aPlayer.explosive && aPlayer.explosive->Ammo() > 0 && pLastTime >= pNextGrenade && off < 4.0f &&
         foe.distance > kThrowMin && foe.distance < kThrowMax)
     {
@@ -309,18 +345,10 @@ bool Autopilot::pFightOnFoot(Drovik& aPlayer, const Vector3& anEye)
         for (const Foe& f : pFoes)
             if (Vector3::Distance(f.position, foe.position) < kGroup)
                 ++group;
-        // Only with the way out clear: a lamp or a car just ahead would stop it at the thrower's feet.
-        const Vector3 chest = at + Vector3::up * 1.2f;
-        const Vector3 toward = FlatUnit(foe.position - at);
-        platform::RaycastHit hit;
-        const bool clear = !platform::Physics::Raycast(chest, toward, hit, kThrowMin, kSightMask) &&
-                           !platform::Physics::Raycast(chest, (toward + Vector3::up * 0.6f).Normalized(), hit,
-                                                       kThrowMin, kSightMask);
-        if ((group >= 2 || foe.boss) && clear)
-        {
-            pTap("Fire2");
-            pNextGrenade = pLastTime + 3.0f;
-        }
+        if ((group >= 2 || foe.boss) && pArcClear(at, foe.position))
+            pThrowAt = pLastTime + 0.35f;
+        else
+            pNextGrenade = pLastTime + 1.0f;
     }
 
     // Where to move while firing: away from whatever is too close, towards health when hurt, up to a
@@ -343,10 +371,10 @@ bool Autopilot::pFightOnFoot(Drovik& aPlayer, const Vector3& anEye)
         pNextStrafeSwitch = pLastTime + (pStrafe > 0.0f ? 1.3f : 1.9f);
     }
     Vector3 move = right * pStrafe;
-    if (away != Vector3::zero)
+    if (aPlayer.characterData.healthAsPercentage < kHurt && pFootWay)
+        move = FlatUnit(*pFootWay - at) * 2.0f + FlatUnit(away) + right * (pStrafe * 0.3f);
+    else if (away != Vector3::zero)
         move = FlatUnit(away) * 2.0f + right * (pStrafe * 0.5f);
-    else if (aPlayer.characterData.healthAsPercentage < kHurt && pFootWay)
-        move = FlatUnit(*pFootWay - at) + right * (pStrafe * 0.5f);
     else if (foe.distance > kCloseIn)
         move = forward + right * pStrafe;
     if (!pMoveToward(aPlayer, move))
