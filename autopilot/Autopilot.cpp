@@ -560,7 +560,9 @@ void Autopilot::pThinkPlaying()
                       "[Autopilot] {:.0f} s: at ({:.1f}, {:.1f}), {} at ({:.1f}, {:.1f}), {:.0f} m, {}", now,
                       at.x, at.z, pTarget->object.Get()->name, pTarget->position.x, pTarget->position.z,
                       FlatDistance(at, pTarget->position),
-                      engage ? "firing" : fmt::format("walking, {} corners left", pWay.size() - pWayIndex))
+                      engage || pFoe.Get() != nullptr
+                          ? "firing"
+                          : fmt::format("walking, {} corners left", pWay.size() - pWayIndex))
                 : fmt::format("[Autopilot] {:.0f} s: at ({:.1f}, {:.1f}), no target in sight", now, at.x,
                               at.z));
         pNextReport = now + 10.0f;

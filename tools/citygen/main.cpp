@@ -1135,7 +1135,7 @@ void City::BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const
         "{\"type\": \"BoxCollider\", \"isTrigger\": true, \"size\": " + Vec(70.0f, 6.0f, 70.0f) + "}");
     trigger.extraComponents.push_back("{\"type\": \"BossActivationTrigger\"}");
     aMission.children.push_back(trigger);
-    // First-aid kits at both ends of the arena's street, for the long fight.
+    // First-aid kits at both ends of the arena's street, a new one every while for the long fight.
     const bool arenaAlongX = std::fabs(std::sin(arena.yaw * 0.0174532925f)) > 0.5f;
     for (int side = 0; side < 2; ++side)
     {
@@ -1143,7 +1143,7 @@ void City::BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const
         const V3 at{arena.position.x + (arenaAlongX ? along : 3.0f), arena.position.y,
                     arena.position.z + (arenaAlongX ? 3.0f : along)};
         aMission.children.push_back(
-            SpawnerObj("HealthDrop_00" + std::to_string(side + 1), "HealthDrop", at, arena.yaw));
+            SpawnerObj("ArenaHealthDrop_00" + std::to_string(side + 1), "ArenaHealthDrop", at, arena.yaw));
     }
 
     // One behaviour word per dummy, repeated round the arena; a stage is left only by its threshold.
