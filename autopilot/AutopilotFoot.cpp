@@ -296,30 +296,31 @@ bool Autopilot::pFightOnFoot(Drovik& aPlayer, const Vector3& anEye)
     // The trigger goes down when the crosshair's ray is on an enemy, not on a wall or a prop between.
     const Character* under = aPlayer.hitData ? FoeOf(aPlayer.hitData->gameObject.Get()) : nullptr;
     bool onFoe = under != nullptr && BossAwake(*under);
-    // Never across its own body: the shot flies from the muzzle to the crosshair's point, and with the
-    // gun held out to the side at close quarters that line can pass through the one holding it.
-    if (onFoe && aPlayer.weapon != nullptr && aPlayer.hitData)
+    // Never into its own body: the trigger acts on the next frame's crosshair, and the camera's ray runs
+    // close beside the player, so while it passes near him (a lagging camera as he strafes, a steep look
+    // down) the shot could find him instead.
+    if (onFoe && aPlayer.cameraObject.Get() != nullptr)
     {
-        const Vector3 muzzle = aPlayer.weapon->BulletOrigin();
-        const Vector3 chest = at + Vector3::up * 1.1f;
-        const Vector3 line = aPlayer.hitData->position - muzzle;
-        const float length = line.Magnitude();
-        if (length > 1e-3f)
+        const platform::Transform* view = aPlayer.cameraObject.Get()->GetTransform();
+        const Vector3 origin = view->GetPosition();
+        const Vector3 forward = view->Forward();
+        float nearest = std::numeric_limits<float>::infinity();
+        for (float h : {0.3f, 0.8f, 1.3f, 1.8f})
         {
-            const Vector3 unit = line * (1.0f / length);
-            const float along = std::clamp(Vector3::Dot(chest - muzzle, unit), 0.0f, length);
-            const Vector3 nearest = muzzle + unit * along;
-            if (along > 0.3f && Vector3::Distance(nearest, chest) < 0.6f)
+            const Vector3 p = at + Vector3::up * h;
+            const float t = Vector3::Dot(p - origin, forward);
+            if (t > 0.0f)
+                nearest = std::min(nearest, Vector3::Distance(origin + forward * t, p));
+        }
+        if (nearest < 0.6f)
+        {
+            if (pLastTime >= pNextSelfNote)
             {
-                if (pLastTime >= pNextSelfNote)
-                {
-                    platform::Log::Info(fmt::format("[Autopilot] holding fire: the shot from ({:.1f}, "
-                                                    "{:.1f}, {:.1f}) would cross the player",
-                                                    muzzle.x, muzzle.y, muzzle.z));
-                    pNextSelfNote = pLastTime + 5.0f;
-                }
-                onFoe = false;
+                platform::Log::Info(fmt::format(
+                    "[Autopilot] holding fire: the crosshair runs {:.2f} m from the player", nearest));
+                pNextSelfNote = pLastTime + 5.0f;
             }
+            onFoe = false;
         }
     }
     pHold("Fire1", onFoe && off < 8.0f);
