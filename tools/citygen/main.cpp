@@ -1111,6 +1111,11 @@ void City::EnemySpawners(Obj& aMission, int aNumber, const Spot& aSpawn, int anA
         const Spot s = SpotAround(aSpawn, near, near + 25.0f, 4.0f);
         aMission.children.push_back(SpawnerObj(Numbered(group.entry, k + 1), group.entry, s.position, s.yaw));
         total += group.amount;
+        // A first-aid kit where every fourth group comes in: a long fight needs more than the one at the
+        // start.
+        if (k % 4 == 3)
+            aMission.children.push_back(
+                SpawnerObj(Numbered("HealthDrop", k / 4 + 2), "HealthDrop", s.position, s.yaw));
     }
 }
 
