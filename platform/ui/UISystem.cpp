@@ -72,13 +72,20 @@ void CollectGraphics(const SceneObject& anObject, std::vector<Graphic*>& aGraphi
         CollectGraphics(*child, aGraphics, false);
 }
 
-void RefreshTree(SceneObject& anObject)
+// Parents before children: below the top, each rectangle's parents are already placed this pass, so
+// only the rectangle itself is worked out (not its whole parent chain again for every descendant).
+void RefreshTree(SceneObject& anObject, bool aTop = true)
 {
     if (RectTransform* rect = anObject.GetComponent<RectTransform>())
-        rect->Refresh();
+    {
+        if (aTop)
+            rect->Refresh();
+        else
+            rect->RefreshSelf();
+    }
     for (const auto& child : anObject.Children())
         if (child->ActiveInHierarchy())
-            RefreshTree(*child);
+            RefreshTree(*child, false);
 }
 } // namespace
 
