@@ -186,7 +186,8 @@ void Autopilot::pThinkMenus()
     }
     if (pFrame < pNextClick)
         return;
-    if (pClick("MenuSkipButton"))
+    if (pClick("MenuSkipButton") || (Shown("ResultsPanel") && pClick("ContinueButton")) ||
+        (Shown("GameOverPanel") && pClick("QuitButton")))
         return;
     const bool select = Shown("MissionSelectPanel");
     if ((select || Shown("PlayButton")) && pWanted > GameData::unlockedMissions)

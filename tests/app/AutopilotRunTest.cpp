@@ -99,6 +99,19 @@ TEST(AutopilotRun, MissionOneFromAFreshSaveAndItsRecordingReplaysToTheSameEnd)
     EXPECT_EQ(played.status, 0) << played.output;
 }
 
+// After a mission the results panel takes a moment to take clicks; the autopilot goes on to the next one.
+TEST(AutopilotRun, GoesOnFromTheResultsToTheNextMission)
+{
+    const fs::path folder = Folder("two-missions");
+    const auto run = drovik::test::RunDrovik("--headless --autoplay --missions 1-2 --save-dir " +
+                                             (folder / "saves").string());
+    ASSERT_TRUE(LineOf(run.output, 1).found) << run.output;
+    EXPECT_EQ(LineOf(run.output, 1).result, "completed") << run.output;
+    EXPECT_TRUE(LineOf(run.output, 2).found) << run.output;
+    EXPECT_NE(run.output.find("missions played 2"), std::string::npos) << run.output;
+    fs::remove_all(folder);
+}
+
 TEST(AutopilotRun, RefusesABadMissionRangeBeforeRunning)
 {
     const auto run = drovik::test::RunDrovik("--headless --autoplay --missions 4-2");
