@@ -228,6 +228,7 @@ void Autopilot::pBeginMission()
     pWayIndex = 0;
     // The level as it stands now: buildings brought down in an earlier mission are gone from it.
     pGrid = NavGrid::FromLevel(2.0f, 0.8f);
+    pDriving.Begin();
     platform::Log::Info(fmt::format("[Autopilot] Mission {} started: target {} x{}, grid {}x{}", pMission,
                                     MissionManager::missionData->target,
                                     MissionManager::missionData->targetAmount, pGrid->Width(),
@@ -378,7 +379,8 @@ std::optional<Autopilot::Target> Autopilot::pFindTarget(const Vector3& aFrom) co
         if (SceneObject* object = ref.Get(); object != nullptr && object->ActiveInHierarchy())
             if (Vehicle* v = object->GetComponent<Vehicle>();
                 v != nullptr && !v->vehicleData.destroyed &&
-                MissionManager::CountsTowards(wanted, v->vehicleData.templateName))
+                MissionManager::CountsTowards(wanted, v->vehicleData.templateName) &&
+                !AutopilotDriving::PlayersOwn(*v, wanted))
                 consider(object, true, true);
     for (Destructible* d : platform::FindObjectsOfType<Destructible>())
         if (!d->destructibleData.destroyed && MissionManager::CountsTowards(wanted, d->destructibleData.type))
@@ -541,6 +543,10 @@ void Autopilot::pThinkPlaying()
         pNextClick = pFrame;
         return;
     }
+
+    // The missions fought from a vehicle: walking to one, or driving and firing from it.
+    if (pDriving.Think(*player, now))
+        return;
 
     SceneObject* view = player->cameraObject.Get();
     const Vector3 eye = view != nullptr ? view->GetTransform()->GetPosition()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autopilot/AutopilotDriving.h"
 #include "autopilot/MissionRange.h"
 #include "autopilot/NavGrid.h"
 #include "platform/core/Object.h"
@@ -35,6 +36,8 @@ public:
     };
 
     explicit Autopilot(MissionRange aRange);
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
 
     void Think();
     // Every mission asked for has a result (the host then stops the run).
@@ -45,6 +48,9 @@ public:
     static std::string Line(const Result& aResult);
 
 private:
+    // Drives for the missions fought from vehicles, with the same inputs and path finding.
+    friend class AutopilotDriving;
+
     enum class Phase
     {
         Menus,   // clicking towards the next mission
@@ -116,6 +122,8 @@ private:
     size_t pWayIndex = 0;
     platform::Vector3 pWayGoal;
     std::optional<platform::Vector3> pPickUp;
+
+    AutopilotDriving pDriving{*this};
 
     // What the input layer holds, so only changes are queued.
     std::vector<std::pair<std::string, float>> pAxes;
