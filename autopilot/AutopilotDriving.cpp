@@ -30,6 +30,8 @@ using platform::Mathf::DeltaAngle;
 namespace
 {
 constexpr float kWalkLimit = 260.0f;       // metres of walking: a vehicle farther off is not worth it
+constexpr float kKerbMargin = 2.5f;   // metres a tank's middle keeps off the pavement
+constexpr float kSpareWalk = 120.0f;  // metres of walking to a spare vehicle under fire
 constexpr float kLeaveAt = 0.2f;           // of its full health: get out before it blows up
 constexpr float kTakeFrom = 0.45f;         // of its full health: a vehicle worth getting into
 constexpr float kTankRange = 140.0f;       // metres: a shell carries further, but aim suffers
@@ -139,11 +141,25 @@ void AutopilotDriving::Begin()
     pNextReport = 0.0f;
     pReverseUntil = 0.0f;
     pStuckCheck = 0.0f;
+    pStuckCount = 0;
     pOnTargetSince = -1.0f;
     pGrid.reset();
     if (MissionManager::missionData && WantsVehicle(MissionManager::missionData->target))
         // A tank is some four metres wide: the streets less a wider margin along the walls.
+    {
         pGrid = NavGrid::FromLevel(2.0f, 2.5f);
+        // Only the roadway: the pavements carry lamps, lights and benches a tank gets caught on.
+        if (SceneObject* streets = platform::FindObject("Street"))
+            for (int i = 0; i < streets->ChildCount(); ++i)
+            {
+                SceneObject* piece = streets->GetChild(i);
+                platform::Bounds b;
+                if (piece != nullptr && piece->name.find("Pavement") != std::string::npos &&
+                    platform::Renderer::RenderBoundsOf(*piece, b))
+                    pGrid->SetArea(b.Min().x - kKerbMargin, b.Min().z - kKerbMargin, b.Max().x + kKerbMargin,
+                                   b.Max().z + kKerbMargin, false);
+            }
+    }
 }
 
 void AutopilotDriving::pLog(const std::string& aText) const
@@ -190,11 +206,11 @@ AutopilotDriving::Kind AutopilotDriving::pKindOf(const Vehicle& aVehicle) const
     }
 }
 
-Vehicle* AutopilotDriving::pChoose(const Vector3& aFrom) const
+Vehicle* AutopilotDriving::pChoose(const Vector3& aFrom, float aLimit) const
 {
     const NavGrid* walk = pAutopilot.pGrid ? &*pAutopilot.pGrid : nullptr;
     Vehicle* best = nullptr;
-    float bestLength = kWalkLimit;
+    float bestLength = aLimit;
     for (const auto& ref : VehicleManager::vehicles)
     {
         SceneObject* object = ref.Get();
@@ -263,7 +279,9 @@ bool AutopilotDriving::Think(Drovik& aPlayer, float aNow)
         pLog(fmt::format("{:.0f} s: in the {} at ({:.1f}, {:.1f})", aNow, driven->vehicleData.templateName,
                          pStuckFrom.x, pStuckFrom.z));
     }
-    if (driven->vehicleData.health < kLeaveAt * pEnteredHealth && aNow >= pNextUse)
+    // Out of a failing vehicle only with another one near: on foot under fire is worse than a wreck.
+    if (driven->vehicleData.health < kLeaveAt * pEnteredHealth && aNow >= pNextUse &&
+        pChoose(driven->GetTransform()->GetPosition(), kSpareWalk) != nullptr)
     {
         pLog(fmt::format("{:.0f} s: the {} is nearly done for ({:.0f} health left): getting out", aNow,
                          driven->vehicleData.templateName, driven->vehicleData.health));
@@ -295,7 +313,7 @@ bool AutopilotDriving::pBoard(Drovik& aPlayer, float aNow)
         if (aNow < pNextChoice)
             return false;
         pNextChoice = aNow + 2.0f;
-        chosen = pChoose(at);
+        chosen = pChoose(at, kWalkLimit);
         if (chosen == nullptr)
             return false;
         pChosen = chosen->GetSceneObject();
@@ -384,7 +402,7 @@ void AutopilotDriving::pSteer(Vehicle& aVehicle, const Vector3& aGoal, float aNo
     if (aNow < pReverseUntil)
     {
         pAutopilot.pSetAxis("Vertical", -1.0f);
-        pAutopilot.pSetAxis("Horizontal", 0.0f);
+        pAutopilot.pSetAxis("Horizontal", pReverseTurn);
         return;
     }
     const float off = DeltaAngle(Heading(body->Forward()), Heading(next - at));
@@ -397,9 +415,19 @@ void AutopilotDriving::pSteer(Vehicle& aVehicle, const Vector3& aGoal, float aNo
     {
         if (FlatDistance(at, pStuckFrom) < 1.0f)
         {
-            pReverseUntil = aNow + 1.5f;
-            pNextPlan = aNow + 1.5f;
+            ++pStuckCount;
+            pReverseUntil = aNow + 2.0f;
+            pNextPlan = aNow + 2.0f;
+            // Backing off turns the nose away from what it is caught on, one way then the other.
+            pReverseTurn = (pStuckCount % 2 == 0) ? 1.0f : -1.0f;
+            if (pStuckCount % 4 == 1)
+                pLog(fmt::format("{:.0f} s: stuck at ({:.1f}, {:.1f}) heading {:.0f}, next corner ({:.1f}, {:.1f}), "
+                                 "{} corners left",
+                                 aNow, at.x, at.z, Heading(body->Forward()), next.x, next.z,
+                                 pWay.size() - pWayIndex));
         }
+        else
+            pStuckCount = 0;
         pStuckFrom = at;
         pStuckCheck = aNow + 2.5f;
     }
@@ -459,13 +487,18 @@ void AutopilotDriving::pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow)
         pNextReport = aNow + 10.0f;
         pLog(
             fmt::format("{:.0f} s: the {} at ({:.1f}, {:.1f}, {:.1f}), health {:.0f}; {} at ({:.1f}, {:.1f}, "
-                        "{:.1f}), {:.0f} m, {}",
+                        "{:.1f}), {:.0f} m{}, {}",
                         aNow, aVehicle.vehicleData.templateName, at.x, at.y, at.z,
                         aVehicle.vehicleData.health, target->name, point.x, point.y, point.z, distance,
+                        target->GetComponent<Vehicle>() != nullptr
+                            ? fmt::format(" (health {:.0f})", target->GetComponent<Vehicle>()->vehicleData.health)
+                            : std::string(),
                         sight ? fmt::format("firing, aim off {:.1f} deg", off)
                               : fmt::format("on the way, {} corners left", pWay.size() - pWayIndex)));
     }
-    if (sight && off < kFireWithin)
+    // Within the target's own width seen from here (a shell's blast does the rest).
+    const float within = std::max(kFireWithin, std::atan2(2.0f, distance) * platform::Mathf::Rad2Deg);
+    if (sight && off < within)
     {
         if (pOnTargetSince < 0.0f)
             pOnTargetSince = aNow;
@@ -482,12 +515,24 @@ void AutopilotDriving::pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow)
     }
     if (aVehicle.vehicleData.templateName == "MammothTank")
         pAutopilot.pHold("Fire2", fire && distance < 60.0f);
-    if (sight)
+    // The gun looks no higher than some twenty degrees over the hull: what flies is fought from further
+    // off. Turn to face it, then back away.
+    const float flat = FlatDistance(at, point);
+    const bool tooNear = flat < kTankTooNear || (point.y - at.y) > flat * 0.36f;
+    if (sight || (tooNear && flat < 60.0f))
     {
         pStuckFrom = at;
         pStuckCheck = aNow + 2.5f;
-        pAutopilot.pSetAxis("Horizontal", 0.0f);
-        pAutopilot.pSetAxis("Vertical", distance < kTankTooNear ? -1.0f : 0.0f);
+        if (!tooNear)
+        {
+            pAutopilot.pSetAxis("Horizontal", 0.0f);
+            pAutopilot.pSetAxis("Vertical", 0.0f);
+            return;
+        }
+        const float facing = DeltaAngle(Heading(aVehicle.GetTransform()->Forward()), Heading(point - at));
+        const bool faces = std::abs(facing) < 20.0f;
+        pAutopilot.pSetAxis("Horizontal", faces ? 0.0f : std::clamp(facing / 25.0f, -1.0f, 1.0f));
+        pAutopilot.pSetAxis("Vertical", faces ? -1.0f : 0.0f);
         return;
     }
     pAutopilot.pHold("Fire2", false);
@@ -505,16 +550,19 @@ void AutopilotDriving::pFly(Vehicle& aVehicle, const Vector3& aPoint, float aDis
         height = std::max(height, kCruiseHeight);
     pAutopilot.pHold("Jump", at.y < height - 2.0f);
     pAutopilot.pHold("Crouch", at.y > height + 2.0f);
-    const float heading = DeltaAngle(Heading(aVehicle.GetTransform()->Forward()), Heading(aPoint - at));
-    float forward = 0.0f;
-    if (std::abs(heading) < 30.0f)
-    {
-        if (!aSight || aDistance > kHelicopterRange * 0.6f)
-            forward = 1.0f;
-        else if (flat < 35.0f)
-            forward = -0.6f;
-    }
-    pAutopilot.pSetAxis("Vertical", forward);
-    pAutopilot.pSetAxis("Horizontal", 0.0f);
+    // The mouse turns the camera and the guns; the body is flown whichever way it faces, forward and
+    // sideways in the share of each that leads towards the target.
+    float speed = 0.0f;
+    if (!aSight || aDistance > kHelicopterRange * 0.6f)
+        speed = 1.0f;
+    else if (flat < 35.0f)
+        speed = -0.6f;
+    Vector3 toward = aPoint - at;
+    toward.y = 0.0f;
+    if (toward.SqrMagnitude() > 0.01f)
+        toward = toward.Normalized();
+    const platform::Transform* body = aVehicle.GetTransform();
+    pAutopilot.pSetAxis("Vertical", std::clamp(Vector3::Dot(toward, body->Forward()) * speed, -1.0f, 1.0f));
+    pAutopilot.pSetAxis("Horizontal", std::clamp(Vector3::Dot(toward, body->Right()) * speed, -1.0f, 1.0f));
     (void)aNow;
 }

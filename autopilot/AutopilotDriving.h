@@ -49,7 +49,7 @@ private:
     Vehicle* pDriven(Drovik& aPlayer) const;
     Kind pKindOf(const Vehicle& aVehicle) const;
     // The nearest vehicle worth taking, by the length of the walk there.
-    Vehicle* pChoose(const platform::Vector3& aFrom) const;
+    Vehicle* pChoose(const platform::Vector3& aFrom, float aLimit) const;
     bool pAvoided(const platform::SceneObject* anObject) const;
     void pAvoid(platform::SceneObject* anObject);
     bool pBoard(Drovik& aPlayer, float aNow);
@@ -83,6 +83,8 @@ private:
     float pStuckCheck = 0.0f;
     platform::Vector3 pStuckFrom;
     float pReverseUntil = 0.0f;
+    float pReverseTurn = 0.0f;
+    int pStuckCount = 0;
     float pNextTargetSearch = 0.0f;
     platform::Ref<platform::SceneObject> pTarget;
     platform::Vector3 pTargetPoint;
