@@ -383,7 +383,9 @@ std::optional<Autopilot::Target> Autopilot::pFindTarget(const Vector3& aFrom) co
                 !AutopilotDriving::PlayersOwn(*v, wanted))
                 consider(object, true, true);
     for (Destructible* d : platform::FindObjectsOfType<Destructible>())
-        if (!d->destructibleData.destroyed && MissionManager::CountsTowards(wanted, d->destructibleData.type))
+        // One already given its last hit (a building sinking into the ground) needs no more.
+        if (!d->destructibleData.destroyed && d->destructibleData.health > 0.0f &&
+            MissionManager::CountsTowards(wanted, d->destructibleData.type))
             consider(d->GetSceneObject(), true, false);
     for (Character* c : platform::FindObjectsOfType<Character>())
         if (dynamic_cast<Drovik*>(c) == nullptr && !c->characterData.playerDead &&

@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "vehicles/Vehicle.h"
 #include "vehicles/VehicleManager.h"
+#include "weapons/ProjectileManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,13 +31,13 @@ using platform::Mathf::DeltaAngle;
 namespace
 {
 constexpr float kWalkLimit = 260.0f;       // metres of walking: a vehicle farther off is not worth it
-constexpr float kKerbMargin = 2.5f;   // metres a tank's middle keeps off the pavement
-constexpr float kSpareWalk = 120.0f;  // metres of walking to a spare vehicle under fire
+constexpr float kKerbMargin = 2.5f;        // metres a tank's middle keeps off the pavement
+constexpr float kSpareWalk = 120.0f;       // metres of walking to a spare vehicle under fire
 constexpr float kLeaveAt = 0.2f;           // of its full health: get out before it blows up
 constexpr float kTakeFrom = 0.45f;         // of its full health: a vehicle worth getting into
 constexpr float kTankRange = 140.0f;       // metres: a shell carries further, but aim suffers
 constexpr float kHelicopterRange = 220.0f; // metres: the guns carry 500, the aim less
-constexpr float kCruiseHeight = 70.0f;     // metres: above most roofs
+constexpr float kCruiseHeight = 140.0f;    // metres: above the tallest roofs
 constexpr float kTankTooNear = 9.0f;       // metres: the blast would reach the tank
 constexpr float kFireWithin = 1.5f;        // degrees of aim still off when the trigger goes down
 constexpr float kWaypointReach = 5.0f;     // metres
@@ -145,7 +146,7 @@ void AutopilotDriving::Begin()
     pOnTargetSince = -1.0f;
     pGrid.reset();
     if (MissionManager::missionData && WantsVehicle(MissionManager::missionData->target))
-        // A tank is some four metres wide: the streets less a wider margin along the walls.
+    // A tank is some four metres wide: the streets less a wider margin along the walls.
     {
         pGrid = NavGrid::FromLevel(2.0f, 2.5f);
         // Only the roadway: the pavements carry lamps, lights and benches a tank gets caught on.
@@ -360,6 +361,20 @@ float AutopilotDriving::pAimCamera(const Vector3& aPoint, float aGain)
     return std::sqrt(yaw * yaw + pitch * pitch);
 }
 
+std::string AutopilotDriving::pLookingAt() const
+{
+    // What the camera's line meets first: the gun fires at that point.
+    SceneObject* camera = CameraManager::activeCamera.Get();
+    platform::RaycastHit hit;
+    if (camera == nullptr || !platform::Physics::Raycast(
+                                 camera->GetTransform()->GetPosition(), camera->GetTransform()->Forward(),
+                                 hit, 1000.0f, static_cast<uint32_t>(ProjectileManager::projectileLayerMask)))
+        return {};
+    SceneObject* seen = hit.GetSceneObject();
+    return fmt::format(", the sight on {} at {:.0f} m", seen != nullptr ? seen->name : std::string("?"),
+                       hit.distance);
+}
+
 bool AutopilotDriving::pInSight(const Vehicle& aVehicle, const Vector3& aFrom, SceneObject* aTarget,
                                 const Vector3& aPoint) const
 {
@@ -416,15 +431,24 @@ void AutopilotDriving::pSteer(Vehicle& aVehicle, const Vector3& aGoal, float aNo
         if (FlatDistance(at, pStuckFrom) < 1.0f)
         {
             ++pStuckCount;
+            // What it is caught on (a parked car, a wreck, a prop) is not on the grid: it is from now on.
+            if (pGrid && aNow >= pReverseUntil + 1.0f)
+            {
+                // One cell: the roadway is only a few wide, and a parked car leaves the other lane.
+                const NavGrid::Cell own = pGrid->CellAt(at);
+                const NavGrid::Cell ahead = pGrid->CellAt(at + body->Forward() * 4.0f);
+                if (pGrid->Inside(ahead) && !(ahead == own))
+                    pGrid->SetCell(ahead, false);
+            }
             pReverseUntil = aNow + 2.0f;
             pNextPlan = aNow + 2.0f;
             // Backing off turns the nose away from what it is caught on, one way then the other.
             pReverseTurn = (pStuckCount % 2 == 0) ? 1.0f : -1.0f;
             if (pStuckCount % 4 == 1)
-                pLog(fmt::format("{:.0f} s: stuck at ({:.1f}, {:.1f}) heading {:.0f}, next corner ({:.1f}, {:.1f}), "
-                                 "{} corners left",
-                                 aNow, at.x, at.z, Heading(body->Forward()), next.x, next.z,
-                                 pWay.size() - pWayIndex));
+                pLog(fmt::format(
+                    "{:.0f} s: stuck at ({:.1f}, {:.1f}) heading {:.0f}, next corner ({:.1f}, {:.1f}), "
+                    "{} corners left",
+                    aNow, at.x, at.z, Heading(body->Forward()), next.x, next.z, pWay.size() - pWayIndex));
         }
         else
             pStuckCount = 0;
@@ -485,16 +509,16 @@ void AutopilotDriving::pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow)
     if (aNow >= pNextReport)
     {
         pNextReport = aNow + 10.0f;
-        pLog(
-            fmt::format("{:.0f} s: the {} at ({:.1f}, {:.1f}, {:.1f}), health {:.0f}; {} at ({:.1f}, {:.1f}, "
-                        "{:.1f}), {:.0f} m{}, {}",
-                        aNow, aVehicle.vehicleData.templateName, at.x, at.y, at.z,
-                        aVehicle.vehicleData.health, target->name, point.x, point.y, point.z, distance,
-                        target->GetComponent<Vehicle>() != nullptr
-                            ? fmt::format(" (health {:.0f})", target->GetComponent<Vehicle>()->vehicleData.health)
-                            : std::string(),
-                        sight ? fmt::format("firing, aim off {:.1f} deg", off)
-                              : fmt::format("on the way, {} corners left", pWay.size() - pWayIndex)));
+        pLog(fmt::format(
+            "{:.0f} s: the {} at ({:.1f}, {:.1f}, {:.1f}), health {:.0f}; {} at ({:.1f}, {:.1f}, "
+            "{:.1f}), {:.0f} m{}, {}",
+            aNow, aVehicle.vehicleData.templateName, at.x, at.y, at.z, aVehicle.vehicleData.health,
+            target->name, point.x, point.y, point.z, distance,
+            target->GetComponent<Vehicle>() != nullptr
+                ? fmt::format(" (health {:.0f})", target->GetComponent<Vehicle>()->vehicleData.health)
+                : std::string(),
+            sight ? fmt::format("firing, aim off {:.1f} deg{}", off, pLookingAt())
+                  : fmt::format("on the way, {} corners left", pWay.size() - pWayIndex)));
     }
     // Within the target's own width seen from here (a shell's blast does the rest).
     const float within = std::max(kFireWithin, std::atan2(2.0f, distance) * platform::Mathf::Rad2Deg);
@@ -546,7 +570,13 @@ void AutopilotDriving::pFly(Vehicle& aVehicle, const Vector3& aPoint, float aDis
     // High over the roofs on the way, level with what flies, above what stands.
     const float flat = FlatDistance(at, aPoint);
     float height = aPoint.y > 15.0f ? aPoint.y : aPoint.y + 30.0f;
-    if (!aSight && flat > 80.0f)
+    if (aSight)
+    {
+        // In sight: hold the height while the guns can look at it, else close in on its height.
+        const float elevation = Elevation(aPoint - at);
+        height = elevation < -25.0f ? at.y - 5.0f : elevation > 25.0f ? at.y + 5.0f : at.y;
+    }
+    else if (flat > 80.0f)
         height = std::max(height, kCruiseHeight);
     pAutopilot.pHold("Jump", at.y < height - 2.0f);
     pAutopilot.pHold("Crouch", at.y > height + 2.0f);

@@ -56,6 +56,7 @@ private:
     void pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow);
     // Turns the camera towards the point with the mouse; the angle still off, in degrees.
     float pAimCamera(const platform::Vector3& aPoint, float aGain);
+    std::string pLookingAt() const;
     bool pInSight(const Vehicle& aVehicle, const platform::Vector3& aFrom, platform::SceneObject* aTarget,
                   const platform::Vector3& aPoint) const;
     // Along the streets' path towards the goal.
