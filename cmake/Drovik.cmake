@@ -2,6 +2,11 @@
 add_library(drovik_options INTERFACE)
 target_compile_options(drovik_options INTERFACE -Wall -Wextra -Werror -Wno-unused-parameter)
 target_include_directories(drovik_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 at -O3 reports overlaps inside std::string's operator+ that cannot happen ("..." + std::string);
+  # a false warning of that release, and -Werror turns it into a failed build wherever the pattern appears.
+  target_compile_options(drovik_options INTERFACE -Wno-restrict)
+endif()
 if(DROVIK_BUILD_FUZZERS)
   # Every library carries coverage for the fuzzers to steer by, and the sanitizers they run under.
   target_compile_options(drovik_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer

@@ -22,6 +22,8 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
+
 using platform::Input;
 using platform::KeyCode;
 using platform::Log;
@@ -31,6 +33,23 @@ namespace
 {
 // More characters than this in one frame are not typing (a paste, a stuck key), so the entry starts over.
 constexpr size_t kMaxTypedPerFrame = 15;
+// Every key a cheat acts on.
+constexpr KeyCode kCheatKeys[] = {KeyCode::C,
+                                  KeyCode::G,
+                                  KeyCode::I,
+                                  KeyCode::K,
+                                  KeyCode::L,
+                                  KeyCode::O,
+                                  KeyCode::R,
+                                  KeyCode::T,
+                                  KeyCode::U,
+                                  KeyCode::Keypad0,
+                                  KeyCode::KeypadDivide,
+                                  KeyCode::KeypadEnter,
+                                  KeyCode::KeypadMinus,
+                                  KeyCode::KeypadMultiply,
+                                  KeyCode::KeypadPeriod,
+                                  KeyCode::KeypadPlus};
 } // namespace
 
 void CheatManager::Update()
@@ -39,7 +58,7 @@ void CheatManager::Update()
     if (!Data::cheats)
         return;
     // Table order: the interface key, then the menu keys or the game keys.
-    if (Input::GetKeyUp(KeyCode::I))
+    if (KeyUp(KeyCode::I))
     {
         Log::Info("[CheatManager] I - Interface toggle");
         if (Scripts::interfaceScript)
@@ -52,6 +71,17 @@ void CheatManager::Update()
         MenuKeys();
 }
 
+bool CheatManager::KeyUp(KeyCode aKey)
+{
+    if (!Input::GetKeyUp(aKey))
+        return false;
+    const auto stale = std::find(pStale.begin(), pStale.end(), aKey);
+    if (stale == pStale.end())
+        return true;
+    pStale.erase(stale);
+    return false;
+}
+
 void CheatManager::TypeCheatText()
 {
     if (Data::scene != "Menu" || !Input::AnyKey())
@@ -62,7 +92,14 @@ void CheatManager::TypeCheatText()
         if (c == '\n' || c == '\r')
         {
             if (pCheatText == GameData::cheatText)
+            {
                 EnableCheats();
+                // The cheat text's own letters are still coming up; those releases are typing, not cheats.
+                pStale.clear();
+                for (KeyCode key : kCheatKeys)
+                    if (Input::GetKey(key) || Input::GetKeyUp(key))
+                        pStale.push_back(key);
+            }
             pCheatText.clear();
         }
         // An entry longer than the cheat text can no longer match, so it stops growing there.
@@ -103,14 +140,14 @@ bool CheatManager::GamePanelShown()
 
 void CheatManager::MenuKeys()
 {
-    if (Input::GetKeyUp(KeyCode::T))
+    if (KeyUp(KeyCode::T))
     {
         Log::Info("[Cheats] T - Nearly get all medals");
         if (Scripts::medalsManager)
             Scripts::medalsManager->CheatNearlyGetAllMedals();
         // A shown medals overview restarts its sequence here once the interface exists.
     }
-    if (Input::GetKeyUp(KeyCode::U))
+    if (KeyUp(KeyCode::U))
     {
         Log::Info("[Cheats] U - Unlock 30 missions");
         GameData::unlockedMissions = 30;
@@ -119,7 +156,7 @@ void CheatManager::MenuKeys()
                     Scripts::interfaceScript->missionSelectPanel->GetComponent<MissionSelectPanel>())
                 panel->ReBuildMissions();
     }
-    if (Input::GetKeyUp(KeyCode::C))
+    if (KeyUp(KeyCode::C))
     {
         Log::Info("[Cheats] C - Give 100000 cash");
         GameData::cash += 100000;
@@ -131,51 +168,51 @@ void CheatManager::MenuKeys()
 
 void CheatManager::GameKeys()
 {
-    if (Input::GetKeyUp(KeyCode::G))
+    if (KeyUp(KeyCode::G))
     {
         Log::Info("[CheatManager] G - Godmode toggle");
         GameData::godMode = !GameData::godMode;
         if (Drovik* player = Scripts::drovik.Get())
             player->characterData.godMode = GameData::godMode;
     }
-    if (Input::GetKeyUp(KeyCode::K))
+    if (KeyUp(KeyCode::K))
     {
         Log::Info("[CheatManager] K - Killed it! Victory!");
         MissionManager::CompleteMission();
     }
-    if (Input::GetKeyUp(KeyCode::L))
+    if (KeyUp(KeyCode::L))
     {
         Log::Info("[CheatManager] L - Lose mission");
         MissionManager::FailMission();
     }
-    if (Input::GetKeyUp(KeyCode::R))
+    if (KeyUp(KeyCode::R))
     {
         Log::Info("[CheatManager] R - Double rate of fire");
         // The weapon in hand only; the guns in the other slots keep their rate.
         if (Drovik* player = Scripts::drovik.Get(); player != nullptr && player->weapon != nullptr)
             player->weapon->DoubleRateOfFire();
     }
-    if (Input::GetKeyUp(KeyCode::O))
+    if (KeyUp(KeyCode::O))
     {
         Log::Info("[CheatManager] O - Oh my! Where is the Drovik?");
         if (Drovik* player = Scripts::drovik.Get())
             TogglePlayerBody(player->GetSceneObject());
     }
-    if (Input::GetKeyUp(KeyCode::Keypad0))
+    if (KeyUp(KeyCode::Keypad0))
         DropPickUp("HealthBig");
-    if (Input::GetKeyUp(KeyCode::KeypadPeriod))
+    if (KeyUp(KeyCode::KeypadPeriod))
         DropPickUp("Explosive");
-    if (Input::GetKeyUp(KeyCode::KeypadEnter))
+    if (KeyUp(KeyCode::KeypadEnter))
         DropPickUp("Weapon");
-    if (Input::GetKeyUp(KeyCode::KeypadPlus))
+    if (KeyUp(KeyCode::KeypadPlus))
         DropPickUp("Gadget");
-    if (Input::GetKeyUp(KeyCode::KeypadMinus))
+    if (KeyUp(KeyCode::KeypadMinus))
         DropPickUp("CashBriefcase");
-    if (Input::GetKeyUp(KeyCode::KeypadMultiply))
+    if (KeyUp(KeyCode::KeypadMultiply))
     {
         // The heads-up display receives the pick-up "Score" with value 10000 here once it exists.
     }
-    if (Input::GetKeyUp(KeyCode::KeypadDivide) && MissionManager::missionData)
+    if (KeyUp(KeyCode::KeypadDivide) && MissionManager::missionData)
         MissionManager::missionData->time -= 10000;
     static const KeyCode kDigits[] = {KeyCode::Keypad1, KeyCode::Keypad2, KeyCode::Keypad3,
                                       KeyCode::Keypad4, KeyCode::Keypad5, KeyCode::Keypad6,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/core/Vector3.h"
+#include "platform/input/KeyCode.h"
 
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -35,5 +37,9 @@ private:
     // Drops a pick-up of that kind, falling, 5 units in front of the player character.
     static void DropPickUp(const std::string& aKind);
 
-    std::string pCheatText; // typed in the menus since the last Enter
+    // A cheat key's release, unless the key was already down when the typed cheat text switched cheats on.
+    bool KeyUp(platform::KeyCode aKey);
+
+    std::string pCheatText;                // typed in the menus since the last Enter
+    std::vector<platform::KeyCode> pStale; // held while the cheat text was entered
 };

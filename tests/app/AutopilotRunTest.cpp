@@ -122,13 +122,14 @@ TEST_P(EveryMission, IsCompletedByTheAutopilot)
     {
         nlohmann::json save;
         // Every property of a save must be there, or the game starts over from a fresh one.
-        save["Save"] = "VersionNumber 1.0.0\r\nSFX true\r\nMusic true\r\nSFXVolume 1.0\r\nMusicVolume 0.8\r\n"
-                       "Quality Simple\r\nFullScreenWidth 1280\r\nFullScreenHeight 720\r\nLanguage English\r\nCash 0\r\n"
-                       "InvertMouse false\r\nMouseSensitivity 1.0\r\nMission " +
-                       std::to_string(mission) +
-                       "\r\nMissionProgress Dynamic\r\nUnlockedMissions 30\r\nBoughtShopItems []\r\n"
-                       "Highscore 0\r\nMedalProgression [#Medal1:0,#Medal2:0,#Medal3:0,#Medal4:0,#Medal5:0,"
-                       "#Medal6:0,#Medal7:0,#Medal8:0,#Medal9:0,#Medal10:0]\r\n";
+        save["Save"] =
+            "VersionNumber 1.0.0\r\nSFX true\r\nMusic true\r\nSFXVolume 1.0\r\nMusicVolume 0.8\r\n"
+            "Quality Simple\r\nFullScreenWidth 1280\r\nFullScreenHeight 720\r\nLanguage English\r\nCash 0\r\n"
+            "InvertMouse false\r\nMouseSensitivity 1.0\r\nMission " +
+            std::to_string(mission) +
+            "\r\nMissionProgress Dynamic\r\nUnlockedMissions 30\r\nBoughtShopItems []\r\n"
+            "Highscore 0\r\nMedalProgression [#Medal1:0,#Medal2:0,#Medal3:0,#Medal4:0,#Medal5:0,"
+            "#Medal6:0,#Medal7:0,#Medal8:0,#Medal9:0,#Medal10:0]\r\n";
         fs::create_directories(folder / "saves");
         std::ofstream(folder / "saves" / "preferences.json") << save.dump(2);
     }

@@ -148,6 +148,19 @@ TEST_F(RewardsTest, CheatTextTypedInTheMenusSwitchesTheKeysOn)
     EXPECT_TRUE(Data::cheats);
     EXPECT_TRUE(world.Log().Contains("[CheatManager] Cheats ENABLED!"));
 
+    // Letters of the cheat text still coming up after a quick Enter are typing, not the cheats of those keys.
+    Data::cheats = false;
+    Input::Queue(InputEvent::KeyChange(KeyCode::U, true));
+    Input::Queue(InputEvent::KeyChange(KeyCode::I, true));
+    Input::Queue(InputEvent::TypedText("drovikrules\n"));
+    world.Step();
+    Input::Queue(InputEvent::KeyChange(KeyCode::U, false));
+    Input::Queue(InputEvent::KeyChange(KeyCode::I, false));
+    world.Step();
+    EXPECT_TRUE(Data::cheats);
+    EXPECT_NE(GameData::unlockedMissions, 30);
+    EXPECT_FALSE(world.Log().Contains("[CheatManager] I - Interface toggle"));
+
     // Menu keys in the menus; the game keys are not looked at there.
     Tap({KeyCode::K, KeyCode::U, KeyCode::C});
     EXPECT_EQ(GameData::unlockedMissions, 30);
