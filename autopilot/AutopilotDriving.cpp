@@ -15,6 +15,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
+#include "vehicles/Tank.h"
+#include "vehicles/TankData.h"
 #include "vehicles/Vehicle.h"
 #include "vehicles/VehicleManager.h"
 #include "weapons/ProjectileManager.h"
@@ -32,6 +34,7 @@ namespace
 {
 constexpr float kWalkLimit = 260.0f;       // metres of walking: a vehicle farther off is not worth it
 constexpr float kKerbMargin = 2.5f;        // metres a tank's middle keeps off the pavement
+constexpr float kPropMargin = 2.0f;        // metres a tank's middle keeps off a lamp or a light
 constexpr float kSpareWalk = 120.0f;       // metres of walking to a spare vehicle under fire
 constexpr float kLeaveAt = 0.2f;           // of its full health: get out before it blows up
 constexpr float kTakeFrom = 0.45f;         // of its full health: a vehicle worth getting into
@@ -159,6 +162,19 @@ void AutopilotDriving::Begin()
                     platform::Renderer::RenderBoundsOf(*piece, b))
                     pGrid->SetArea(b.Min().x - kKerbMargin, b.Min().z - kKerbMargin, b.Max().x + kKerbMargin,
                                    b.Max().z + kKerbMargin, false);
+            }
+        // Nor the lamps' arms and the traffic lights that reach over the kerb.
+        for (const auto& root : platform::WorldRoots())
+            for (int i = 0; root->name == "Misc" && i < root->ChildCount(); ++i)
+            {
+                SceneObject* props = root.get();
+                SceneObject* prop = props->GetChild(i);
+                platform::Bounds b;
+                if (prop != nullptr && prop->ActiveInHierarchy() &&
+                    (prop->name.rfind("Lamp", 0) == 0 || prop->name.rfind("TrafficLight", 0) == 0) &&
+                    platform::Renderer::RenderBoundsOf(*prop, b))
+                    pGrid->SetArea(b.Min().x - kPropMargin, b.Min().z - kPropMargin, b.Max().x + kPropMargin,
+                                   b.Max().z + kPropMargin, false);
             }
     }
 }
@@ -340,14 +356,17 @@ bool AutopilotDriving::pBoard(Drovik& aPlayer, float aNow)
     return true;
 }
 
-float AutopilotDriving::pAimCamera(const Vector3& aPoint, float aGain)
+float AutopilotDriving::pAimCamera(const Vector3& aPoint, float aGain, const Vector3* aGun)
 {
     SceneObject* camera = CameraManager::activeCamera.Get();
     if (camera == nullptr)
         return 180.0f;
     const platform::Transform* eye = camera->GetTransform();
     const Vector3 forward = eye->Forward();
-    const Vector3 toward = aPoint - eye->GetPosition();
+    // A tank's camera looks over the turret, so its line meets the own hull: the gun then fires along
+    // the camera's direction rather than at what it sees. So the camera is turned to the direction from
+    // the gun to the target.
+    const Vector3 toward = aPoint - (aGun != nullptr ? *aGun : eye->GetPosition());
     const float yaw = DeltaAngle(Heading(forward), Heading(toward));
     const float pitch = Elevation(toward) - Elevation(forward);
     const float sensitivity = std::max(GameData::mouseSensitivity, 0.05f);
@@ -505,7 +524,11 @@ void AutopilotDriving::pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow)
     const bool sight = distance < range && pInSight(aVehicle, gun, target, point);
     if (sight)
         pAutopilot.pEngaged = true;
-    const float off = pAimCamera(lead, 0.3f);
+    Vector3 barrel = gun;
+    if (const auto* tank = dynamic_cast<const Tank*>(&aVehicle); tank != nullptr && tank->tankData != nullptr)
+        if (SceneObject* b = tank->tankData->barrel.Get())
+            barrel = b->GetTransform()->GetPosition();
+    const float off = pAimCamera(lead, 0.3f, flying ? nullptr : &barrel);
     if (aNow >= pNextReport)
     {
         pNextReport = aNow + 10.0f;

@@ -60,6 +60,8 @@ class RectTransform final : public Component
     RectTransform* GetParentRect() const;
     // Brings this rectangle and every one above it in step with their Transforms.
     void Refresh();
+    // Brings this rectangle alone in step: for a walk from the root down, where the parent already is.
+    void RefreshAfterParent() { RefreshSelf(); }
     // Takes the Transform's current local position as the truth (a rectangle added to an object that is
     // already placed).
     void AdoptTransformPosition();

@@ -72,13 +72,20 @@ void CollectGraphics(const SceneObject& anObject, std::vector<Graphic*>& aGraphi
         CollectGraphics(*child, aGraphics, false);
 }
 
-void RefreshTree(SceneObject& anObject)
+// Top down: the walk's start brings the chain above it in step, and below it each parent is in step
+// before its children (a full Refresh of each would redo the chain above every rectangle).
+void RefreshTree(SceneObject& anObject, bool aStart = true)
 {
     if (RectTransform* rect = anObject.GetComponent<RectTransform>())
-        rect->Refresh();
+    {
+        if (aStart)
+            rect->Refresh();
+        else
+            rect->RefreshAfterParent();
+    }
     for (const auto& child : anObject.Children())
         if (child->ActiveInHierarchy())
-            RefreshTree(*child);
+            RefreshTree(*child, false);
 }
 } // namespace
 
