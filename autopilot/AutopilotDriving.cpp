@@ -33,7 +33,8 @@ using platform::Mathf::DeltaAngle;
 namespace
 {
 constexpr float kWalkLimit = 260.0f;       // metres of walking: a vehicle farther off is not worth it
-constexpr float kKerbMargin = 2.5f;        // metres a tank's middle keeps off the pavement
+constexpr float kKerbMargin = 3.5f; // metres a tank's middle keeps off the pavement: the middle line
+constexpr float kLookAhead = 8.0f;  // metres along the path that the steering makes for
 constexpr float kPropMargin = 2.0f;        // metres a tank's middle keeps off a lamp or a light
 constexpr float kSpareWalk = 120.0f;       // metres of walking to a spare vehicle under fire
 constexpr float kLeaveAt = 0.2f;           // of its full health: get out before it blows up
@@ -423,6 +424,7 @@ void AutopilotDriving::pSteer(Vehicle& aVehicle, const Vector3& aGoal, float aNo
     if (pGrid && (aNow >= pNextPlan || FlatDistance(aGoal, pWayGoal) > 8.0f || pWayIndex >= pWay.size()))
     {
         pWay = pGrid->FindWay(at, aGoal);
+        pWayStart = at;
         if (pWay.empty() && pAutopilot.pGrid)
             pWay = pAutopilot.pGrid->FindWay(at, aGoal);
         pWayIndex = 0;
@@ -439,7 +441,23 @@ void AutopilotDriving::pSteer(Vehicle& aVehicle, const Vector3& aGoal, float aNo
         pAutopilot.pSetAxis("Horizontal", pReverseTurn);
         return;
     }
-    const float off = DeltaAngle(Heading(body->Forward()), Heading(next - at));
+    // Towards a point a little way along the line between the corners, so the tank comes back onto the
+    // middle of the road rather than cutting along the kerb towards a far corner.
+    Vector3 pursue = next;
+    if (pWayIndex < pWay.size())
+    {
+        const Vector3 from = pWayIndex > 0 ? pWay[pWayIndex - 1] : pWayStart;
+        Vector3 along(next.x - from.x, 0.0f, next.z - from.z);
+        const float length = along.Magnitude();
+        if (length > 1.0f)
+        {
+            along = along / length;
+            const float t = Vector3::Dot(Vector3(at.x - from.x, 0.0f, at.z - from.z), along) + kLookAhead;
+            if (t < length)
+                pursue = from + along * std::max(t, 0.0f);
+        }
+    }
+    const float off = DeltaAngle(Heading(body->Forward()), Heading(pursue - at));
     pAutopilot.pSetAxis("Horizontal", std::clamp(off / 25.0f, -1.0f, 1.0f));
     const float absOff = std::abs(off);
     pAutopilot.pSetAxis("Vertical", absOff < 25.0f ? 1.0f : absOff < 60.0f ? 0.35f : 0.0f);
@@ -528,7 +546,8 @@ void AutopilotDriving::pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow)
     if (const auto* tank = dynamic_cast<const Tank*>(&aVehicle); tank != nullptr && tank->tankData != nullptr)
         if (SceneObject* b = tank->tankData->barrel.Get())
             barrel = b->GetTransform()->GetPosition();
-    const float off = pAimCamera(lead, 0.3f, flying ? nullptr : &barrel);
+    (void)barrel;
+    const float off = pAimCamera(lead, 0.3f);
     if (aNow >= pNextReport)
     {
         pNextReport = aNow + 10.0f;

@@ -81,6 +81,7 @@ private:
     std::vector<platform::Vector3> pWay;
     size_t pWayIndex = 0;
     platform::Vector3 pWayGoal;
+    platform::Vector3 pWayStart;
     float pNextPlan = 0.0f;
     float pStuckCheck = 0.0f;
     platform::Vector3 pStuckFrom;
