@@ -15,8 +15,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
-#include "vehicles/Tank.h"
-#include "vehicles/TankData.h"
 #include "vehicles/Vehicle.h"
 #include "vehicles/VehicleManager.h"
 #include "weapons/ProjectileManager.h"
@@ -33,8 +31,8 @@ using platform::Mathf::DeltaAngle;
 namespace
 {
 constexpr float kWalkLimit = 260.0f;       // metres of walking: a vehicle farther off is not worth it
-constexpr float kKerbMargin = 3.5f; // metres a tank's middle keeps off the pavement: the middle line
-constexpr float kLookAhead = 8.0f;  // metres along the path that the steering makes for
+constexpr float kKerbMargin = 3.5f;        // metres a tank's middle keeps off the pavement: the middle line
+constexpr float kLookAhead = 8.0f;         // metres along the path that the steering makes for
 constexpr float kPropMargin = 2.0f;        // metres a tank's middle keeps off a lamp or a light
 constexpr float kSpareWalk = 120.0f;       // metres of walking to a spare vehicle under fire
 constexpr float kLeaveAt = 0.2f;           // of its full health: get out before it blows up
@@ -357,17 +355,14 @@ bool AutopilotDriving::pBoard(Drovik& aPlayer, float aNow)
     return true;
 }
 
-float AutopilotDriving::pAimCamera(const Vector3& aPoint, float aGain, const Vector3* aGun)
+float AutopilotDriving::pAimCamera(const Vector3& aPoint, float aGain)
 {
     SceneObject* camera = CameraManager::activeCamera.Get();
     if (camera == nullptr)
         return 180.0f;
     const platform::Transform* eye = camera->GetTransform();
     const Vector3 forward = eye->Forward();
-    // A tank's camera looks over the turret, so its line meets the own hull: the gun then fires along
-    // the camera's direction rather than at what it sees. So the camera is turned to the direction from
-    // the gun to the target.
-    const Vector3 toward = aPoint - (aGun != nullptr ? *aGun : eye->GetPosition());
+    const Vector3 toward = aPoint - eye->GetPosition();
     const float yaw = DeltaAngle(Heading(forward), Heading(toward));
     const float pitch = Elevation(toward) - Elevation(forward);
     const float sensitivity = std::max(GameData::mouseSensitivity, 0.05f);
@@ -542,11 +537,6 @@ void AutopilotDriving::pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow)
     const bool sight = distance < range && pInSight(aVehicle, gun, target, point);
     if (sight)
         pAutopilot.pEngaged = true;
-    Vector3 barrel = gun;
-    if (const auto* tank = dynamic_cast<const Tank*>(&aVehicle); tank != nullptr && tank->tankData != nullptr)
-        if (SceneObject* b = tank->tankData->barrel.Get())
-            barrel = b->GetTransform()->GetPosition();
-    (void)barrel;
     const float off = pAimCamera(lead, 0.3f);
     if (aNow >= pNextReport)
     {
