@@ -457,6 +457,12 @@ void AutopilotDriving::pSteer(Vehicle& aVehicle, const Vector3& aGoal, float aNo
     const float absOff = std::abs(off);
     pAutopilot.pSetAxis("Vertical", absOff < 25.0f ? 1.0f : absOff < 60.0f ? 0.35f : 0.0f);
 
+    // Turning on the spot is not being caught on something.
+    if (absOff >= 25.0f)
+    {
+        pStuckFrom = at;
+        pStuckCheck = aNow + 2.5f;
+    }
     // Caught on a wreck, a prop or a corner: back off and plan again.
     if (aNow >= pStuckCheck)
     {
@@ -474,8 +480,8 @@ void AutopilotDriving::pSteer(Vehicle& aVehicle, const Vector3& aGoal, float aNo
             }
             pReverseUntil = aNow + 2.0f;
             pNextPlan = aNow + 2.0f;
-            // Backing off turns the nose away from what it is caught on, one way then the other.
-            pReverseTurn = (pStuckCount % 2 == 0) ? 1.0f : -1.0f;
+            // Straight back: a turn would leave the nose off the road's line.
+            pReverseTurn = 0.0f;
             if (pStuckCount % 4 == 1)
                 pLog(fmt::format(
                     "{:.0f} s: stuck at ({:.1f}, {:.1f}) heading {:.0f}, next corner ({:.1f}, {:.1f}), "
