@@ -15,6 +15,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
+#include "vehicles/Tank.h"
+#include "vehicles/TankData.h"
 #include "vehicles/Vehicle.h"
 #include "vehicles/VehicleManager.h"
 #include "weapons/ProjectileManager.h"
@@ -34,6 +36,7 @@ constexpr float kWalkLimit = 260.0f;       // metres of walking: a vehicle farth
 constexpr float kKerbMargin = 3.5f;        // metres a tank's middle keeps off the pavement: the middle line
 constexpr float kLookAhead = 8.0f;         // metres along the path that the steering makes for
 constexpr float kPropMargin = 2.0f;        // metres a tank's middle keeps off a lamp or a light
+constexpr float kGunLineFrom = 30.0f;      // metres: nearer, the camera's own line does well enough
 constexpr float kSpareWalk = 120.0f;       // metres of walking to a spare vehicle under fire
 constexpr float kLeaveAt = 0.2f;           // of its full health: get out before it blows up
 constexpr float kTakeFrom = 0.45f;         // of its full health: a vehicle worth getting into
@@ -355,14 +358,16 @@ bool AutopilotDriving::pBoard(Drovik& aPlayer, float aNow)
     return true;
 }
 
-float AutopilotDriving::pAimCamera(const Vector3& aPoint, float aGain)
+float AutopilotDriving::pAimCamera(const Vector3& aPoint, float aGain, const Vector3* aGun)
 {
     SceneObject* camera = CameraManager::activeCamera.Get();
     if (camera == nullptr)
         return 180.0f;
     const platform::Transform* eye = camera->GetTransform();
     const Vector3 forward = eye->Forward();
-    const Vector3 toward = aPoint - eye->GetPosition();
+    // A tank's camera looks across its own turret, and a line that meets the hull makes the gun fire
+    // along the camera's direction instead: then it is the gun's line to the target that counts.
+    const Vector3 toward = aPoint - (aGun != nullptr ? *aGun : eye->GetPosition());
     const float yaw = DeltaAngle(Heading(forward), Heading(toward));
     const float pitch = Elevation(toward) - Elevation(forward);
     const float sensitivity = std::max(GameData::mouseSensitivity, 0.05f);
@@ -374,6 +379,18 @@ float AutopilotDriving::pAimCamera(const Vector3& aPoint, float aGain)
     if (std::abs(dx) > 0.01f || std::abs(dy) > 0.01f)
         platform::Input::Queue(InputEvent::PointerMotion({dx, dy}));
     return std::sqrt(yaw * yaw + pitch * pitch);
+}
+
+bool AutopilotDriving::pHullInSight() const
+{
+    SceneObject* camera = CameraManager::activeCamera.Get();
+    SceneObject* own = pInside.Get();
+    platform::RaycastHit hit;
+    return camera != nullptr && own != nullptr &&
+           platform::Physics::Raycast(camera->GetTransform()->GetPosition(),
+                                      camera->GetTransform()->Forward(), hit, 1000.0f,
+                                      static_cast<uint32_t>(ProjectileManager::projectileLayerMask)) &&
+           PartOf(hit.GetSceneObject(), own);
 }
 
 std::string AutopilotDriving::pLookingAt() const
@@ -543,7 +560,12 @@ void AutopilotDriving::pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow)
     const bool sight = distance < range && pInSight(aVehicle, gun, target, point);
     if (sight)
         pAutopilot.pEngaged = true;
-    const float off = pAimCamera(lead, 0.3f);
+    std::optional<Vector3> barrel;
+    if (const auto* tank = dynamic_cast<const Tank*>(&aVehicle);
+        tank != nullptr && tank->tankData != nullptr && distance > kGunLineFrom && pHullInSight())
+        if (SceneObject* b = tank->tankData->barrel.Get())
+            barrel = b->GetTransform()->GetPosition();
+    const float off = pAimCamera(lead, 0.3f, barrel ? &*barrel : nullptr);
     if (aNow >= pNextReport)
     {
         pNextReport = aNow + 10.0f;

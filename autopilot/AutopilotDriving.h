@@ -54,8 +54,11 @@ private:
     void pAvoid(platform::SceneObject* anObject);
     bool pBoard(Drovik& aPlayer, float aNow);
     void pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow);
-    // Turns the camera towards the point with the mouse; the angle still off, in degrees.
-    float pAimCamera(const platform::Vector3& aPoint, float aGain);
+    // Turns the camera towards the point (or its direction onto the line from the gun to it) with the
+    // mouse; the angle still off, in degrees.
+    float pAimCamera(const platform::Vector3& aPoint, float aGain, const platform::Vector3* aGun = nullptr);
+    // The camera's line meets the own vehicle first.
+    bool pHullInSight() const;
     std::string pLookingAt() const;
     bool pInSight(const Vehicle& aVehicle, const platform::Vector3& aFrom, platform::SceneObject* aTarget,
                   const platform::Vector3& aPoint) const;
