@@ -41,8 +41,7 @@ constexpr float kNothingToFind = 30.0f; // mission seconds without a target befo
 constexpr float kPickUpRange = 15.0f;   // metres: a pick-up this near is worth the detour
 constexpr float kFireWithin = 3.0f;
 constexpr float kOutOfWorld = -20.0f; // metres
-constexpr float kStandOff = 7.0f;     // metres: nearer than this a target is fought from further back     //
-                                      // degrees of aim still off when the trigger goes down
+constexpr float kStandOff = 7.0f;     // metres: nearer than this a target is fought from further back
 // The layers a look at a target sees: the shot layers without the player's own.
 constexpr uint32_t kSightMask = static_cast<uint32_t>(Character::kShotLayerMask) & ~(1u << 10);
 
@@ -226,6 +225,7 @@ void Autopilot::pBeginMission()
     pPickUp.reset();
     pWay.clear();
     pWayIndex = 0;
+    pBeginFoot();
     // The level as it stands now: buildings brought down in an earlier mission are gone from it.
     pGrid = NavGrid::FromLevel(2.0f, 0.8f);
     pDriving.Begin();
@@ -529,7 +529,8 @@ void Autopilot::pThinkPlaying()
         pTarget = pFindTarget(player->GetTransform()->GetPosition());
         pPickUp = pFindPickUp(player->GetTransform()->GetPosition());
         pNextTargetSearch = now + 0.5f;
-        if (pTarget)
+        // Somewhere to go that brings the target in (a spawner, a boss's trigger) is progress too.
+        if (pFootGoal(*player) || pTarget)
             pLastProgressTime = now;
     }
     // A mission is given up as a person would: through the pause menu, long after its target time, or
@@ -555,7 +556,8 @@ void Autopilot::pThinkPlaying()
                                         : player->GetTransform()->GetPosition() + Vector3::up * 1.6f;
     if (pTarget && pTarget->object.Get() != nullptr)
         pTarget->position = CentreOf(*pTarget->object.Get(), pTarget->moving);
-    const bool engage = pTarget && pTarget->object.Get() != nullptr &&
+    // Characters are fought on foot by pFightOnFoot, which fires only with the crosshair on one.
+    const bool engage = pTarget && pTarget->object.Get() != nullptr && pTarget->vehicle &&
                         Vector3::Distance(eye, pTarget->position) < kEngageRange && pVisible(eye, *pTarget);
     if (now >= pNextReport)
     {
@@ -566,10 +568,17 @@ void Autopilot::pThinkPlaying()
                       "[Autopilot] {:.0f} s: at ({:.1f}, {:.1f}), {} at ({:.1f}, {:.1f}), {:.0f} m, {}", now,
                       at.x, at.z, pTarget->object.Get()->name, pTarget->position.x, pTarget->position.z,
                       FlatDistance(at, pTarget->position),
-                      engage ? "firing" : fmt::format("walking, {} corners left", pWay.size() - pWayIndex))
+                      engage || pFoe.Get() != nullptr
+                          ? "firing"
+                          : fmt::format("walking, {} corners left", pWay.size() - pWayIndex))
                 : fmt::format("[Autopilot] {:.0f} s: at ({:.1f}, {:.1f}), no target in sight", now, at.x,
                               at.z));
         pNextReport = now + 10.0f;
+    }
+    if (pFightOnFoot(*player, eye))
+    {
+        pEngaged = true;
+        return;
     }
     if (engage)
     {
@@ -598,7 +607,9 @@ void Autopilot::pThinkPlaying()
         pSetAxis("Horizontal", 0.0f);
         return;
     }
-    if (pPickUp)
+    if (pFootWay)
+        pWalk(*player, *pFootWay);
+    else if (pPickUp)
         pWalk(*player, *pPickUp);
     else if (pTarget)
         pWalk(*player, pTarget->position);

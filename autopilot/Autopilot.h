@@ -89,6 +89,31 @@ private:
     float pAim(Drovik& aPlayer, const platform::Vector3& aPoint, bool aPitch);
     void pWalk(Drovik& aPlayer, const platform::Vector3& aGoal);
 
+    // On foot against characters (AutopilotFoot.cpp).
+    struct Foe
+    {
+        platform::Ref<platform::SceneObject> object;
+        platform::Vector3 position; // the body's middle
+        platform::Vector3 velocity; // metres a second, from the last two looks
+        float distance = 0.0f;      // flat, from the player
+        bool visible = false;       // from the camera, past the buildings and props
+        bool counts = false;        // towards the mission's target
+        bool boss = false;
+    };
+    void pBeginFoot();
+    void pScanFoes(Drovik& aPlayer, const platform::Vector3& anEye);
+    // Fights the characters in sight: true when it took this frame (aim, fire, keep away, strafe).
+    bool pFightOnFoot(Drovik& aPlayer, const platform::Vector3& anEye);
+    // Where to go on foot when nothing is in sight: a health pick-up when hurt, a boss's trigger, a
+    // spawner that still holds what the mission wants. Kept in pFootWay.
+    std::optional<platform::Vector3> pFootGoal(Drovik& aPlayer);
+    // Moves along a direction in the world while facing elsewhere; false when the ground there is
+    // closed in every direction tried.
+    bool pMoveToward(Drovik& aPlayer, const platform::Vector3& aDirection);
+    void pChooseWeapon(Drovik& aPlayer, const Foe& aFoe);
+    void pUseBulletTime(Drovik& aPlayer, int aNear);
+    bool pArcClear(const platform::Vector3& aFrom, const platform::Vector3& aTo) const;
+
     MissionRange pRange;
     int pWanted = 1; // the next mission to play
     Phase pPhase = Phase::Menus;
@@ -110,9 +135,8 @@ private:
     float pNextTargetSearch = 0.0f; // mission seconds
     float pNextPlan = 0.0f;
     float pNextGrenade = 0.0f;
-    float pNextReport = 0.0f;
-    bool pEngaged = false; // a target was in sight this mission // mission seconds: where it stands goes to
-                           // the log now and then
+    float pNextReport = 0.0f; // mission seconds: where it stands goes to the log now and then
+    bool pEngaged = false;    // a target was in sight this mission
     float pStuckCheck = 0.0f;
     platform::Vector3 pStuckFrom;
     float pSidestepUntil = 0.0f;
@@ -122,6 +146,18 @@ private:
     size_t pWayIndex = 0;
     platform::Vector3 pWayGoal;
     std::optional<platform::Vector3> pPickUp;
+
+    // On foot
+    std::vector<Foe> pFoes;
+    float pNextFoeScan = 0.0f;
+    float pStrafe = 1.0f;
+    float pNextStrafeSwitch = 0.0f;
+    float pNextWeaponSwitch = 0.0f;
+    float pBulletTimeUntil = -1.0f;
+    float pThrowAt = -1.0f;     // mission seconds: a grenade goes once it has stood still till then
+    float pNextSelfNote = 0.0f; // mission seconds: a held-back shot goes to the log now and then
+    platform::Ref<platform::SceneObject> pFoe; // the one being fought
+    std::optional<platform::Vector3> pFootWay; // where pFootGoal last sent it
 
     AutopilotDriving pDriving{*this};
 

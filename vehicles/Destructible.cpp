@@ -100,7 +100,7 @@ void Destructible::Kill(const ProjectileData& aProjectileData, const HitData& aH
 
     const Vector3 position = GetTransform()->GetPosition();
     ExplosionManager::AddExplosion(destructibleData.explosion, position);
-    AreaDamageManager::AddAreaDamage("Small", position);
+    AreaDamageManager::AddAreaDamage(destructibleData.areaDamage, position);
 
     if (auto* renderer = object->GetComponent<platform::Renderer>())
         if (auto material = Loader::LoadMaterial("Effects/Debris_Material"))

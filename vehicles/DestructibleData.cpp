@@ -11,6 +11,7 @@ DROVIK_REGISTER_RECORD(DestructibleData, void,
                            t.Field("mass", &DestructibleData::mass);
                            t.Field("impact", &DestructibleData::impact);
                            t.Field("explosion", &DestructibleData::explosion);
+                           t.Field("areaDamage", &DestructibleData::areaDamage);
                            t.Field("lifetime", &DestructibleData::lifetime);
                            t.Field("spawners", &DestructibleData::spawners);
                            t.Field("pickUps", &DestructibleData::pickUps);

@@ -18,6 +18,7 @@ class DestructibleData
     int mass = 0;
     std::string impact = "Default";    // "Impacts" entry for a shot hitting it
     std::string explosion = "Default"; // "Explosions" entry on destruction
+    std::string areaDamage = "Small";  // "AreaDamage" entry of its blast on destruction, "None" for none
     float lifetime = 3.0f;             // seconds the debris stays; negative keeps it
     std::vector<std::string> spawners;
     std::vector<std::string> pickUps;

@@ -38,10 +38,12 @@ protected:
     friend class Engine;
     friend class Lifecycle;
 
+    // The frame callbacks do nothing unless overridden; a class that does not override one is called
+    // for it once and then no more (thousands of props and buildings need none of them).
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { pNoCall[kUpdateCall] = true; }
+    virtual void FixedUpdate() { pNoCall[kFixedUpdateCall] = true; }
+    virtual void LateUpdate() { pNoCall[kLateUpdateCall] = true; }
 
 public:
     // Physics callbacks, delivered after each physics step.
@@ -56,6 +58,13 @@ public:
     virtual void OnApplicationPause(bool aPaused) {}
     virtual void OnApplicationFocus(bool aFocused) {}
     virtual void OnApplicationQuit() {}
+
+private:
+    static constexpr int kUpdateCall = 0;
+    static constexpr int kFixedUpdateCall = 1;
+    static constexpr int kLateUpdateCall = 2;
+    bool pNoCall[3] = {false, false, false};
+    int pCallSlot[3] = {-1, -1, -1}; // index in the engine's list for that callback
 };
 
 } // namespace platform

@@ -319,6 +319,12 @@ void Engine::RegisterBehaviour(Behaviour* aBehaviour)
         return;
     aBehaviour->pSlot = static_cast<int>(pBehaviours.size());
     pBehaviours.push_back(aBehaviour);
+    for (int k = 0; k < 3; ++k)
+        if (!aBehaviour->pNoCall[k])
+        {
+            aBehaviour->pCallSlot[k] = static_cast<int>(pCalls[k].list.size());
+            pCalls[k].list.push_back(aBehaviour);
+        }
 }
 
 void Engine::UnregisterBehaviour(Behaviour* aBehaviour)
@@ -328,10 +334,32 @@ void Engine::UnregisterBehaviour(Behaviour* aBehaviour)
     pBehaviours[static_cast<size_t>(aBehaviour->pSlot)] = nullptr;
     aBehaviour->pSlot = -1;
     ++pBehaviourHoles;
+    for (int k = 0; k < 3; ++k)
+        if (int& slot = aBehaviour->pCallSlot[k]; slot >= 0)
+        {
+            pCalls[k].list[static_cast<size_t>(slot)] = nullptr;
+            slot = -1;
+            ++pCalls[k].holes;
+        }
 }
 
 void Engine::CompactBehaviours()
 {
+    for (int k = 0; k < 3; ++k)
+    {
+        CallList& calls = pCalls[k];
+        if (calls.holes == 0)
+            continue;
+        size_t out = 0;
+        for (size_t i = 0; i < calls.list.size(); ++i)
+            if (Behaviour* b = calls.list[i])
+            {
+                b->pCallSlot[k] = static_cast<int>(out);
+                calls.list[out++] = b;
+            }
+        calls.list.resize(out);
+        calls.holes = 0;
+    }
     if (pBehaviourHoles == 0)
         return;
     size_t out = 0;
@@ -343,6 +371,26 @@ void Engine::CompactBehaviours()
         }
     pBehaviours.resize(out);
     pBehaviourHoles = 0;
+}
+
+template <class F> void Engine::CallFrameCallback(int aKind, F&& aCall)
+{
+    // By index: a callback may add behaviours (they wait for their start) or remove them.
+    std::vector<Behaviour*>& list = pCalls[aKind].list;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        Behaviour* b = list[i];
+        if (b == nullptr || !b->pStarted || b->pPendingDestroy || !b->IsActiveAndEnabled())
+            continue;
+        CallGuarded(b, [&aCall, b] { aCall(*b); });
+        // Still there and found to have nothing for this callback: it leaves the list.
+        if (list[i] == b && b->pNoCall[aKind])
+        {
+            list[i] = nullptr;
+            b->pCallSlot[aKind] = -1;
+            ++pCalls[aKind].holes;
+        }
+    }
 }
 
 void Engine::QueueStart(Behaviour* aBehaviour)
@@ -393,13 +441,7 @@ void Engine::Frame(float aRealDeltaTime)
     }
 
     // 4. frame update
-    for (size_t i = 0; i < pBehaviours.size(); ++i)
-    {
-        Behaviour* b = pBehaviours[i];
-        if (b == nullptr || !b->pStarted || b->pPendingDestroy || !b->IsActiveAndEnabled())
-            continue;
-        CallGuarded(b, [b] { b->Update(); });
-    }
+    CallFrameCallback(Behaviour::kUpdateCall, [](Behaviour& b) { b.Update(); });
 
     // 5. timed routines, delayed calls, animation
     ResumeRoutines(false);
@@ -407,13 +449,7 @@ void Engine::Frame(float aRealDeltaTime)
     CallSystems(pSystems, [](EngineSystem& s) { s.AfterRoutines(); });
 
     // 6. late update
-    for (size_t i = 0; i < pBehaviours.size(); ++i)
-    {
-        Behaviour* b = pBehaviours[i];
-        if (b == nullptr || !b->pStarted || b->pPendingDestroy || !b->IsActiveAndEnabled())
-            continue;
-        CallGuarded(b, [b] { b->LateUpdate(); });
-    }
+    CallFrameCallback(Behaviour::kLateUpdateCall, [](Behaviour& b) { b.LateUpdate(); });
 
     // 7. drawing, destruction, scene loads
     CallSystems(pSystems, [](EngineSystem& s) { s.EndFrame(); });
@@ -447,13 +483,7 @@ void Engine::RunPhysicsSteps()
         pPhysicsAccumulator -= step;
         t.fixedTime += step;
         t.inFixedStep = true;
-        for (size_t i = 0; i < pBehaviours.size(); ++i)
-        {
-            Behaviour* b = pBehaviours[i];
-            if (b == nullptr || !b->pStarted || b->pPendingDestroy || !b->IsActiveAndEnabled())
-                continue;
-            CallGuarded(b, [b] { b->FixedUpdate(); });
-        }
+        CallFrameCallback(Behaviour::kFixedUpdateCall, [](Behaviour& b) { b.FixedUpdate(); });
         CallSystems(pSystems, [step](EngineSystem& s) { s.PhysicsStep(step); });
         ++pPhysicsStepCount;
         ResumeRoutines(true);

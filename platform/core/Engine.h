@@ -143,6 +143,8 @@ private:
     void RunInvokes();
     void RunDestroys();
     void CompactBehaviours();
+    // Calls one of the frame callbacks on every started, active and enabled behaviour in order.
+    template <class F> void CallFrameCallback(int aKind, F&& aCall);
     void CompactObjectLists();
 
     TimeState pTime;
@@ -153,6 +155,14 @@ private:
     std::vector<Ref<SceneObject>> pListsWithHoles;
     std::vector<Behaviour*> pBehaviours;
     size_t pBehaviourHoles = 0;
+    // Per frame callback (update, physics step, late update): the behaviours in pBehaviours' order
+    // that may do something in it; nullptr where one left.
+    struct CallList
+    {
+        std::vector<Behaviour*> list;
+        size_t holes = 0;
+    };
+    CallList pCalls[3];
     std::vector<Ref<Behaviour>> pStartQueue;
     std::vector<EngineSystem*> pSystems;
     std::vector<std::unique_ptr<RoutineState>> pRoutines;

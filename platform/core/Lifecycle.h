@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace platform
@@ -30,6 +31,11 @@ public:
     static void MarkPendingDestroy(SceneObject& anObject);
     static void MarkPendingDestroy(Component& aComponent);
     static void MarkSurvives(SceneObject& anObject);
+    // Objects and components marked for destruction so far (or unmarked), for caches of what is live.
+    static uint64_t DestroyMarks() { return sDestroyMarks; }
+
+private:
+    static inline uint64_t sDestroyMarks = 0;
 };
 
 } // namespace platform

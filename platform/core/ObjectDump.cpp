@@ -43,7 +43,7 @@ nlohmann::ordered_json DumpObject(const SceneObject& anObject)
     entry["path"] = anObject.Path();
     entry["activeSelf"] = anObject.ActiveSelf();
     entry["activeInHierarchy"] = anObject.ActiveInHierarchy();
-    entry["layer"] = anObject.layer;
+    entry["layer"] = anObject.layer.Value();
     entry["tag"] = anObject.tag;
     const Transform* t = anObject.GetTransform();
     // All three in world space.

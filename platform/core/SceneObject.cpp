@@ -204,6 +204,7 @@ void Lifecycle::ComponentEnabledChanged(Component& aComponent)
 
 void Lifecycle::MarkPendingDestroy(SceneObject& anObject)
 {
+    ++sDestroyMarks;
     std::vector<SceneObject*> objects;
     CollectTree(anObject, objects);
     for (SceneObject* o : objects)
@@ -216,6 +217,7 @@ void Lifecycle::MarkPendingDestroy(SceneObject& anObject)
 
 void Lifecycle::MarkPendingDestroy(Component& aComponent)
 {
+    ++sDestroyMarks;
     aComponent.pPendingDestroy = true;
 }
 
@@ -273,10 +275,12 @@ void Lifecycle::DestroyNow(Component& aComponent)
     {
         Log::Error(fmt::format("[SceneObject] Cannot remove the Transform of \"{}\"", owner->name));
         aComponent.pPendingDestroy = false;
+        ++sDestroyMarks;
         return;
     }
     Ref<Component> ref(&aComponent);
     aComponent.pPendingDestroy = true;
+    ++sDestroyMarks;
     if (owner->pInWorld)
     {
         if (aComponent.pEnableCalled)
@@ -391,10 +395,12 @@ std::unique_ptr<SceneObject> SceneObject::TakeChild(SceneObject* aChild)
 
 void SceneObject::PushChildrenReversed(std::vector<const SceneObject*>& aStack) const
 {
-    const size_t mark = aStack.size();
-    for (auto& child : pChildren)
-        aStack.push_back(child.get());
-    std::reverse(aStack.begin() + static_cast<std::ptrdiff_t>(mark), aStack.end());
+    // A plain loop over the slots, last first: walks over the whole city run every frame, and debug
+    // builds call every iterator function.
+    const std::unique_ptr<SceneObject>* slots = pChildren.pSlots.data();
+    for (size_t i = pChildren.pSlots.size(); i-- > 0;)
+        if (const SceneObject* child = slots[i].get())
+            aStack.push_back(child);
 }
 
 // ---- ObjectList ---------------------------------------------------------------------------------
@@ -868,39 +874,49 @@ void DontDestroyOnLoad(SceneObject* anObject)
 namespace
 {
 // Visits the active objects of a tree depth first in scene order until aVisit returns true.
-template <class F> SceneObject* WalkActive(SceneObject& anObject, F&& aVisit)
+// Iterative, for trees of any depth; the stack is kept between calls, as lookups by name run every
+// frame over the whole city.
+template <class F> SceneObject* WalkActive(SceneObject& anObject, F& aVisit)
 {
-    std::vector<SceneObject*> pending{&anObject};
+    static std::vector<const SceneObject*> kept;
+    std::vector<const SceneObject*> pending = std::move(kept); // a nested walk makes its own
+    pending.clear();
+    pending.push_back(&anObject);
+    SceneObject* found = nullptr;
     while (!pending.empty())
     {
-        SceneObject* o = pending.back();
+        // The walk starts from a non-const object, so every object on it may be handed out as one.
+        SceneObject* o = const_cast<SceneObject*>(pending.back());
         pending.pop_back();
         if (!o->ActiveInHierarchy())
             continue;
         if (aVisit(*o))
-            return o;
-        const size_t mark = pending.size();
-        for (auto& child : o->Children())
-            pending.push_back(child.get());
-        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+        {
+            found = o;
+            break;
+        }
+        o->PushChildrenReversed(pending);
     }
-    return nullptr;
+    kept = std::move(pending);
+    return found;
 }
 
 SceneObject* FindByNameIn(SceneObject& anObject, const std::string& aName)
 {
-    return WalkActive(anObject, [&aName](SceneObject& o) { return o.name == aName; });
+    const size_t length = aName.size();
+    auto sameName = [&aName, length](SceneObject& o) { return o.name.size() == length && o.name == aName; };
+    return WalkActive(anObject, sameName);
 }
 
 void FindByTagIn(SceneObject& anObject, const std::string& aTag, std::vector<SceneObject*>& aFound)
 {
-    WalkActive(anObject,
-               [&](SceneObject& o)
-               {
-                   if (o.tag == aTag)
-                       aFound.push_back(&o);
-                   return false;
-               });
+    auto sameTag = [&](SceneObject& o)
+    {
+        if (o.tag == aTag)
+            aFound.push_back(&o);
+        return false;
+    };
+    WalkActive(anObject, sameTag);
 }
 } // namespace
 

@@ -7,9 +7,13 @@
 
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace platform
@@ -103,6 +107,73 @@ enum class SendMessageOptions
     DontRequireReceiver,
 };
 
+// An object's layer: reads as its number. A write that changes it is counted, so that what keeps layers
+// of its own (the physics pairs) looks at them again only after one changed.
+class ObjectLayer
+{
+public:
+    ObjectLayer() = default;
+    ObjectLayer(int aLayer) : pValue(aLayer) {}
+    ObjectLayer(const ObjectLayer&) = default;
+    ObjectLayer& operator=(int aLayer)
+    {
+        if (aLayer != pValue)
+        {
+            pValue = aLayer;
+            ++sChanges;
+        }
+        return *this;
+    }
+    ObjectLayer& operator=(const ObjectLayer& anOther) { return *this = anOther.pValue; }
+    operator int() const { return pValue; }
+    int Value() const { return pValue; }
+    // Layer changes of any object so far.
+    static uint64_t Changes() { return sChanges; }
+
+private:
+    int pValue = 0;
+    static inline uint64_t sChanges = 0;
+};
+
+// dynamic_cast<T*> of a component, worked out once per component class: lookups by type walk the
+// whole city, and the cast itself is the dearest part of them. The answer of a cast (none, or where
+// the T sits in the object) is the same for every object of one class.
+template <class T> T* CastComponent(Component* aComponent)
+{
+    if constexpr (std::is_same_v<T, Component>)
+        return aComponent;
+    else
+    {
+        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+        struct Known
+        {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = kNotA;
+        };
+        static Known last;
+        static std::unordered_map<const std::type_info*, std::ptrdiff_t> known;
+        if (aComponent == nullptr)
+            return nullptr;
+        const std::type_info* type = &typeid(*aComponent);
+        if (type != last.type)
+        {
+            auto it = known.find(type);
+            if (it == known.end())
+            {
+                T* cast = dynamic_cast<T*>(aComponent);
+                const std::ptrdiff_t offset =
+                    cast == nullptr ? kNotA
+                                    : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(aComponent);
+                it = known.emplace(type, offset).first;
+            }
+            last = {type, it->second};
+        }
+        if (last.offset == kNotA)
+            return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(aComponent) + last.offset);
+    }
+}
+
 // A named node of the scene: layer, tag, active flags, components and children.
 class SceneObject final : public Object
 {
@@ -116,7 +187,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    ObjectLayer layer;
 
     Transform* GetTransform() const { return pTransform; }
 
@@ -155,7 +226,7 @@ public:
     template <class T> T* GetComponent() const
     {
         for (auto& c : pComponents)
-            if (T* t = dynamic_cast<T*>(c.get()))
+            if (T* t = CastComponent<T>(c.get()))
                 return t;
         return nullptr;
     }
@@ -163,7 +234,7 @@ public:
     {
         std::vector<T*> found;
         for (auto& c : pComponents)
-            if (T* t = dynamic_cast<T*>(c.get()))
+            if (T* t = CastComponent<T>(c.get()))
                 found.push_back(t);
         return found;
     }
@@ -196,6 +267,9 @@ public:
 
     bool CompareTag(std::string_view aTag) const { return tag == aTag; }
 
+    // Pushes the children last first, so popping visits them in order (depth-first walks).
+    void PushChildrenReversed(std::vector<const SceneObject*>& aStack) const;
+
     // Appends a child to this object; used while building detached trees (scene reading, cloning).
     void AdoptDetachedChild(std::unique_ptr<SceneObject> aChild);
     // A copy of the whole tree with its component fields, outside the world. References that point
@@ -222,14 +296,13 @@ private:
             pending.pop_back();
             if (!anIncludeInactive && !o->pActiveInHierarchy)
                 continue;
-            for (auto& c : o->pComponents)
-                if (T* t = dynamic_cast<T*>(c.get()))
+            const std::unique_ptr<Component>* components = o->pComponents.data();
+            for (size_t i = 0, count = o->pComponents.size(); i < count; ++i)
+                if (T* t = CastComponent<T>(components[i].get()))
                     aFound.push_back(t);
             o->PushChildrenReversed(pending);
         }
     }
-    // Pushes the children last first, so popping visits them in order (depth-first walks).
-    void PushChildrenReversed(std::vector<const SceneObject*>& aStack) const;
 
     Transform* pTransform = nullptr;
     SceneObject* pParent = nullptr;

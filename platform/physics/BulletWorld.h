@@ -235,6 +235,18 @@ struct ContactRecord
 
 class PhysicsPairFilter;
 
+// The dynamics world, with static colliders kept in the broadphase only. They never move by themselves
+// nor join islands, and a city has thousands of them, which Bullet's step would otherwise walk in
+// several passes (kinematic state, boxes, islands) every step.
+class DynamicsWorld : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // Any object: a rigid body, a static collider (broadphase only) or a moving one.
+    void AddObject(btCollisionObject& anObject);
+    void RemoveObject(btCollisionObject& anObject);
+};
+
 struct PhysicsWorld::Impl
 {
     Impl(PhysicsWorld& aWorld, Engine& anEngine);
@@ -309,6 +321,7 @@ struct PhysicsWorld::Impl
     void ApplyForces(BodyState& aBody, float aStep);
     void WriteBack(BodyState& aBody);
     void DeliverContacts();
+    void SortContactRecords(); // by the pair's serials, then the manifolds' order
     void Compact();
 
     PhysicsWorld& owner;
@@ -318,7 +331,7 @@ struct PhysicsWorld::Impl
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<PhysicsPairFilter> pairFilter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<DynamicsWorld> world;
     Vector3 gravity;
     bool autoSync = true;
     int64_t steps = 0;
@@ -336,6 +349,8 @@ struct PhysicsWorld::Impl
     std::vector<TransformTrack> tracks;
     std::unordered_map<const Transform*, int> trackIndex;
     bool tracksStale = false;
+    std::vector<size_t> bodyTracks; // tracks with bodies, in order
+    bool bodyTracksStale = true;
     TransformWatch watch;     // tracks whose transforms changed
     std::vector<int> dirty;   // tracks to work out again
     std::vector<int> walk;    // scratch of UpdateTracks
@@ -343,6 +358,7 @@ struct PhysicsWorld::Impl
     uint64_t trackPasses = 0;
     bool compoundsDirty = false;
     std::array<uint32_t, 32> collisionMatrix{};
+    uint64_t seenLayerChanges = 0; // ObjectLayer::Changes() at the last look at the layers
 
     // Collider pairs touching after the last step, ordered by the colliders' serials.
     struct Touch
@@ -354,7 +370,30 @@ struct PhysicsWorld::Impl
         Ref<Collider> b;
     };
     std::vector<Touch> touching;
+    std::vector<Touch> touchScratch;
+    // Manifolds between two objects that sleep (or never move) are left alone by Bullet's step, so
+    // their records of the step before still hold while no collider came, went or changed, and none
+    // was marked for destruction. By the manifolds' order in the last step.
+    struct ManifoldRecords
+    {
+        const btPersistentManifold* manifold = nullptr;
+        const btCollisionObject* body0 = nullptr;
+        const btCollisionObject* body1 = nullptr;
+        bool asleep = false; // both objects inactive after that step
+        uint32_t first = 0;  // its records in lastRecords
+        uint32_t count = 0;
+    };
+    std::vector<ManifoldRecords> manifoldRecords;
+    std::vector<ManifoldRecords> manifoldScratch;
+    std::vector<ContactRecord> lastRecords; // the last step's records in the manifolds' order
+    uint64_t contactEpoch = 0;              // bumped by every change to what contacts resolve to
+    uint64_t recordsEpoch = ~uint64_t{0};   // contactEpoch when lastRecords were made
+    uint64_t recordsDestroyMarks = 0;
     std::vector<ContactRecord> contactRecords;
+    std::vector<ContactRecord> sortScratch;
+    // The last sort: the pairs in the manifolds' order, and where each sorted record came from.
+    std::vector<std::pair<uint64_t, uint64_t>> recordKeys;
+    std::vector<uint32_t> sortedOrder;
 };
 
 // Ray and overlap tests on one collider's world geometry.

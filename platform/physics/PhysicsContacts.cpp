@@ -1,6 +1,7 @@
 // Trigger and collision callbacks: the touching collider pairs after each step, compared with the
 // pairs of the step before, delivered to the behaviours of both objects.
 #include "platform/core/Behaviour.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/CharacterController.h"
@@ -135,22 +136,89 @@ void SendTrigger(PhysicsEvent::Kind aKind, Collider* aThis, Rigidbody* aThisBody
 }
 } // namespace
 
+void PhysicsWorld::Impl::SortContactRecords()
+{
+    std::vector<ContactRecord>& records = contactRecords;
+    // Resting contacts come in the same order step after step: when the pairs are those of the last
+    // step, in the same order, so is their sorted order.
+    bool same = records.size() == sortedOrder.size();
+    for (size_t i = 0; same && i < records.size(); ++i)
+        same = records[i].serialA == recordKeys[i].first && records[i].serialB == recordKeys[i].second;
+    if (same)
+    {
+        sortScratch.resize(records.size());
+        for (size_t i = 0; i < records.size(); ++i)
+            sortScratch[i] = records[sortedOrder[i]];
+        std::swap(records, sortScratch);
+        return;
+    }
+    recordKeys.resize(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        recordKeys[i] = {records[i].serialA, records[i].serialB};
+    std::sort(records.begin(), records.end(),
+              [](const ContactRecord& x, const ContactRecord& y)
+              {
+                  if (x.serialA != y.serialA)
+                      return x.serialA < y.serialA;
+                  return x.serialB != y.serialB ? x.serialB < y.serialB : x.order < y.order;
+              });
+    sortedOrder.resize(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        sortedOrder[i] = records[i].order;
+}
+
 void PhysicsWorld::Impl::DeliverContacts()
 {
     std::vector<ContactRecord>& records = contactRecords; // kept between steps: no allocation
     records.clear();
+    // A manifold's points mostly resolve to the same two colliders: the last answers are kept.
+    const ColliderState* checked[2] = {nullptr, nullptr};
+    bool checkedResult[2] = {false, false};
+    auto queryable = [this, &checked, &checkedResult](const ColliderState* aCollider, int aSide)
+    {
+        if (aCollider != checked[aSide])
+        {
+            checked[aSide] = aCollider;
+            checkedResult[aSide] = IsQueryable(*aCollider);
+        }
+        return checkedResult[aSide];
+    };
+    const bool reusable = recordsEpoch == contactEpoch && recordsDestroyMarks == Lifecycle::DestroyMarks();
+    recordsEpoch = contactEpoch;
+    recordsDestroyMarks = Lifecycle::DestroyMarks();
+    std::vector<ManifoldRecords>& seen = manifoldScratch;
+    seen.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i)
     {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* body0 = m->getBody0();
+        const btCollisionObject* body1 = m->getBody1();
+        ManifoldRecords entry{
+            m, body0, body1, !body0->isActive() && !body1->isActive(), static_cast<uint32_t>(records.size()),
+            0};
+        const size_t index = static_cast<size_t>(i);
+        if (reusable && entry.asleep && index < manifoldRecords.size())
+            if (const ManifoldRecords& last = manifoldRecords[index];
+                last.manifold == m && last.body0 == body0 && last.body1 == body1 && last.asleep)
+            {
+                for (uint32_t k = 0; k < last.count; ++k)
+                {
+                    records.push_back(lastRecords[last.first + k]);
+                    records.back().order = static_cast<uint32_t>(records.size() - 1);
+                }
+                entry.count = last.count;
+                seen.push_back(entry);
+                continue;
+            }
         for (int j = 0; j < m->getNumContacts(); ++j)
         {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() > kTouchDistance)
                 continue;
-            ColliderState* a = Resolve(m->getBody0(), p.m_index0);
-            ColliderState* b = Resolve(m->getBody1(), p.m_index1);
-            if (a == nullptr || b == nullptr || a == b || !IsQueryable(*a) || !IsQueryable(*b))
+            ColliderState* a = Resolve(body0, p.m_index0);
+            ColliderState* b = Resolve(body1, p.m_index1);
+            if (a == nullptr || b == nullptr || a == b || !queryable(a, 0) || !queryable(b, 1))
                 continue;
             Vector3 normal = FromBullet(p.m_normalWorldOnB);
             const Vector3 point =
@@ -163,16 +231,15 @@ void PhysicsWorld::Impl::DeliverContacts()
             records.push_back({a, b, point, normal, static_cast<float>(p.getDistance()), a->serial, b->serial,
                                static_cast<uint32_t>(records.size())});
         }
+        entry.count = static_cast<uint32_t>(records.size()) - entry.first;
+        seen.push_back(entry);
     }
-    std::sort(records.begin(), records.end(),
-              [](const ContactRecord& x, const ContactRecord& y)
-              {
-                  if (x.serialA != y.serialA)
-                      return x.serialA < y.serialA;
-                  return x.serialB != y.serialB ? x.serialB < y.serialB : x.order < y.order;
-              });
+    std::swap(manifoldRecords, seen);
+    lastRecords = records;
+    SortContactRecords();
 
-    std::vector<Touch> now;
+    std::vector<Touch>& now = touchScratch;
+    now.clear();
     std::vector<PhysicsEvent> events;
     std::vector<PhysicsEvent> exits;
     size_t old = 0;
@@ -207,14 +274,17 @@ void PhysicsWorld::Impl::DeliverContacts()
         const auto k = key(a.serial, b.serial);
         flushOld(k);
         const bool known = old < touching.size() && key(touching[old].serialA, touching[old].serialB) == k;
-        if (known)
-            ++old;
         Touch t;
-        t.serialA = a.serial;
-        t.serialB = b.serial;
+        if (known)
+            t = std::move(touching[old++]); // the same two colliders: their handles are kept
+        else
+        {
+            t.serialA = a.serial;
+            t.serialB = b.serial;
+            t.a = a.owner;
+            t.b = b.owner;
+        }
         t.trigger = a.info.trigger || b.info.trigger;
-        t.a = a.owner;
-        t.b = b.owner;
         if (!known || t.trigger)
         {
             PhysicsEvent e;
@@ -237,7 +307,7 @@ void PhysicsWorld::Impl::DeliverContacts()
         i = end;
     }
     flushOld(key(std::numeric_limits<uint64_t>::max(), std::numeric_limits<uint64_t>::max()));
-    touching = std::move(now);
+    std::swap(touching, now);
 
     // Callbacks may remove colliders and objects: every one is looked up again before its call.
     for (std::vector<PhysicsEvent>* list : {&exits, &events})

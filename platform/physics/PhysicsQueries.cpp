@@ -252,7 +252,7 @@ SweepHit PhysicsWorld::Impl::Sweep(ColliderState& aController, const Vector3& aF
         float length = 0.0f;
         SweepHit hit;
     } callback;
-    const int layer = std::clamp(aController.owner->GetSceneObject()->layer, 0, 31);
+    const int layer = std::clamp(aController.owner->GetSceneObject()->layer.Value(), 0, 31);
     callback.world = this;
     callback.self = &aController;
     callback.collidesWith = collisionMatrix[static_cast<size_t>(layer)];
@@ -309,7 +309,7 @@ Vector3 PhysicsWorld::Impl::Depenetrate(ColliderState& aController, const Vector
         float deepest = 0.0f;
         Vector3 push;
     };
-    const int layer = std::clamp(aController.owner->GetSceneObject()->layer, 0, 31);
+    const int layer = std::clamp(aController.owner->GetSceneObject()->layer.Value(), 0, 31);
     Vector3 center = aCenter;
     for (int i = 0; i < 4; ++i)
     {

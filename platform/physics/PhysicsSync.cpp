@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace platform
@@ -55,6 +56,7 @@ int PhysicsWorld::Impl::AddTrack(Transform* aTransform)
 
 void PhysicsWorld::Impl::ForgetTracks()
 {
+    bodyTracksStale = true;
     for (TransformTrack& t : tracks)
         if (t.life->object != nullptr)
             t.transform->SetWatch(nullptr, -1);
@@ -66,6 +68,7 @@ void PhysicsWorld::Impl::ForgetTracks()
 
 void PhysicsWorld::Impl::RebuildTracks()
 {
+    bodyTracksStale = true;
     tracksStale = false;
     ForgetTracks();
     for (ColliderState* c : colliders)
@@ -240,9 +243,14 @@ void PhysicsWorld::Impl::Sync(SyncMode aMode)
         const auto matrix = LayerMask::CollisionMatrix();
         const bool matrixChanged = matrix != collisionMatrix;
         collisionMatrix = matrix;
+        // The colliders are looked at only when some object's layer changed.
+        const uint64_t layerChanges = ObjectLayer::Changes();
+        const bool layersChanged = layerChanges != seenLayerChanges;
+        seenLayerChanges = layerChanges;
         std::vector<BodyState*> refresh;
-        for (ColliderState* c : colliders)
+        for (size_t i = 0; (matrixChanged || layersChanged) && i < colliders.size(); ++i)
         {
+            ColliderState* c = colliders[i];
             if (c == nullptr || !c->attached)
                 continue;
             const int layer = c->owner->GetSceneObject()->layer;
@@ -256,8 +264,9 @@ void PhysicsWorld::Impl::Sync(SyncMode aMode)
                      std::find(refresh.begin(), refresh.end(), c->body) == refresh.end())
                 refresh.push_back(c->body);
         }
-        for (BodyState* b : bodies)
-            if (b != nullptr && b->created &&
+        for (size_t i = 0; (matrixChanged || !refresh.empty()) && i < bodies.size(); ++i)
+            if (BodyState* b = bodies[i];
+                b != nullptr && b->created &&
                 (matrixChanged || std::find(refresh.begin(), refresh.end(), b) != refresh.end()))
             {
                 UpdateObjectInfo(*b);
@@ -284,9 +293,34 @@ void PhysicsWorld::Impl::Compact()
         tracksStale = true;
 }
 
+namespace
+{
+bool PositiveZero(const btVector3& aVector)
+{
+    return aVector.x() == 0 && aVector.y() == 0 && aVector.z() == 0 && !std::signbit(aVector.x()) &&
+           !std::signbit(aVector.y()) && !std::signbit(aVector.z());
+}
+
+bool PositiveZero(const Vector3& aVector)
+{
+    return aVector.x == 0 && aVector.y == 0 && aVector.z == 0 && !std::signbit(aVector.x) &&
+           !std::signbit(aVector.y) && !std::signbit(aVector.z);
+}
+
+} // namespace
+
 void PhysicsWorld::Impl::ApplyForces(BodyState& aBody, float aStep)
 {
     btRigidBody& rb = *aBody.body;
+    // A body asleep at rest with nothing added would come out of the sums below exactly as it is (the
+    // zeros positive, as the sums make them): most of a city's props, every step.
+    if (!rb.isActive() && PositiveZero(aBody.force) && PositiveZero(aBody.torque) &&
+        PositiveZero(aBody.acceleration) && PositiveZero(aBody.angularAcceleration) &&
+        PositiveZero(aBody.impulse) && PositiveZero(aBody.angularImpulse) &&
+        PositiveZero(aBody.velocityChange) && PositiveZero(aBody.angularVelocityChange) &&
+        PositiveZero(aBody.stepVelocity) && PositiveZero(rb.getLinearVelocity()) &&
+        PositiveZero(rb.getAngularVelocity()))
+        return;
     if (!rb.isKinematicObject())
     {
         const Rigidbody& settings = *aBody.owner;
@@ -351,8 +385,17 @@ void PhysicsWorld::Impl::Step(float aStep)
     world->updateAabbs();
     ++steps;
 
-    for (TransformTrack& t : tracks)
-        for (BodyState* b : t.bodies)
+    // Parents first, so a body under another body is placed from its parent's new place.
+    if (bodyTracksStale)
+    {
+        bodyTracksStale = false;
+        bodyTracks.clear();
+        for (size_t i = 0; i < tracks.size(); ++i)
+            if (!tracks[i].bodies.empty())
+                bodyTracks.push_back(i);
+    }
+    for (size_t i : bodyTracks)
+        for (BodyState* b : tracks[i].bodies)
             if (b->created)
                 WriteBack(*b);
     Sync(SyncMode::AfterStep);

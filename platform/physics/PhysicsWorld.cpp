@@ -78,6 +78,44 @@ public:
     }
 };
 
+// ---- Bullet's world ----------------------------------------------------------------------------
+
+void DynamicsWorld::AddObject(btCollisionObject& anObject)
+{
+    if (btRigidBody* rb = btRigidBody::upcast(&anObject))
+    {
+        addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        return;
+    }
+    if (!anObject.isStaticObject())
+    {
+        addCollisionObject(&anObject, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        return;
+    }
+    // What addCollisionObject does, without the world's list of objects.
+    btVector3 minimum;
+    btVector3 maximum;
+    anObject.getCollisionShape()->getAabb(anObject.getWorldTransform(), minimum, maximum);
+    anObject.setWorldArrayIndex(-1);
+    anObject.setBroadphaseHandle(getBroadphase()->createProxy(
+        minimum, maximum, anObject.getCollisionShape()->getShapeType(), &anObject,
+        btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter, m_dispatcher1));
+}
+
+void DynamicsWorld::RemoveObject(btCollisionObject& anObject)
+{
+    if (btRigidBody* rb = btRigidBody::upcast(&anObject))
+        removeRigidBody(rb);
+    else if (anObject.getWorldArrayIndex() >= 0)
+        removeCollisionObject(&anObject);
+    else if (btBroadphaseProxy* proxy = anObject.getBroadphaseHandle())
+    {
+        getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, m_dispatcher1);
+        getBroadphase()->destroyProxy(proxy, m_dispatcher1);
+        anObject.setBroadphaseHandle(nullptr);
+    }
+}
+
 // ---- The world of each engine -------------------------------------------------------------------
 
 PhysicsWorld& PhysicsWorld::Get()
@@ -147,8 +185,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& aWorld, Engine& anEngine) : owner(aWorld)
     pairFilter = std::make_unique<PhysicsPairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      configuration.get());
+    world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                            configuration.get());
     // Static colliders are many and still; their boxes are updated when they move, not every step.
     world->setForceUpdateAllAabbs(false);
     collisionMatrix = LayerMask::CollisionMatrix();
@@ -163,7 +201,7 @@ PhysicsWorld::Impl::~Impl()
         if (c != nullptr)
         {
             if (c->object)
-                world->removeCollisionObject(c->object.get());
+                world->RemoveObject(*c->object);
             c->object.reset();
             c->registered = c->attached = false;
             c->world = nullptr;
@@ -197,6 +235,7 @@ void PhysicsWorld::Impl::SetGravity(const Vector3& aGravity)
 
 void PhysicsWorld::Impl::Register(ColliderState& aCollider)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (aCollider.registered)
         return;
     aCollider.world = this;
@@ -211,6 +250,7 @@ void PhysicsWorld::Impl::Register(ColliderState& aCollider)
 
 void PhysicsWorld::Impl::Unregister(ColliderState& aCollider)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (!aCollider.registered)
         return;
     const bool wasAttached = aCollider.attached;
@@ -237,6 +277,7 @@ void PhysicsWorld::Impl::Unregister(ColliderState& aCollider)
 
 void PhysicsWorld::Impl::Register(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (aBody.registered)
         return;
     aBody.world = this;
@@ -246,11 +287,13 @@ void PhysicsWorld::Impl::Register(BodyState& aBody)
     bodies.push_back(&aBody);
     aBody.track = AddTrack(aBody.owner->GetTransform());
     tracks[static_cast<size_t>(aBody.track)].bodies.push_back(&aBody);
+    bodyTracksStale = true;
     pendingBodies.push_back(&aBody);
 }
 
 void PhysicsWorld::Impl::Unregister(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (!aBody.registered)
         return;
     // Its colliders stay in the world: static, or with a body further up.
@@ -267,7 +310,10 @@ void PhysicsWorld::Impl::Unregister(BodyState& aBody)
     DestroyBody(aBody);
     EraseValue(pendingBodies, &aBody);
     if (aBody.track >= 0 && static_cast<size_t>(aBody.track) < tracks.size())
+    {
         EraseValue(tracks[static_cast<size_t>(aBody.track)].bodies, &aBody);
+        bodyTracksStale = true;
+    }
     if (auto it = std::find(bodies.begin(), bodies.end(), &aBody); it != bodies.end())
     {
         *it = nullptr;
@@ -354,19 +400,13 @@ void PhysicsWorld::Impl::BodyChanged(BodyState& aBody)
 
 void PhysicsWorld::Impl::AddObject(btCollisionObject& anObject)
 {
-    if (btRigidBody* rb = btRigidBody::upcast(&anObject))
-        world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    else
-        world->addCollisionObject(&anObject, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world->AddObject(anObject);
 }
 
 void PhysicsWorld::Impl::RefreshPairs(btCollisionObject& anObject)
 {
     // Pairs are decided when made; taking the object out and back in lets the rules decide again.
-    if (btRigidBody* rb = btRigidBody::upcast(&anObject))
-        world->removeRigidBody(rb);
-    else
-        world->removeCollisionObject(&anObject);
+    world->RemoveObject(anObject);
     AddObject(anObject);
 }
 
@@ -389,6 +429,7 @@ void PhysicsWorld::Impl::WakeBodiesIn(const Bounds& aBounds)
 
 void PhysicsWorld::Impl::UpdateColliderInfo(ColliderState& aCollider)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     ObjectInfo& info = aCollider.info;
     info.kind = aCollider.kind;
     info.trigger = aCollider.shape.kind != ColliderKind::Character && aCollider.owner->IsTrigger();
@@ -403,6 +444,7 @@ void PhysicsWorld::Impl::UpdateColliderInfo(ColliderState& aCollider)
 
 void PhysicsWorld::Impl::UpdateObjectInfo(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     ObjectInfo& info = aBody.info;
     info.kind = ObjectKind::Body;
     info.trigger = false;
@@ -454,6 +496,7 @@ BodyState* PhysicsWorld::Impl::FindBody(const ColliderState& aCollider) const
 
 void PhysicsWorld::Impl::AttachCollider(ColliderState& aCollider)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     const TransformTrack& track = tracks[static_cast<size_t>(aCollider.track)];
     aCollider.shape = aCollider.owner->GetShape();
     if (aCollider.shapeDirty || !aCollider.bulletShape || !ExactlyEqual(aCollider.builtScale, track.scale))
@@ -520,6 +563,7 @@ void PhysicsWorld::Impl::AttachCollider(ColliderState& aCollider)
 
 void PhysicsWorld::Impl::DetachCollider(ColliderState& aCollider)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (!aCollider.attached)
         return;
     if (aCollider.kind == ObjectKind::Child && aCollider.body != nullptr)
@@ -535,7 +579,7 @@ void PhysicsWorld::Impl::DetachCollider(ColliderState& aCollider)
     }
     else if (aCollider.object)
     {
-        world->removeCollisionObject(aCollider.object.get());
+        world->RemoveObject(*aCollider.object);
         aCollider.object.reset();
         if (aCollider.kind == ObjectKind::Follower && aCollider.body != nullptr)
             EraseValue(aCollider.body->followers, &aCollider);
@@ -548,6 +592,7 @@ void PhysicsWorld::Impl::DetachCollider(ColliderState& aCollider)
 
 void PhysicsWorld::Impl::CreateBody(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     const TransformTrack& track = tracks[static_cast<size_t>(aBody.track)];
     aBody.compound = std::make_unique<btCompoundShape>();
     aBody.comOffset = Vector3::zero;
@@ -586,6 +631,7 @@ void PhysicsWorld::Impl::CreateBody(BodyState& aBody)
 
 void PhysicsWorld::Impl::DestroyBody(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     if (!aBody.created)
         return;
     aBody.owner->pVelocity = FromBullet(aBody.body->getLinearVelocity());
@@ -599,6 +645,7 @@ void PhysicsWorld::Impl::DestroyBody(BodyState& aBody)
 
 void PhysicsWorld::Impl::RebuildCompound(BodyState& aBody)
 {
+    ++contactEpoch; // what the contacts resolve to may change
     aBody.compoundDirty = false;
     if (!aBody.created)
         return;

@@ -60,8 +60,8 @@ class RectTransform final : public Component
     RectTransform* GetParentRect() const;
     // Brings this rectangle and every one above it in step with their Transforms.
     void Refresh();
-    // Brings this rectangle alone in step: for a walk from the root down, where the parent already is.
-    void RefreshAfterParent() { RefreshSelf(); }
+    // This rectangle only, its parents taken as they are (a pass that goes parents first).
+    void RefreshSelf();
     // Takes the Transform's current local position as the truth (a rectangle added to an object that is
     // already placed).
     void AdoptTransformPosition();
@@ -71,7 +71,6 @@ class RectTransform final : public Component
 private:
     // The anchor reference point in the parent's space.
     Vector2 AnchorReference() const;
-    void RefreshSelf();
 
     Vector2 pSyncedLocal;
     Vector2 pSyncedAnchored;

@@ -72,16 +72,16 @@ void CollectGraphics(const SceneObject& anObject, std::vector<Graphic*>& aGraphi
         CollectGraphics(*child, aGraphics, false);
 }
 
-// Top down: the walk's start brings the chain above it in step, and below it each parent is in step
-// before its children (a full Refresh of each would redo the chain above every rectangle).
-void RefreshTree(SceneObject& anObject, bool aStart = true)
+// Parents before children: below the top, each rectangle's parents are already placed this pass, so
+// only the rectangle itself is worked out (not its whole parent chain again for every descendant).
+void RefreshTree(SceneObject& anObject, bool aTop = true)
 {
     if (RectTransform* rect = anObject.GetComponent<RectTransform>())
     {
-        if (aStart)
+        if (aTop)
             rect->Refresh();
         else
-            rect->RefreshAfterParent();
+            rect->RefreshSelf();
     }
     for (const auto& child : anObject.Children())
         if (child->ActiveInHierarchy())

@@ -175,6 +175,34 @@ TEST_F(DestructibleTest, APropBreaksOnceAtZeroThrowsItsDebrisUpAndClearsItAfterI
     EXPECT_EQ(Score(), 50);
 }
 
+// A prop's blast is its entry's own: street furniture only throws debris that scratches what stands
+// beside it, one without a blast hurts nothing; the grenade-sized blast stays the default.
+TEST_F(DestructibleTest, APropsBlastOnBreakingIsItsEntrysAreaDamage)
+{
+    Block("Ground", "Default", {0, -0.5f, 0}, {60, 1, 60});
+    SceneObject* misc = SceneObject::Create("Misc");
+    SceneObject* bollard = MeshBox("Bollard_1", {0, 0, 0}, {0.4f, 1, 0.4f}, misc);
+    SceneObject* planter = MeshBox("Planter_1", {20, 0, 0}, {1, 1, 1}, misc);
+    SceneObject* beside = MeshBox("StreetSign_1", {1.5f, 0, 0}, {1, 2, 1}, misc);
+    SceneObject* besidePlanter = MeshBox("StreetSign_2", {21.5f, 0, 0}, {1, 2, 1}, misc);
+    DestructibleManager::AddDestructiblesFromChildren(misc);
+    auto* sign = beside->GetComponent<Destructible>();
+    auto* signByPlanter = besidePlanter->GetComponent<Destructible>();
+
+    const int zones = AreaDamageManager::areaDamageCounter;
+    Shoot(bollard, 10.0f);
+    Shoot(planter, 10.0f);
+    world.Simulate(0.5f);
+    EXPECT_EQ(Reported("Bollard"), 1);
+    EXPECT_EQ(Reported("Planter"), 1);
+    EXPECT_EQ(AreaDamageManager::areaDamageCounter, zones + 2) << "one zone each, \"None\" makes no zone";
+    EXPECT_FALSE(sign->destructibleData.destroyed);
+    EXPECT_LT(sign->destructibleData.health, 30.0f) << "the debris reached it";
+    EXPECT_GE(sign->destructibleData.health, 22.0f) << "no more than the debris entry's damage";
+    EXPECT_FLOAT_EQ(signByPlanter->destructibleData.health, 30.0f);
+    EXPECT_EQ(Reported("StreetSign"), 0);
+}
+
 TEST_F(DestructibleTest, ShotsReachPropsAndBuildingsThroughTheHitResolutionWithTheirOwnImpact)
 {
     SceneObject* misc = SceneObject::Create("Misc");

@@ -93,6 +93,8 @@ Destructibles_Begin
     StreetSign [#health:30.0, #score:5, #impact:Default, #explosion:DefaultSmall, #lifetime:3.0]
     Statue [#health:30.0, #score:40, #impact:Default, #explosion:DefaultSmall, #lifetime:-1.0]
     Bench [#health:25.0, #score:5, #impact:Default, #explosion:DefaultSmall, #lifetime:3.0]
+    Bollard [#health:10.0, #score:5, #impact:Default, #explosion:DefaultSmall, #areaDamage:Debris, #lifetime:3.0]
+    Planter [#health:10.0, #score:5, #impact:Default, #explosion:DefaultSmall, #areaDamage:None, #lifetime:3.0]
 Destructibles_End
 Projectiles_Begin
     AreaDamage [#templateName:None, #speed:0.0, #damage:10.0, #strength:5.0, #lifetime:0.3]
@@ -106,6 +108,7 @@ Explosions_Begin
 Explosions_End
 AreaDamage_Begin
     Small [#damage:40.0, #strength:5.0, #start:1.0, #end:6.0, #lifeTime:0.3]
+    Debris [#damage:8.0, #strength:2.0, #start:0.5, #end:3.0, #lifeTime:0.3]
 AreaDamage_End
 )";
     return text;

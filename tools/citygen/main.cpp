@@ -1111,6 +1111,11 @@ void City::EnemySpawners(Obj& aMission, int aNumber, const Spot& aSpawn, int anA
         const Spot s = SpotAround(aSpawn, near, near + 25.0f, 4.0f);
         aMission.children.push_back(SpawnerObj(Numbered(group.entry, k + 1), group.entry, s.position, s.yaw));
         total += group.amount;
+        // A first-aid kit where every fourth group comes in: a long fight needs more than the one at the
+        // start.
+        if (k % 4 == 3)
+            aMission.children.push_back(
+                SpawnerObj(Numbered("HealthDrop", k / 4 + 2), "HealthDrop", s.position, s.yaw));
     }
 }
 
@@ -1126,14 +1131,25 @@ void City::BossArena(Obj& aMission, int aNumber, const std::string& aBoss, const
     aMission.children.push_back(
         SpawnerObj("BossSpawner", kBossSpawners.at(aBoss), arena.position, arena.yaw));
 
+    // The trigger wraps the arena itself, so whichever street the player comes in by wakes the boss about
+    // 35 m out (halfway from the spawn could fall inside a block no one can walk into).
     Obj trigger{"BossTrigger"};
     trigger.layer = "Ignore Raycast";
-    trigger.position = {(aSpawn.position.x + arena.position.x) * 0.5f, 1.5f,
-                        (aSpawn.position.z + arena.position.z) * 0.5f};
+    trigger.position = {arena.position.x, 1.5f, arena.position.z};
     trigger.extraComponents.push_back(
-        "{\"type\": \"BoxCollider\", \"isTrigger\": true, \"size\": " + Vec(24.0f, 6.0f, 24.0f) + "}");
+        "{\"type\": \"BoxCollider\", \"isTrigger\": true, \"size\": " + Vec(70.0f, 6.0f, 70.0f) + "}");
     trigger.extraComponents.push_back("{\"type\": \"BossActivationTrigger\"}");
     aMission.children.push_back(trigger);
+    // First-aid kits at both ends of the arena's street, a new one every while for the long fight.
+    const bool arenaAlongX = std::fabs(std::sin(arena.yaw * 0.0174532925f)) > 0.5f;
+    for (int side = 0; side < 2; ++side)
+    {
+        const float along = side == 0 ? 28.0f : -28.0f;
+        const V3 at{arena.position.x + (arenaAlongX ? along : 3.0f), arena.position.y,
+                    arena.position.z + (arenaAlongX ? 3.0f : along)};
+        aMission.children.push_back(
+            SpawnerObj("ArenaHealthDrop_00" + std::to_string(side + 1), "ArenaHealthDrop", at, arena.yaw));
+    }
 
     // One behaviour word per dummy, repeated round the arena; a stage is left only by its threshold.
     static const char* kScript[] = {"Move", "Attack", "SpawnEnemies", "Jump",   "Attack", "Taunt",

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 using drovik::test::TestWorld;
@@ -295,4 +297,59 @@ TEST(FrameLoop, EngineSystemsThatThrowAreLoggedAndTheFrameGoesOn)
     for (const char* text : {"[Engine] begin failed", "[Engine] step failed", "[Engine] routines failed",
                              "[Engine] end failed", "[Engine] unknown exception"})
         EXPECT_TRUE(world.Log().Contains(text)) << text;
+}
+
+TEST(FrameLoop, CallbacksKeepTheirOrderAmongBehavioursWithoutThem)
+{
+    // Behaviours without a frame callback are left out of it after the first frame; the others keep
+    // their order, a late one joins at the end, and one may destroy the next from its own update.
+    std::vector<std::string> calls;
+    struct Quiet : Behaviour
+    {
+        const TypeInfo& GetTypeInfo() const override { return Behaviour::StaticType(); }
+    };
+    struct Loud : Behaviour
+    {
+        const TypeInfo& GetTypeInfo() const override { return Behaviour::StaticType(); }
+        std::vector<std::string>* calls = nullptr;
+        std::string name;
+        SceneObject* victim = nullptr;
+        void Update() override
+        {
+            calls->push_back(name + ".Update");
+            if (victim != nullptr)
+                DestroyImmediate(std::exchange(victim, nullptr));
+        }
+        void LateUpdate() override { calls->push_back(name + ".LateUpdate"); }
+    };
+    TestWorld world;
+    auto loud = [&](const std::string& aName)
+    {
+        SceneObject* o = world.Spawn(aName);
+        o->AddComponent<Quiet>();
+        auto* l = o->AddComponent<Loud>();
+        l->calls = &calls;
+        l->name = aName;
+        return l;
+    };
+    Loud* a = loud("A");
+    world.Spawn("Q")->AddComponent<Quiet>();
+    Loud* b = loud("B");
+    Loud* c = loud("C");
+    world.Step(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.Update", "B.Update", "C.Update", "A.LateUpdate",
+                                               "B.LateUpdate", "C.LateUpdate", "A.Update", "B.Update",
+                                               "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"}));
+
+    calls.clear();
+    a->victim = b->GetSceneObject();
+    c->SetEnabled(false);
+    loud("D");
+    world.Step(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.Update", "D.Update", "A.LateUpdate", "D.LateUpdate"}));
+    calls.clear();
+    c->SetEnabled(true);
+    world.Step(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.Update", "C.Update", "D.Update", "A.LateUpdate",
+                                               "C.LateUpdate", "D.LateUpdate"}));
 }
