@@ -229,6 +229,7 @@ void Autopilot::pBeginMission()
     pBeginFoot();
     // The level as it stands now: buildings brought down in an earlier mission are gone from it.
     pGrid = NavGrid::FromLevel(2.0f, 0.8f);
+    pDriving.Begin();
     platform::Log::Info(fmt::format("[Autopilot] Mission {} started: target {} x{}, grid {}x{}", pMission,
                                     MissionManager::missionData->target,
                                     MissionManager::missionData->targetAmount, pGrid->Width(),
@@ -379,10 +380,13 @@ std::optional<Autopilot::Target> Autopilot::pFindTarget(const Vector3& aFrom) co
         if (SceneObject* object = ref.Get(); object != nullptr && object->ActiveInHierarchy())
             if (Vehicle* v = object->GetComponent<Vehicle>();
                 v != nullptr && !v->vehicleData.destroyed &&
-                MissionManager::CountsTowards(wanted, v->vehicleData.templateName))
+                MissionManager::CountsTowards(wanted, v->vehicleData.templateName) &&
+                !AutopilotDriving::PlayersOwn(*v, wanted))
                 consider(object, true, true);
     for (Destructible* d : platform::FindObjectsOfType<Destructible>())
-        if (!d->destructibleData.destroyed && MissionManager::CountsTowards(wanted, d->destructibleData.type))
+        // One already given its last hit (a building sinking into the ground) needs no more.
+        if (!d->destructibleData.destroyed && d->destructibleData.health > 0.0f &&
+            MissionManager::CountsTowards(wanted, d->destructibleData.type))
             consider(d->GetSceneObject(), true, false);
     for (Character* c : platform::FindObjectsOfType<Character>())
         if (dynamic_cast<Drovik*>(c) == nullptr && !c->characterData.playerDead &&
@@ -543,6 +547,10 @@ void Autopilot::pThinkPlaying()
         pNextClick = pFrame;
         return;
     }
+
+    // The missions fought from a vehicle: walking to one, or driving and firing from it.
+    if (pDriving.Think(*player, now))
+        return;
 
     SceneObject* view = player->cameraObject.Get();
     const Vector3 eye = view != nullptr ? view->GetTransform()->GetPosition()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autopilot/AutopilotDriving.h"
 #include "autopilot/MissionRange.h"
 #include "autopilot/NavGrid.h"
 #include "platform/core/Object.h"
@@ -35,6 +36,8 @@ public:
     };
 
     explicit Autopilot(MissionRange aRange);
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
 
     void Think();
     // Every mission asked for has a result (the host then stops the run).
@@ -45,6 +48,9 @@ public:
     static std::string Line(const Result& aResult);
 
 private:
+    // Drives for the missions fought from vehicles, with the same inputs and path finding.
+    friend class AutopilotDriving;
+
     enum class Phase
     {
         Menus,   // clicking towards the next mission
@@ -152,6 +158,8 @@ private:
     float pNextSelfNote = 0.0f; // mission seconds: a held-back shot goes to the log now and then
     platform::Ref<platform::SceneObject> pFoe; // the one being fought
     std::optional<platform::Vector3> pFootWay; // where pFootGoal last sent it
+
+    AutopilotDriving pDriving{*this};
 
     // What the input layer holds, so only changes are queued.
     std::vector<std::pair<std::string, float>> pAxes;

@@ -1198,6 +1198,9 @@ void City::Missions(Files& aFiles)
     static const char* kTraffic[] = {"TrafficSportsCar", "TrafficSchoolBus", "TrafficTruckGasTrailer"};
     static const char* kUnits[] = {"Tank",          "Helicopter",  "Turret", "Apache",
                                    "MissileTurret", "MammothTank", "F22"};
+    // The mixed-unit missions leave the jet out: it patrols higher than a tank's gun reaches, and it has
+    // a mission of its own.
+    constexpr size_t kMixedUnits = std::size(kUnits) - 1;
     std::map<int, std::string> lines;
     for (int n = 1; n <= 30; ++n)
     {
@@ -1215,7 +1218,7 @@ void City::Missions(Files& aFiles)
         if (vehicleTarget)
             for (int k = 0; k < plan.amount; ++k)
             {
-                const std::string key = unitKind ? kUnits[k % std::size(kUnits)] : target;
+                const std::string key = unitKind ? kUnits[k % kMixedUnits] : target;
                 Spot s = RoadSpot(0.0f, 520.0f, 2.5f);
                 // Far enough from the spawn to be found, not so far the clock runs out.
                 for (int tries = 0; tries < 200; ++tries)
@@ -1232,6 +1235,35 @@ void City::Missions(Files& aFiles)
                 units.children.push_back(u);
             }
         mission.children = {units, misc};
+        // Machines and buildings are fought from armour: a tank parked just down the street from the
+        // player, and a helicopter beside it where the targets fly.
+        const bool armour = vehicleTarget || target == "Building";
+        if (armour)
+        {
+            // Under the mission's "Traffic", which holds its parked vehicles (no controller).
+            Obj parked{"Traffic"};
+            const bool alongX = std::fabs(std::sin(spawn.yaw * 0.0174532925f)) > 0.5f;
+            auto along = [&](float aDistance)
+            {
+                V3 p = spawn.position;
+                float& coordinate = alongX ? p.x : p.z;
+                // Towards the middle of the city, so it never stands past the last street.
+                coordinate += coordinate > 0.0f ? -aDistance : aDistance;
+                return p;
+            };
+            Obj tank{"Tank_Prefab"};
+            tank.position = along(14.0f);
+            tank.yaw = spawn.yaw;
+            parked.children.push_back(tank);
+            if (target == "Apache" || target == "F22")
+            {
+                Obj helicopter{"Helicopter_Prefab"};
+                helicopter.position = along(-16.0f);
+                helicopter.yaw = spawn.yaw;
+                parked.children.push_back(helicopter);
+            }
+            mission.children.push_back(parked);
+        }
         if (target == "Traffic")
         {
             Obj traffic{"Traffic"};
