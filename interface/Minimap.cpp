@@ -8,11 +8,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <variant>
 
 using platform::Log;
@@ -53,8 +55,45 @@ void Minimap::Awake()
         Log::Error("[Minimap] MinimapIconsTransform script not assigned!");
 }
 
+void Minimap::pChoosePointers()
+{
+    const float now = platform::Time::UnscaledTime();
+    if (now < pNextChoice && pPointers.size() <= kMaxPointers)
+        return;
+    pNextChoice = now + 0.25f;
+    const Transform* target = map ? map->mapTargetTransform.Get() : nullptr;
+    std::vector<std::pair<float, MinimapIcon*>> live;
+    live.reserve(pPointers.size());
+    std::vector<platform::Ref<MinimapIcon>> kept;
+    kept.reserve(pPointers.size());
+    for (const platform::Ref<MinimapIcon>& ref : pPointers)
+    {
+        MinimapIcon* icon = ref.Get();
+        if (icon == nullptr)
+            continue;
+        const Transform* item = icon->itemTransform.Get();
+        if (item == nullptr)
+        {
+            platform::Destroy(icon->GetSceneObject());
+            continue;
+        }
+        kept.push_back(ref);
+        const float distance =
+            target != nullptr ? (item->GetPosition() - target->GetPosition()).SqrMagnitude() : 0.0f;
+        live.emplace_back(distance, icon);
+    }
+    pPointers = std::move(kept);
+    const size_t shown = std::min(live.size(), kMaxPointers);
+    std::partial_sort(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(shown), live.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < live.size(); ++i)
+        if (live[i].second->GetSceneObject()->ActiveSelf() != (i < shown))
+            live[i].second->GetSceneObject()->SetActive(i < shown);
+}
+
 void Minimap::Update()
 {
+    pChoosePointers();
     if (!map)
         return;
     minimapViewRadius = map->mapCameraSize;
@@ -97,6 +136,10 @@ SceneObject* Minimap::CreateMinimapIcon(SceneObject* anItem, const std::string& 
     if (icon->image)
         icon->image->SetSprite(AtlasManager::drovik2MinimapIconsAtlas.Get("MinimapIcon" + aType));
     pointer->name = aType + "MinimapIcon";
+    pPointers.emplace_back(icon);
+    // Shown at once while there is room; past the limit the next choice decides.
+    if (pPointers.size() > kMaxPointers)
+        pointer->SetActive(false);
     return pointer;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Vector3.h"
 
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -14,6 +15,7 @@ class Transform;
 } // namespace platform
 
 class Map;
+class MinimapIcon;
 
 // The HUD's round minimap: the map camera's view plus, for selected items, a pointer at the edge that
 // shows where an item outside the visible radius lies, relative to the target's heading.
@@ -26,12 +28,24 @@ class Minimap : public platform::Behaviour
     platform::Ref<platform::Transform> minimapIconsTransform;
     std::string minimapIconTemplate; // path of the pointer template, once loaded
 
+    // At most this many pointers are shown at once, those of the nearest items: a mission of thousands
+    // of targets (every building) would ring the map with pointers nobody can read, and lay each out
+    // every frame.
+    static constexpr size_t kMaxPointers = 16;
+
     // A pointer for the item, showing "MinimapIcon" + aType; named aType + "MinimapIcon".
     platform::SceneObject* CreateMinimapIcon(platform::SceneObject* anItem, const std::string& aType);
 
 protected:
     void Awake() override;
     void Update() override;
+
+private:
+    // Shows the pointers of the nearest items and parks the rest; drops those whose item is gone.
+    void pChoosePointers();
+
+    std::vector<platform::Ref<MinimapIcon>> pPointers;
+    float pNextChoice = 0.0f; // real seconds
 };
 
 // One pointer of the minimap (or, with stickNorth, the north marker).

@@ -312,4 +312,37 @@ TEST_F(MapTest, MinimapPointersFollowTheTargetsHeadingAndHideWithinTheViewRadius
         0.0f, 0.05f);
 }
 
+TEST_F(MapTest, OnlyTheNearestItemsPointersAreShownAndAGoneItemsPointerGoesWithIt)
+{
+    SetTarget("Enemy");
+    std::vector<SceneObject*> enemies;
+    for (int i = 0; i < 40; ++i)
+    {
+        enemies.push_back(Item("EnemySoldier", Vector3(0.0f, 0.0f, 100.0f + 10.0f * static_cast<float>(i))));
+        ASSERT_NE(map->CreateMapIcon(enemies.back(), "EnemySoldier"), nullptr);
+    }
+    world.Step();
+    const auto shown = [&]
+    {
+        std::vector<float> distances;
+        for (auto* icon :
+             minimap->minimapIconsTransform->GetSceneObject()->GetComponentsInChildren<MinimapIcon>(false))
+            if (!icon->stickNorth && icon->itemTransform)
+                distances.push_back(icon->itemTransform->GetPosition().z);
+        return distances;
+    };
+    std::vector<float> near = shown();
+    ASSERT_EQ(near.size(), Minimap::kMaxPointers);
+    for (float z : near)
+        EXPECT_LT(z, 100.0f + 10.0f * static_cast<float>(Minimap::kMaxPointers));
+
+    // The nearest one gone: its pointer goes, and the next farthest comes in.
+    platform::DestroyImmediate(enemies.front());
+    world.Simulate(0.5f);
+    near = shown();
+    ASSERT_EQ(near.size(), Minimap::kMaxPointers);
+    EXPECT_NE(std::find(near.begin(), near.end(), 100.0f + 10.0f * static_cast<float>(Minimap::kMaxPointers)),
+              near.end());
+}
+
 } // namespace
