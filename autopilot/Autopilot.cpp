@@ -1,5 +1,6 @@
 #include "autopilot/Autopilot.h"
 
+#include "autopilot/AutopilotGeometry.h"
 #include "characters/Character.h"
 #include "characters/Drovik.h"
 #include "core/GameData.h"
@@ -26,6 +27,9 @@
 #include <cmath>
 #include <fmt/format.h>
 
+using autopilot::Elevation;
+using autopilot::FlatDistance;
+using autopilot::Heading;
 using platform::InputEvent;
 using platform::SceneObject;
 using platform::Vector3;
@@ -45,41 +49,13 @@ constexpr float kStandOff = 7.0f;     // metres: nearer than this a target is fo
 // The layers a look at a target sees: the shot layers without the player's own.
 constexpr uint32_t kSightMask = static_cast<uint32_t>(Character::kShotLayerMask) & ~(1u << 10);
 
-float Heading(const Vector3& aDirection)
-{
-    return std::atan2(aDirection.x, aDirection.z) * platform::Mathf::Rad2Deg;
-}
-
-float Elevation(const Vector3& aDirection)
-{
-    const float flat = std::sqrt(aDirection.x * aDirection.x + aDirection.z * aDirection.z);
-    return std::atan2(aDirection.y, flat) * platform::Mathf::Rad2Deg;
-}
-
-float FlatDistance(const Vector3& aA, const Vector3& aB)
-{
-    const float dx = aA.x - aB.x;
-    const float dz = aA.z - aB.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
 // Where to look at a thing: the middle of its drawn bounds, or a metre above its origin for what moves
 // (a vehicle's or character's bounds may take in parts flying off it).
 Vector3 CentreOf(SceneObject& anObject, bool aMoving = false)
 {
     if (aMoving)
     {
-        // Its solid parts, where a shot stops.
-        std::optional<platform::Bounds> solid;
-        for (platform::Collider* c : anObject.GetComponentsInChildren<platform::Collider>())
-            if (c->IsEnabled() && !c->IsTrigger())
-            {
-                const platform::Bounds b = c->GetBounds();
-                if (!solid)
-                    solid = b;
-                solid->Encapsulate(b);
-            }
-        return solid ? solid->center : anObject.GetTransform()->GetPosition() + Vector3::up;
+        return autopilot::SolidCentreOf(anObject); // its solid parts, where a shot stops
     }
     platform::Bounds b;
     if (platform::Renderer::RenderBoundsOf(anObject, b))

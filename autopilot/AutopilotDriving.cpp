@@ -1,6 +1,7 @@
 #include "autopilot/AutopilotDriving.h"
 
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotGeometry.h"
 #include "camera/CameraManager.h"
 #include "characters/Drovik.h"
 #include "core/Data.h"
@@ -25,6 +26,9 @@
 #include <cmath>
 #include <fmt/format.h>
 
+using autopilot::Elevation;
+using autopilot::FlatDistance;
+using autopilot::Heading;
 using platform::InputEvent;
 using platform::SceneObject;
 using platform::Vector3;
@@ -49,41 +53,12 @@ constexpr float kWaypointReach = 5.0f;     // metres
 // What a look at a target stops at: everything but the pick-ups, triggers and the player.
 constexpr uint32_t kSightLayers = ~((1u << 2) | (1u << 10));
 
-float Heading(const Vector3& aDirection)
-{
-    return std::atan2(aDirection.x, aDirection.z) * platform::Mathf::Rad2Deg;
-}
-
-float Elevation(const Vector3& aDirection)
-{
-    const float flat = std::sqrt(aDirection.x * aDirection.x + aDirection.z * aDirection.z);
-    return std::atan2(aDirection.y, flat) * platform::Mathf::Rad2Deg;
-}
-
-float FlatDistance(const Vector3& aA, const Vector3& aB)
-{
-    const float dx = aA.x - aB.x;
-    const float dz = aA.z - aB.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
 // Where a shot at a thing should go: the middle of its solid parts (what moves), else of its drawing.
 Vector3 AimPointOf(SceneObject& anObject, bool aMoving)
 {
     if (aMoving)
     {
-        std::optional<platform::Bounds> solid;
-        for (platform::Collider* c : anObject.GetComponentsInChildren<platform::Collider>())
-            if (c->IsEnabled() && !c->IsTrigger())
-            {
-                const platform::Bounds b = c->GetBounds();
-                if (!solid)
-                    solid = b;
-                solid->Encapsulate(b);
-            }
-        if (solid)
-            return solid->center;
-        return anObject.GetTransform()->GetPosition() + Vector3::up;
+        return autopilot::SolidCentreOf(anObject);
     }
     platform::Bounds b;
     if (platform::Renderer::RenderBoundsOf(anObject, b))

@@ -3,6 +3,7 @@
 // it picked up, slows time when a crowd is near, fetches health when hurt, and finds the spawners and
 // boss triggers that bring its targets in.
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotGeometry.h"
 #include "characters/Boss.h"
 #include "characters/BossActivationTrigger.h"
 #include "characters/CharacterBossData.h"
@@ -64,21 +65,6 @@ Vector3 Turned(const Vector3& aV, float aDegrees)
     const float r = aDegrees * 0.0174532925f;
     const float c = std::cos(r), s = std::sin(r);
     return Vector3(aV.x * c + aV.z * s, 0.0f, -aV.x * s + aV.z * c);
-}
-
-// The middle of a character's solid parts, where a shot stops.
-Vector3 BodyOf(SceneObject& anObject)
-{
-    std::optional<platform::Bounds> solid;
-    for (platform::Collider* c : anObject.GetComponentsInChildren<platform::Collider>())
-        if (c->IsEnabled() && !c->IsTrigger())
-        {
-            const platform::Bounds b = c->GetBounds();
-            if (!solid)
-                solid = b;
-            solid->Encapsulate(b);
-        }
-    return solid ? solid->center : anObject.GetTransform()->GetPosition() + Vector3::up;
 }
 
 // The character an aiming ray's object belongs to, other than the player.
@@ -146,7 +132,7 @@ void Autopilot::pScanFoes(Drovik& aPlayer, const Vector3& anEye)
         for (Foe& f : pFoes)
             if (SceneObject* o = f.object.Get())
             {
-                f.position = BodyOf(*o);
+                f.position = autopilot::SolidCentreOf(*o);
                 f.distance = Flat(at, f.position);
             }
         return;
@@ -164,7 +150,7 @@ void Autopilot::pScanFoes(Drovik& aPlayer, const Vector3& anEye)
             continue;
         Foe f;
         f.object = object;
-        f.position = BodyOf(*object);
+        f.position = autopilot::SolidCentreOf(*object);
         f.distance = Flat(at, f.position);
         f.counts = MissionManager::CountsTowards(wanted, c->characterData.templateName);
         f.boss = dynamic_cast<Boss*>(c) != nullptr;
@@ -288,7 +274,7 @@ bool Autopilot::pFightOnFoot(Drovik& aPlayer, const Vector3& anEye)
     pFoe = best->object;
     SceneObject* foeObject = best->object.Get();
     const Foe foe = *best;
-    const Vector3 point = BodyOf(*foeObject) + foe.velocity * (foe.distance / kBulletSpeed);
+    const Vector3 point = autopilot::SolidCentreOf(*foeObject) + foe.velocity * (foe.distance / kBulletSpeed);
 
     pChooseWeapon(aPlayer, foe);
     pUseBulletTime(aPlayer, crowd);
