@@ -630,10 +630,12 @@ protected:
         auto [it, added] = pScenes.try_emplace(aScene);
         if (added)
         {
+            // A named reference: clang 14 cannot capture a structured binding.
+            std::set<std::string>& names = it->second;
             std::function<void(const json&)> walk = [&](const json& anObject)
             {
                 if (anObject.contains("name"))
-                    it->second.insert(anObject["name"].get<std::string>());
+                    names.insert(anObject["name"].get<std::string>());
                 if (anObject.contains("children"))
                     for (const json& child : anObject["children"])
                         walk(child);

@@ -276,7 +276,7 @@ TEST_F(SettingsTest, TheOptionTogglesShowWhatTheSettingsAre)
         {true, true, true, false, "Simple", "SoundOff", "Fullscreen", "QualityMedium"},
     };
     BootMenu();
-    auto icon = [this](const char* aButton)
+    auto icon = [](const char* aButton)
     {
         return Panel("OptionsPanel")
             ->FindChild(aButton)
