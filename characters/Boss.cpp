@@ -56,13 +56,7 @@ void Boss::InitializeSpecific()
 
     targetLocation = spawnData.position;
 
-    auto* brain = dynamic_cast<CharacterInputController*>(self->AddComponent("CharacterBossInput"));
-    controller = brain;
-    if (brain != nullptr)
-    {
-        brain->Initialize();
-        brain->SetEnabled(false);
-    }
+    AddBrain("CharacterBossInput");
 
     currentWeapon = characterData.weapon;
     weapon = WeaponManager::CreateWeapon("EnemyWeapon");

@@ -136,3 +136,15 @@ void Character::Update()
 {
     UpdateSpecific();
 }
+
+CharacterInputController* Character::AddBrain(const std::string& aType)
+{
+    auto* brain = dynamic_cast<CharacterInputController*>(GetSceneObject()->AddComponent(aType));
+    controller = brain;
+    if (brain != nullptr)
+    {
+        brain->Initialize();
+        brain->SetEnabled(false);
+    }
+    return brain;
+}

@@ -75,6 +75,10 @@ class Character : public platform::Behaviour, public CharacterDamageReceiver
     platform::Vector3 RequestedMoveDirection() const;
 
 protected:
+    // Adds the computer's brain of that component type as the controller, set up and switched off until
+    // the character is let loose; nullptr when the type is unknown.
+    CharacterInputController* AddBrain(const std::string& aType);
+
     // Physics step: the requested direction (not while paused, without input or dead), then the
     // subclass's FixedUpdateSpecific. Frame: only the subclass's UpdateSpecific.
     void FixedUpdate() final;

@@ -59,13 +59,7 @@ void Enemy::InitializeSpecific()
         GetTransform()->SetPosition(spawner->GetTransform()->GetPosition());
     targetLocation = spawnData.position;
 
-    auto* brain = dynamic_cast<CharacterInputController*>(self->AddComponent("CharacterEnemyInput"));
-    controller = brain;
-    if (brain != nullptr)
-    {
-        brain->Initialize();
-        brain->SetEnabled(false);
-    }
+    AddBrain("CharacterEnemyInput");
 
     currentWeapon = characterData.weapon;
     weapon = WeaponManager::CreateWeapon("EnemyWeapon");

@@ -206,13 +206,7 @@ void ApacheAIController::Initialize()
     Apache* a = apache.Get();
     if (a == nullptr)
         return;
-    if (platform::Rigidbody* body = a->rigidBody.Get())
-    {
-        body->SetDrag(2.0f);
-        body->SetAngularDrag(2.0f);
-        body->SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
-        body->SetUseGravity(false);
-    }
+    VehicleParts::HoverBody(a->rigidBody.Get());
     VehicleParts::SetSound(a->apacheData.rotorSound, true);
 }
 

@@ -137,13 +137,7 @@ void HelicopterAIController::Initialize()
     Helicopter* h = helicopter.Get();
     if (h == nullptr)
         return;
-    if (platform::Rigidbody* body = h->rigidBody.Get())
-    {
-        body->SetDrag(2.0f);
-        body->SetAngularDrag(2.0f);
-        body->SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
-        body->SetUseGravity(false);
-    }
+    VehicleParts::HoverBody(h->rigidBody.Get());
     VehicleParts::SetSound(h->helicopterData.rotorSound, true);
 }
 

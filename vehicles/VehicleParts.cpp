@@ -82,6 +82,16 @@ void SetSound(const platform::Ref<platform::AudioSource>& aSource, bool anOn)
         source->SetEnabled(anOn);
 }
 
+void HoverBody(platform::Rigidbody* aBody)
+{
+    if (aBody == nullptr)
+        return;
+    aBody->SetDrag(2.0f);
+    aBody->SetAngularDrag(2.0f);
+    aBody->SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
+    aBody->SetUseGravity(false);
+}
+
 void Play(const std::string& aSound, SceneObject* anObject, const std::string& aSet)
 {
     if (Scripts::audioManager == nullptr || anObject == nullptr || aSound.empty() || aSound == "None")

@@ -34,6 +34,9 @@ platform::SceneObject* SeatFlash(const std::string& anEffect, platform::SceneObj
 platform::Ref<platform::AudioSource> LoopOff(const std::string& aSound, platform::SceneObject* anObject,
                                              const std::string& aSet);
 void SetSound(const platform::Ref<platform::AudioSource>& aSource, bool anOn);
+// A computer-flown helicopter's body: heavy drag, no gravity and no turning by the physics, so its
+// controller alone places it.
+void HoverBody(platform::Rigidbody* aBody);
 // A one-shot positional sound; nothing without an audio manager or for "None".
 void Play(const std::string& aSound, platform::SceneObject* anObject, const std::string& aSet);
 // Start every particle effect under anObject, or make each emit anAmount at once.
