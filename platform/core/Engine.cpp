@@ -325,6 +325,14 @@ void Engine::RegisterBehaviour(Behaviour* aBehaviour)
             aBehaviour->pCallSlot[k] = static_cast<int>(pCalls[k].list.size());
             pCalls[k].list.push_back(aBehaviour);
         }
+    const std::type_info* type = &typeid(*aBehaviour);
+    auto [at, added] = pClassIndex.try_emplace(type, static_cast<int>(pClassLists.size()));
+    if (added)
+        pClassLists.push_back({type, {}, 0});
+    ClassList& kind = pClassLists[static_cast<size_t>(at->second)];
+    aBehaviour->pClassList = at->second;
+    aBehaviour->pClassSlot = static_cast<int>(kind.list.size());
+    kind.list.push_back(aBehaviour);
 }
 
 void Engine::UnregisterBehaviour(Behaviour* aBehaviour)
@@ -341,6 +349,85 @@ void Engine::UnregisterBehaviour(Behaviour* aBehaviour)
             slot = -1;
             ++pCalls[k].holes;
         }
+    if (aBehaviour->pClassList >= 0)
+    {
+        ClassList& kind = pClassLists[static_cast<size_t>(aBehaviour->pClassList)];
+        kind.list[static_cast<size_t>(aBehaviour->pClassSlot)] = nullptr;
+        ++kind.holes;
+        aBehaviour->pClassList = -1;
+        aBehaviour->pClassSlot = -1;
+    }
+}
+
+void Engine::CollectBehaviours(bool (*aTest)(Component*), bool anIncludeInactive,
+                               std::vector<Component*>& aFound)
+{
+    struct Entry
+    {
+        Component* component;
+        uint32_t pathStart;
+        uint32_t pathEnd;
+        uint32_t componentIndex;
+    };
+    std::vector<Entry> entries;
+    std::vector<uint32_t> paths;
+    // Where an object stands in scene order: its slot in each list from the root down.
+    auto scenePath = [&paths](const SceneObject* anObject)
+    {
+        const size_t start = paths.size();
+        for (const SceneObject* o = anObject; o != nullptr; o = o->pParent)
+            paths.push_back(static_cast<uint32_t>(o->pListIndex));
+        std::reverse(paths.begin() + static_cast<std::ptrdiff_t>(start), paths.end());
+    };
+    for (ClassList& kind : pClassLists)
+    {
+        if (kind.holes > 0)
+        {
+            size_t out = 0;
+            for (Behaviour* b : kind.list)
+                if (b != nullptr)
+                {
+                    b->pClassSlot = static_cast<int>(out);
+                    kind.list[out++] = b;
+                }
+            kind.list.resize(out);
+            kind.holes = 0;
+        }
+        // One answer for the whole class.
+        if (kind.list.empty() || !aTest(kind.list.front()))
+            continue;
+        for (Behaviour* b : kind.list)
+        {
+            const SceneObject* owner = b->GetSceneObject();
+            if (owner == nullptr || (!anIncludeInactive && !owner->ActiveInHierarchy()))
+                continue;
+            const auto& components = owner->Components();
+            uint32_t index = 0;
+            while (index < components.size() && components[index].get() != b)
+                ++index;
+            const auto start = static_cast<uint32_t>(paths.size());
+            scenePath(owner);
+            entries.push_back({b, start, static_cast<uint32_t>(paths.size()), index});
+        }
+    }
+    // An object comes before its children, children in their list's order, components in theirs.
+    std::sort(entries.begin(), entries.end(),
+              [&paths](const Entry& x, const Entry& y)
+              {
+                  const uint32_t* xs = paths.data() + x.pathStart;
+                  const uint32_t* ys = paths.data() + y.pathStart;
+                  const uint32_t* xe = paths.data() + x.pathEnd;
+                  const uint32_t* ye = paths.data() + y.pathEnd;
+                  for (; xs != xe && ys != ye; ++xs, ++ys)
+                      if (*xs != *ys)
+                          return *xs < *ys;
+                  if (xs != xe || ys != ye)
+                      return xs == xe; // the shorter path is the ancestor
+                  return x.componentIndex < y.componentIndex;
+              });
+    aFound.reserve(aFound.size() + entries.size());
+    for (const Entry& e : entries)
+        aFound.push_back(e.component);
 }
 
 void Engine::CompactBehaviours()

@@ -966,6 +966,12 @@ const ObjectList& WorldRoots()
     return engine != nullptr ? engine->Roots() : none;
 }
 
+void CollectBehaviours(bool (*aTest)(Component*), bool anIncludeInactive, std::vector<Component*>& aFound)
+{
+    if (Engine* engine = Engine::Current())
+        engine->CollectBehaviours(aTest, anIncludeInactive, aFound);
+}
+
 SceneObject* FindWithTag(const std::string& aTag)
 {
     auto all = FindObjectsWithTag(aTag);
