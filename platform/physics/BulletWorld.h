@@ -230,7 +230,7 @@ struct ContactRecord
     float separation;
     uint64_t serialA;
     uint64_t serialB;
-    uint32_t order; // in the manifolds' order, so equal pairs keep it
+    bool trigger; // either collider is one (a change to that starts the records afresh)
 };
 
 class PhysicsPairFilter;
@@ -321,7 +321,8 @@ struct PhysicsWorld::Impl
     void ApplyForces(BodyState& aBody, float aStep);
     void WriteBack(BodyState& aBody);
     void DeliverContacts();
-    void SortContactRecords(); // by the pair's serials, then the manifolds' order
+    // sortedOrder: the records by the pair's serials, then the manifolds' order.
+    void SortContactRecords();
     void Compact();
 
     PhysicsWorld& owner;
@@ -389,11 +390,8 @@ struct PhysicsWorld::Impl
     uint64_t contactEpoch = 0;              // bumped by every change to what contacts resolve to
     uint64_t recordsEpoch = ~uint64_t{0};   // contactEpoch when lastRecords were made
     uint64_t recordsDestroyMarks = 0;
-    std::vector<ContactRecord> contactRecords;
-    std::vector<ContactRecord> sortScratch;
-    // The last sort: the pairs in the manifolds' order, and where each sorted record came from.
-    std::vector<std::pair<uint64_t, uint64_t>> recordKeys;
-    std::vector<uint32_t> sortedOrder;
+    std::vector<ContactRecord> contactRecords; // this step's, in the manifolds' order
+    std::vector<uint32_t> sortedOrder;         // indices into contactRecords
 };
 
 // Ray and overlap tests on one collider's world geometry.

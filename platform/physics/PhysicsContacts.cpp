@@ -138,38 +138,34 @@ void SendTrigger(PhysicsEvent::Kind aKind, Collider* aThis, Rigidbody* aThisBody
 
 void PhysicsWorld::Impl::SortContactRecords()
 {
-    std::vector<ContactRecord>& records = contactRecords;
+    const std::vector<ContactRecord>& records = contactRecords;
     // Resting contacts come in the same order step after step: when the pairs are those of the last
     // step, in the same order, so is their sorted order.
-    bool same = records.size() == sortedOrder.size();
+    bool same = records.size() == lastRecords.size() && records.size() == sortedOrder.size();
     for (size_t i = 0; same && i < records.size(); ++i)
-        same = records[i].serialA == recordKeys[i].first && records[i].serialB == recordKeys[i].second;
+        same = records[i].serialA == lastRecords[i].serialA && records[i].serialB == lastRecords[i].serialB;
     if (same)
-    {
-        sortScratch.resize(records.size());
-        for (size_t i = 0; i < records.size(); ++i)
-            sortScratch[i] = records[sortedOrder[i]];
-        std::swap(records, sortScratch);
         return;
-    }
-    recordKeys.resize(records.size());
-    for (size_t i = 0; i < records.size(); ++i)
-        recordKeys[i] = {records[i].serialA, records[i].serialB};
-    std::sort(records.begin(), records.end(),
-              [](const ContactRecord& x, const ContactRecord& y)
-              {
-                  if (x.serialA != y.serialA)
-                      return x.serialA < y.serialA;
-                  return x.serialB != y.serialB ? x.serialB < y.serialB : x.order < y.order;
-              });
     sortedOrder.resize(records.size());
     for (size_t i = 0; i < records.size(); ++i)
-        sortedOrder[i] = records[i].order;
+        sortedOrder[i] = static_cast<uint32_t>(i);
+    std::sort(sortedOrder.begin(), sortedOrder.end(),
+              [&records](uint32_t i, uint32_t j)
+              {
+                  const ContactRecord& x = records[i];
+                  const ContactRecord& y = records[j];
+                  if (x.serialA != y.serialA)
+                      return x.serialA < y.serialA;
+                  return x.serialB != y.serialB ? x.serialB < y.serialB : i < j;
+              });
 }
 
 void PhysicsWorld::Impl::DeliverContacts()
 {
-    std::vector<ContactRecord>& records = contactRecords; // kept between steps: no allocation
+    // The last step's records stay for the manifolds that slept through this one; both lists are
+    // kept between steps, so there is no allocation.
+    std::swap(contactRecords, lastRecords);
+    std::vector<ContactRecord>& records = contactRecords;
     records.clear();
     // A manifold's points mostly resolve to the same two colliders: the last answers are kept.
     const ColliderState* checked[2] = {nullptr, nullptr};
@@ -202,11 +198,8 @@ void PhysicsWorld::Impl::DeliverContacts()
             if (const ManifoldRecords& last = manifoldRecords[index];
                 last.manifold == m && last.body0 == body0 && last.body1 == body1 && last.asleep)
             {
-                for (uint32_t k = 0; k < last.count; ++k)
-                {
-                    records.push_back(lastRecords[last.first + k]);
-                    records.back().order = static_cast<uint32_t>(records.size() - 1);
-                }
+                const auto from = lastRecords.begin() + static_cast<std::ptrdiff_t>(last.first);
+                records.insert(records.end(), from, from + static_cast<std::ptrdiff_t>(last.count));
                 entry.count = last.count;
                 seen.push_back(entry);
                 continue;
@@ -229,14 +222,14 @@ void PhysicsWorld::Impl::DeliverContacts()
                 normal = -normal;
             }
             records.push_back({a, b, point, normal, static_cast<float>(p.getDistance()), a->serial, b->serial,
-                               static_cast<uint32_t>(records.size())});
+                               a->info.trigger || b->info.trigger});
         }
         entry.count = static_cast<uint32_t>(records.size()) - entry.first;
         seen.push_back(entry);
     }
     std::swap(manifoldRecords, seen);
-    lastRecords = records;
     SortContactRecords();
+    const std::vector<uint32_t>& order = sortedOrder;
 
     std::vector<Touch>& now = touchScratch;
     now.clear();
@@ -264,14 +257,15 @@ void PhysicsWorld::Impl::DeliverContacts()
             }
         }
     };
-    for (size_t i = 0; i < records.size();)
+    // The colliders themselves are looked at only for a pair that starts touching or holds a trigger:
+    // most pairs rest on as before, and their records already say who they are.
+    for (size_t i = 0; i < order.size();)
     {
-        size_t end = i;
-        while (end < records.size() && records[end].a == records[i].a && records[end].b == records[i].b)
+        const ContactRecord& first = records[order[i]];
+        size_t end = i + 1;
+        while (end < order.size() && records[order[end]].a == first.a && records[order[end]].b == first.b)
             ++end;
-        ColliderState& a = *records[i].a;
-        ColliderState& b = *records[i].b;
-        const auto k = key(a.serial, b.serial);
+        const auto k = key(first.serialA, first.serialB);
         flushOld(k);
         const bool known = old < touching.size() && key(touching[old].serialA, touching[old].serialB) == k;
         Touch t;
@@ -279,14 +273,16 @@ void PhysicsWorld::Impl::DeliverContacts()
             t = std::move(touching[old++]); // the same two colliders: their handles are kept
         else
         {
-            t.serialA = a.serial;
-            t.serialB = b.serial;
-            t.a = a.owner;
-            t.b = b.owner;
+            t.serialA = first.serialA;
+            t.serialB = first.serialB;
+            t.a = first.a->owner;
+            t.b = first.b->owner;
         }
-        t.trigger = a.info.trigger || b.info.trigger;
+        t.trigger = first.trigger;
         if (!known || t.trigger)
         {
+            const ColliderState& a = *first.a;
+            const ColliderState& b = *first.b;
             PhysicsEvent e;
             e.kind = known ? PhysicsEvent::Kind::Stay : PhysicsEvent::Kind::Enter;
             e.trigger = t.trigger;
@@ -298,8 +294,9 @@ void PhysicsWorld::Impl::DeliverContacts()
             {
                 e.velocityA = VelocityOf(a);
                 e.velocityB = VelocityOf(b);
-                e.points.assign(records.begin() + static_cast<std::ptrdiff_t>(i),
-                                records.begin() + static_cast<std::ptrdiff_t>(end));
+                e.points.reserve(end - i);
+                for (size_t r = i; r < end; ++r)
+                    e.points.push_back(records[order[r]]);
             }
             events.push_back(std::move(e));
         }
