@@ -373,8 +373,8 @@ struct PhysicsWorld::Impl
     std::vector<Touch> touching;
     std::vector<Touch> touchScratch;
     // Manifolds between two objects that sleep (or never move) are left alone by Bullet's step, so
-    // their records of the step before still hold while no collider came, went or changed, and none
-    // was marked for destruction. By the manifolds' order in the last step.
+    // their records of the step before still hold while no collider came, went or changed (less the
+    // points of colliders marked for destruction since). By the manifolds' order in the last step.
     struct ManifoldRecords
     {
         const btPersistentManifold* manifold = nullptr;

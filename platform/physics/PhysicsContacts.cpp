@@ -179,7 +179,10 @@ void PhysicsWorld::Impl::DeliverContacts()
         }
         return checkedResult[aSide];
     };
-    const bool reusable = recordsEpoch == contactEpoch && recordsDestroyMarks == Lifecycle::DestroyMarks();
+    // A collider only ever becomes unqueryable by being marked for destruction while what the records
+    // resolve to holds: then the old records are kept without the marked colliders' points.
+    const bool reusable = recordsEpoch == contactEpoch;
+    const bool marked = recordsDestroyMarks != Lifecycle::DestroyMarks();
     recordsEpoch = contactEpoch;
     recordsDestroyMarks = Lifecycle::DestroyMarks();
     std::vector<ManifoldRecords>& seen = manifoldScratch;
@@ -199,8 +202,14 @@ void PhysicsWorld::Impl::DeliverContacts()
                 last.manifold == m && last.body0 == body0 && last.body1 == body1 && last.asleep)
             {
                 const auto from = lastRecords.begin() + static_cast<std::ptrdiff_t>(last.first);
-                records.insert(records.end(), from, from + static_cast<std::ptrdiff_t>(last.count));
-                entry.count = last.count;
+                const auto to = from + static_cast<std::ptrdiff_t>(last.count);
+                if (!marked)
+                    records.insert(records.end(), from, to);
+                else
+                    for (auto r = from; r != to; ++r)
+                        if (queryable(r->a, 0) && queryable(r->b, 1))
+                            records.push_back(*r);
+                entry.count = static_cast<uint32_t>(records.size()) - entry.first;
                 seen.push_back(entry);
                 continue;
             }
