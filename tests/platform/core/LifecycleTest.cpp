@@ -295,7 +295,7 @@ TEST_F(LifecycleTest, FindByTypeKeepsSceneOrder)
     SceneObject* late = world.Spawn("Late");
     late->AddComponent<Receiver>();
     AddRecorder(late, "late");
-    late->SetParent(a); // made after B, now before it
+    late->SetParent(a);  // made after B, now before it
     AddRecorder(a, "a"); // added last, found before its child's
     SceneObject* deep = world.Spawn("Deep");
     AddRecorder(deep, "deep");
