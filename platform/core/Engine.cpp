@@ -371,6 +371,7 @@ void Engine::CollectBehaviours(bool (*aTest)(Component*), bool anIncludeInactive
     };
     std::vector<Entry> entries;
     std::vector<uint32_t> paths;
+    std::vector<size_t> runs{0}; // where each class's entries start
     // Where an object stands in scene order: its slot in each list from the root down.
     auto scenePath = [&paths](const SceneObject* anObject)
     {
@@ -396,6 +397,8 @@ void Engine::CollectBehaviours(bool (*aTest)(Component*), bool anIncludeInactive
         // One answer for the whole class.
         if (kind.list.empty() || !aTest(kind.list.front()))
             continue;
+        if (entries.size() > runs.back())
+            runs.push_back(entries.size());
         for (Behaviour* b : kind.list)
         {
             const SceneObject* owner = b->GetSceneObject();
@@ -410,21 +413,45 @@ void Engine::CollectBehaviours(bool (*aTest)(Component*), bool anIncludeInactive
             entries.push_back({b, start, static_cast<uint32_t>(paths.size()), index});
         }
     }
+    if (entries.size() > runs.back())
+        runs.push_back(entries.size());
     // An object comes before its children, children in their list's order, components in theirs.
-    std::sort(entries.begin(), entries.end(),
-              [&paths](const Entry& x, const Entry& y)
-              {
-                  const uint32_t* xs = paths.data() + x.pathStart;
-                  const uint32_t* ys = paths.data() + y.pathStart;
-                  const uint32_t* xe = paths.data() + x.pathEnd;
-                  const uint32_t* ye = paths.data() + y.pathEnd;
-                  for (; xs != xe && ys != ye; ++xs, ++ys)
-                      if (*xs != *ys)
-                          return *xs < *ys;
-                  if (xs != xe || ys != ye)
-                      return xs == xe; // the shorter path is the ancestor
-                  return x.componentIndex < y.componentIndex;
-              });
+    // Behaviours mostly arrive in that order (a scene enters the world depth first): often no sorting.
+    auto before = [&paths](const Entry& x, const Entry& y)
+    {
+        const uint32_t* xs = paths.data() + x.pathStart;
+        const uint32_t* ys = paths.data() + y.pathStart;
+        const uint32_t* xe = paths.data() + x.pathEnd;
+        const uint32_t* ye = paths.data() + y.pathEnd;
+        for (; xs != xe && ys != ye; ++xs, ++ys)
+            if (*xs != *ys)
+                return *xs < *ys;
+        if (xs != xe || ys != ye)
+            return xs == xe; // the shorter path is the ancestor
+        return x.componentIndex < y.componentIndex;
+    };
+    // Each class's run is put in order, then the runs are merged pairwise.
+    for (size_t r = 0; r + 1 < runs.size(); ++r)
+    {
+        const auto from = entries.begin() + static_cast<std::ptrdiff_t>(runs[r]);
+        const auto to = entries.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]);
+        if (!std::is_sorted(from, to, before))
+            std::sort(from, to, before);
+    }
+    while (runs.size() > 2)
+    {
+        size_t out = 0;
+        for (size_t r = 0; r + 1 < runs.size(); r += 2)
+        {
+            runs[out++] = runs[r];
+            if (r + 2 < runs.size())
+                std::inplace_merge(entries.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                                   entries.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                                   entries.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]), before);
+        }
+        runs[out++] = runs.back();
+        runs.resize(out);
+    }
     aFound.reserve(aFound.size() + entries.size());
     for (const Entry& e : entries)
         aFound.push_back(e.component);

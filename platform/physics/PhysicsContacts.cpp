@@ -182,9 +182,9 @@ void PhysicsWorld::Impl::DeliverContacts()
     // A collider only ever becomes unqueryable by being marked for destruction while what the records
     // resolve to holds: then the old records are kept without the marked colliders' points.
     const bool reusable = recordsEpoch == contactEpoch;
-    const bool marked = recordsDestroyMarks != Lifecycle::DestroyMarks();
+    const bool marked = recordsDestroyMarks != Lifecycle::WatchedMarks();
     recordsEpoch = contactEpoch;
-    recordsDestroyMarks = Lifecycle::DestroyMarks();
+    recordsDestroyMarks = Lifecycle::WatchedMarks();
     std::vector<ManifoldRecords>& seen = manifoldScratch;
     seen.clear();
     const int manifolds = dispatcher->getNumManifolds();
