@@ -234,6 +234,7 @@ struct ContactRecord
 };
 
 class PhysicsPairFilter;
+struct PhysicsEvent; // a contact or trigger callback to deliver, in PhysicsContacts.cpp
 
 // The dynamics world, with static colliders kept in the broadphase only. They never move by themselves
 // nor join islands, and a city has thousands of them, which Bullet's step would otherwise walk in
@@ -321,6 +322,8 @@ struct PhysicsWorld::Impl
     void ApplyForces(BodyState& aBody, float aStep);
     void WriteBack(BodyState& aBody);
     void DeliverContacts();
+    void CollectContacts(bool aReusable, bool aMarked, std::vector<PhysicsEvent>& anEvents,
+                         std::vector<PhysicsEvent>& anExits);
     // sortedOrder: the records by the pair's serials, then the manifolds' order.
     void SortContactRecords();
     void Compact();
@@ -372,6 +375,15 @@ struct PhysicsWorld::Impl
     };
     std::vector<Touch> touching;
     std::vector<Touch> touchScratch;
+    // The pairs of touching that hold a trigger, with their colliders: a step in which every manifold
+    // slept as before reports only these (they stay).
+    struct TriggerTouch
+    {
+        size_t touch = 0;
+        ColliderState* a = nullptr;
+        ColliderState* b = nullptr;
+    };
+    std::vector<TriggerTouch> triggerTouches;
     // Manifolds between two objects that sleep (or never move) are left alone by Bullet's step, so
     // their records of the step before still hold while no collider came, went or changed (less the
     // points of colliders marked for destruction since). By the manifolds' order in the last step.

@@ -58,9 +58,6 @@ bool PhysicsWorld::Impl::IsQueryable(const ColliderState& aCollider) const
     return !c.IsPendingDestroy() && !c.GetSceneObject()->IsPendingDestroy();
 }
 
-namespace
-{
-
 struct PhysicsEvent
 {
     enum class Kind
@@ -79,6 +76,9 @@ struct PhysicsEvent
     Vector3 velocityB;
     std::vector<ContactRecord> points;
 };
+
+namespace
+{
 
 Vector3 VelocityOf(const ColliderState& aCollider)
 {
@@ -160,8 +160,13 @@ void PhysicsWorld::Impl::SortContactRecords()
               });
 }
 
-void PhysicsWorld::Impl::DeliverContacts()
+// The touching pairs of this step from Bullet's manifolds, compared with the last step's: the events
+// of pairs that start or stop touching, and of the triggers'.
+void PhysicsWorld::Impl::CollectContacts(bool aReusable, bool aMarked, std::vector<PhysicsEvent>& anEvents,
+                                         std::vector<PhysicsEvent>& anExits)
 {
+    recordsEpoch = contactEpoch;
+    recordsDestroyMarks = Lifecycle::WatchedMarks();
     // The last step's records stay for the manifolds that slept through this one; both lists are
     // kept between steps, so there is no allocation.
     std::swap(contactRecords, lastRecords);
@@ -179,12 +184,6 @@ void PhysicsWorld::Impl::DeliverContacts()
         }
         return checkedResult[aSide];
     };
-    // A collider only ever becomes unqueryable by being marked for destruction while what the records
-    // resolve to holds: then the old records are kept without the marked colliders' points.
-    const bool reusable = recordsEpoch == contactEpoch;
-    const bool marked = recordsDestroyMarks != Lifecycle::WatchedMarks();
-    recordsEpoch = contactEpoch;
-    recordsDestroyMarks = Lifecycle::WatchedMarks();
     std::vector<ManifoldRecords>& seen = manifoldScratch;
     seen.clear();
     const int manifolds = dispatcher->getNumManifolds();
@@ -197,13 +196,13 @@ void PhysicsWorld::Impl::DeliverContacts()
             m, body0, body1, !body0->isActive() && !body1->isActive(), static_cast<uint32_t>(records.size()),
             0};
         const size_t index = static_cast<size_t>(i);
-        if (reusable && entry.asleep && index < manifoldRecords.size())
+        if (aReusable && entry.asleep && index < manifoldRecords.size())
             if (const ManifoldRecords& last = manifoldRecords[index];
                 last.manifold == m && last.body0 == body0 && last.body1 == body1 && last.asleep)
             {
                 const auto from = lastRecords.begin() + static_cast<std::ptrdiff_t>(last.first);
                 const auto to = from + static_cast<std::ptrdiff_t>(last.count);
-                if (!marked)
+                if (!aMarked)
                     records.insert(records.end(), from, to);
                 else
                     for (auto r = from; r != to; ++r)
@@ -242,8 +241,7 @@ void PhysicsWorld::Impl::DeliverContacts()
 
     std::vector<Touch>& now = touchScratch;
     now.clear();
-    std::vector<PhysicsEvent> events;
-    std::vector<PhysicsEvent> exits;
+    triggerTouches.clear();
     size_t old = 0;
     auto key = [](uint64_t a, uint64_t b) { return std::make_pair(a, b); };
     auto flushOld = [&](std::pair<uint64_t, uint64_t> aBefore)
@@ -262,7 +260,7 @@ void PhysicsWorld::Impl::DeliverContacts()
                 e.b = t.b;
                 e.bodyA = a->GetAttachedRigidbody();
                 e.bodyB = b->GetAttachedRigidbody();
-                exits.push_back(std::move(e));
+                anExits.push_back(std::move(e));
             }
         }
     };
@@ -307,13 +305,51 @@ void PhysicsWorld::Impl::DeliverContacts()
                 for (size_t r = i; r < end; ++r)
                     e.points.push_back(records[order[r]]);
             }
-            events.push_back(std::move(e));
+            anEvents.push_back(std::move(e));
         }
+        if (t.trigger)
+            triggerTouches.push_back({now.size(), first.a, first.b});
         now.push_back(std::move(t));
         i = end;
     }
     flushOld(key(std::numeric_limits<uint64_t>::max(), std::numeric_limits<uint64_t>::max()));
     std::swap(touching, now);
+}
+
+void PhysicsWorld::Impl::DeliverContacts()
+{
+    std::vector<PhysicsEvent> events;
+    std::vector<PhysicsEvent> exits;
+    // A collider only ever becomes unqueryable by being marked for destruction while what the records
+    // resolve to holds: then the old records are kept without the marked colliders' points.
+    const bool reusable = recordsEpoch == contactEpoch;
+    const bool marked = recordsDestroyMarks != Lifecycle::WatchedMarks();
+    const int manifolds = dispatcher->getNumManifolds();
+    // Every manifold asleep as in the last step, nothing marked: the records, the pairs and so the
+    // events are the last step's, which were only the triggers' stays.
+    bool unchanged = reusable && !marked && static_cast<size_t>(manifolds) == manifoldRecords.size();
+    for (int i = 0; unchanged && i < manifolds; ++i)
+    {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const ManifoldRecords& last = manifoldRecords[static_cast<size_t>(i)];
+        unchanged = last.asleep && last.manifold == m && last.body0 == m->getBody0() &&
+                    last.body1 == m->getBody1() && !m->getBody0()->isActive() && !m->getBody1()->isActive();
+    }
+    if (unchanged)
+        for (const TriggerTouch& tt : triggerTouches)
+        {
+            const Touch& t = touching[tt.touch];
+            PhysicsEvent e;
+            e.kind = PhysicsEvent::Kind::Stay;
+            e.trigger = true;
+            e.a = t.a;
+            e.b = t.b;
+            e.bodyA = tt.a->body != nullptr ? tt.a->body->owner : nullptr;
+            e.bodyB = tt.b->body != nullptr ? tt.b->body->owner : nullptr;
+            events.push_back(std::move(e));
+        }
+    else
+        CollectContacts(reusable, marked, events, exits);
 
     // Callbacks may remove colliders and objects: every one is looked up again before its call.
     for (std::vector<PhysicsEvent>* list : {&exits, &events})
