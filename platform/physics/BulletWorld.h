@@ -149,6 +149,7 @@ struct ColliderState
     bool registered = false; // enabled on an active object: in the world's lists
     bool attached = false;   // in Bullet (own object or a body's compound)
     uint64_t serial = 0;     // order of joining the world
+    size_t slot = 0;         // in the world's list of colliders
     int track = -1;
     BodyState* body = nullptr;
     int childIndex = -1; // in the body's compound
@@ -184,6 +185,7 @@ struct BodyState
     bool registered = false;
     bool created = false; // in Bullet
     uint64_t serial = 0;
+    size_t slot = 0; // in the world's list of bodies
     int track = -1;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
