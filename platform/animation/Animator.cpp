@@ -615,24 +615,29 @@ void Animator::Sample()
         {
             Slot& from = pSlots[s];
             Slot& to = pPose[s];
+            // A layer at full weight replaces what is below it outright.
+            const bool blendBelow = layerWeight < 1.0f;
             if (from.positionWeight > 0.0f)
             {
                 const Vector3 value = from.position / from.positionWeight;
-                to.position =
-                    to.positionWeight > 0.0f ? Vector3::Lerp(to.position, value, layerWeight) : value;
+                to.position = to.positionWeight > 0.0f && blendBelow
+                                  ? Vector3::Lerp(to.position, value, layerWeight)
+                                  : value;
                 to.positionWeight = 1.0f;
             }
             if (from.scaleWeight > 0.0f)
             {
                 const Vector3 value = from.scale / from.scaleWeight;
-                to.scale = to.scaleWeight > 0.0f ? Vector3::Lerp(to.scale, value, layerWeight) : value;
+                to.scale =
+                    to.scaleWeight > 0.0f && blendBelow ? Vector3::Lerp(to.scale, value, layerWeight) : value;
                 to.scaleWeight = 1.0f;
             }
             if (from.rotationWeight > 0.0f)
             {
                 const Quaternion value = from.rotation.Normalized();
-                to.rotation =
-                    to.rotationWeight > 0.0f ? Quaternion::Slerp(to.rotation, value, layerWeight) : value;
+                to.rotation = to.rotationWeight > 0.0f && blendBelow
+                                  ? Quaternion::Slerp(to.rotation, value, layerWeight)
+                                  : value;
                 to.rotationWeight = 1.0f;
             }
         }

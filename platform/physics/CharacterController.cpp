@@ -134,6 +134,11 @@ Vector3 SurfaceNormal(const SweepHit& aHit)
     return aHit.normal;
 }
 
+uint32_t CollidesWith(const PhysicsWorld::Impl& aWorld, int aLayer)
+{
+    return aWorld.collisionMatrix[static_cast<size_t>(std::clamp(aLayer, 0, 31))];
+}
+
 // What a capsule's move could meet in a region, sorted, with all that decides how it meets them: where
 // each object lies, its bounds and shape, its layers and whether its colliders can be met at all.
 void Neighbours(const PhysicsWorld::Impl& aWorld, const ColliderState& aSelf, const Vector3& aMin,
@@ -204,7 +209,8 @@ bool CharacterController::RepeatStillMove(const Vector3& aMotion)
     if (!pStill.valid || pStill.owner != this || pStill.world != state->world ||
         !ExactlyEqual(aMotion, pStill.motion) || !ExactlyEqual(transform->GetPosition(), pStill.position) ||
         !ExactlyEqual(state->geometry.position, pStill.center) ||
-        GetSceneObject()->layer.Value() != pStill.layer || pGrounded != pStill.grounded)
+        GetSceneObject()->layer.Value() != pStill.layer || pGrounded != pStill.grounded ||
+        CollidesWith(*state->world, pStill.layer) != pStill.collidesWith)
         return false;
     thread_local std::vector<const void*> objects;
     thread_local std::vector<double> placed;
@@ -226,18 +232,41 @@ void CharacterController::DeliverHits(const std::vector<ControllerHit>& aHits)
     // A receiver may destroy this capsule (or its whole object) at once: nothing of it is read after a
     // callback unless the handle says it is still there.
     const Ref<CharacterController> self(this);
-    std::vector<Ref<Behaviour>> receivers;
-    for (auto& c : GetSceneObject()->Components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-            receivers.emplace_back(b);
+    const auto& components = GetSceneObject()->Components();
+    bool same = components.size() == pComponentsSeen.size();
+    for (size_t i = 0; same && i < components.size(); ++i)
+        same = components[i].get() == pComponentsSeen[i];
+    // A component gone and another made in its place shows as a receiver whose handle is empty.
+    for (size_t i = 0; same && i < pReceivers.size(); ++i)
+        same = static_cast<bool>(pReceivers[i]);
+    std::vector<Ref<Behaviour>> found;
+    if (!same || pDelivering)
+    {
+        for (auto& c : components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                found.emplace_back(b);
+        if (!pDelivering)
+        {
+            pComponentsSeen.clear();
+            for (auto& c : components)
+                pComponentsSeen.push_back(c.get());
+            pReceivers = found;
+        }
+    }
+    // A receiver that moves the capsule again delivers from its own list, leaving this one alone.
+    const bool outer = !pDelivering;
+    const std::vector<Ref<Behaviour>>& receivers = outer ? pReceivers : found;
+    pDelivering = true;
     for (const ControllerHit& hit : aHits)
-        for (Ref<Behaviour>& ref : receivers)
+        for (const Ref<Behaviour>& ref : receivers)
         {
             if (!self)
                 return;
             if (Behaviour* b = ref.Get(); b != nullptr && b->IsActiveAndEnabled() && !b->IsPendingDestroy())
                 CallGuarded(b, [b, &hit] { b->OnControllerColliderHit(hit); });
         }
+    if (outer)
+        pDelivering = false;
 }
 
 CollisionFlags CharacterController::Move(const Vector3& aMotion)
@@ -410,6 +439,7 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
         pStill.position = transform->GetPosition();
         pStill.center = center;
         pStill.layer = GetSceneObject()->layer.Value();
+        pStill.collidesWith = CollidesWith(world, pStill.layer);
         pStill.grounded = groundedBefore;
         pStill.flags = flags;
         pStill.hits.clear();

@@ -9,6 +9,7 @@
 namespace platform
 {
 
+class Behaviour;
 class CharacterController;
 class Transform;
 
@@ -99,6 +100,7 @@ private:
         Vector3 position;
         Vector3 center;
         int layer = 0;
+        uint32_t collidesWith = 0;
         bool grounded = false;
         CollisionFlags flags = CollisionFlags::None;
         std::vector<ControllerHit> hits;
@@ -112,6 +114,10 @@ private:
     void DeliverHits(const std::vector<ControllerHit>& aHits);
 
     StillMove pStill;
+    // The object's behaviours that hear of touches, found again only when its components change.
+    std::vector<const void*> pComponentsSeen;
+    std::vector<Ref<Behaviour>> pReceivers;
+    bool pDelivering = false;
     Vector3 pCenter;
     float pRadius = 0.5f;
     float pHeight = 2.0f;
