@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,13 +67,21 @@ public:
     void AfterRoutines() override
     {
         const float dt = Time::DeltaTime();
+        // Far from the main camera a pose one frame old is not seen: there the poses are written on every
+        // other frame, half of the animators on each, while states, events and root motion go on each frame.
+        const Camera* view = Camera::Main();
+        const Vector3 eye = view != nullptr ? view->GetTransform()->GetPosition() : Vector3::zero;
+        const int64_t frame = Time::FrameCount();
         auto list = pAnimators; // animation events may add or remove animators
-        for (Ref<Animator>& ref : list)
+        for (size_t i = 0; i < list.size(); ++i)
         {
-            Animator* a = ref.Get();
+            Animator* a = list[i].Get();
             if (a == nullptr || a->IsPendingDestroy() || !a->IsActiveAndEnabled())
                 continue;
-            CallGuarded(a, [a, dt] { a->Advance(dt); });
+            const bool rest = view != nullptr && ((static_cast<int64_t>(i) + frame) & 1) != 0 &&
+                              (a->GetTransform()->GetPosition() - eye).SqrMagnitude() >
+                                  Animator::kFullRateDistance * Animator::kFullRateDistance;
+            CallGuarded(a, [a, dt, rest] { a->Advance(dt, !rest); });
         }
         pAnimators.erase(std::remove_if(pAnimators.begin(), pAnimators.end(), [](auto& r) { return !r; }),
                          pAnimators.end());
@@ -320,6 +329,11 @@ void Animator::FireEvents(const AnimatorState& aState, float aFrom, float aTo)
 
 void Animator::Advance(float aDeltaTime)
 {
+    Advance(aDeltaTime, true);
+}
+
+void Animator::Advance(float aDeltaTime, bool aSample)
+{
     if (!pController)
         return;
     const float dt = aDeltaTime * speed;
@@ -413,7 +427,8 @@ void Animator::Advance(float aDeltaTime)
         Transform* t = GetTransform();
         t->SetPosition(t->GetPosition() + t->Forward() * (pLayers[0].state->rootSpeed * dt));
     }
-    Sample();
+    if (aSample)
+        Sample();
 }
 
 void Animator::SetClips(std::vector<std::shared_ptr<const AnimationClip>> aClips)

@@ -60,7 +60,8 @@ private:
 // layer's state plays its clip (or blends several by two float parameters), cross-fading from the state
 // before for the new state's fade time; a layer above the first overrides, by its weight, the values its
 // clips animate. Clips come from the model named by `model`; their tracks name objects by path below this
-// one.
+// one. Animators farther than kFullRateDistance from the main camera write their poses on every other
+// frame (half of them on each), their states and events still stepping every frame.
 class Animator final : public Component
 {
     DROVIK_COMPONENT(Animator, Component)
@@ -93,8 +94,13 @@ class Animator final : public Component
     float GetLayerWeight(int aLayer) const;
     void SetLayerWeight(int aLayer, float aWeight);
 
-    // One step of aDeltaTime scaled seconds; the animation system calls it each frame.
+    // Beyond this distance from the main camera poses are written on every other frame.
+    static constexpr float kFullRateDistance = 25.0f;
+
+    // One step of aDeltaTime scaled seconds; the animation system calls it each frame. Without aSample
+    // the pose on the hierarchy stays as it was.
     void Advance(float aDeltaTime);
+    void Advance(float aDeltaTime, bool aSample);
     // Writes the current pose onto the hierarchy (Advance does it after each step).
     void Sample();
     // Uses these clips instead of the model's (tests and tools).
