@@ -24,8 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <fmt/format.h>
+#include <limits>
 
 using autopilot::Elevation;
 using autopilot::FlatDistance;
@@ -51,9 +51,10 @@ constexpr float kCruiseHeight = 140.0f;    // metres: above the tallest roofs
 constexpr float kTankTooNear = 9.0f;       // metres: the blast would reach the tank
 constexpr float kFireWithin = 1.5f;        // degrees of aim still off when the trigger goes down
 constexpr float kWaypointReach = 5.0f;     // metres
-// A post against a ground target: beyond the reach of the units' guns (100 m at most), and so high that
-// the target lies some seventeen degrees down, well within the vehicle camera's downward look.
-constexpr float kPostDistance = 108.0f; // metres, flat
+// A post against a target: beyond the reach of the units' guns (100 m at most, and a helicopter's patrol
+// takes it 25 m either way), and so high that the target lies some seventeen degrees down, well within
+// the vehicle camera's downward look.
+constexpr float kPostDistance = 120.0f; // metres, flat
 constexpr float kPostSlope = 0.3f;      // metres up for each metre out
 constexpr float kPostClearance = 6.0f;  // metres over the roof below it
 constexpr float kKeepTarget = 60.0f;    // metres: how much nearer another must be to be flown to instead
@@ -599,8 +600,9 @@ void AutopilotDriving::pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow)
     pAutopilot.pHold("Fire1", fire);
     if (flying)
     {
-        // What flies is met at its own height; what stands is looked down on from a post.
-        if (point.y > 15.0f)
+        // A jet is chased at its own height; the rest is looked down on from a post beyond its guns.
+        if (const Vehicle* aimed = target->GetComponent<Vehicle>();
+            aimed != nullptr && aimed->vehicleData.type == VehicleManager::TYPES::Plane)
             pFly(aVehicle, point, distance, sight, aNow);
         else
             pFlyToPost(aVehicle, target, point, aNow);
@@ -728,19 +730,20 @@ void AutopilotDriving::pFlyToPost(Vehicle& aVehicle, SceneObject* aTarget, const
     {
         pNextPostCheck = aNow + 0.5f;
         // A post is kept while it still sees the target where it was; a new one is sought otherwise.
-        if (pPostFor.Get() != aTarget || !pPost || FlatDistance(aPoint, pPostTargetAt) > 12.0f ||
+        if (pPostFor.Get() != aTarget || !pPost || FlatDistance(aPoint, pPostTargetAt) > 30.0f ||
             !pInSight(aVehicle, *pPost, aTarget, aPoint))
         {
             pPost = pFindPost(aVehicle, aTarget, aPoint);
             pPostFor = aTarget;
             pPostTargetAt = aPoint;
             if (pPost)
-                pLog(fmt::format("{:.0f} s: a post at ({:.1f}, {:.1f}, {:.1f}) against the {}", aNow, pPost->x,
-                                 pPost->y, pPost->z, aTarget->name));
+                pLog(fmt::format("{:.0f} s: a post at ({:.1f}, {:.1f}, {:.1f}) against the {}", aNow,
+                                 pPost->x, pPost->y, pPost->z, aTarget->name));
         }
         // Level at the height flown (or the post's, if higher), down only once over it.
-        pPostDirect = pPost && (FlatDistance(at, *pPost) < 30.0f ||
-                                pClearFlight(aVehicle, Vector3(pPost->x, std::max(at.y, pPost->y), pPost->z)));
+        pPostDirect =
+            pPost && (FlatDistance(at, *pPost) < 30.0f ||
+                      pClearFlight(aVehicle, Vector3(pPost->x, std::max(at.y, pPost->y), pPost->z)));
     }
     if (!pPost)
     {
@@ -750,7 +753,7 @@ void AutopilotDriving::pFlyToPost(Vehicle& aVehicle, SceneObject* aTarget, const
     }
     // Straight there when the way is open, else over the roofs first; down to it once over it.
     const float toPost = FlatDistance(at, *pPost);
-    const float height = !pPostDirect ? std::max(pPost->y, kCruiseHeight)
+    const float height = !pPostDirect     ? std::max(pPost->y, kCruiseHeight)
                          : toPost < 40.0f ? pPost->y
                                           : std::max(at.y, pPost->y);
     pAutopilot.pHold("Jump", at.y < height - 2.0f);
