@@ -377,7 +377,13 @@ void Drovik::UpdateAim()
     else
         ray = platform::Ray(GetTransform()->GetPosition() + Vector3::up, GetTransform()->Forward());
 
-    aim.result = platform::Physics::Raycast(ray, rayCastHit, kAimRange, static_cast<uint32_t>(layerMask));
+    // The camera sits behind the player, so his own layer stays out of his aim: a ray through his own
+    // capsule made him the target of his own shots.
+    uint32_t mask = static_cast<uint32_t>(layerMask);
+    const int own = platform::LayerMask::NameToLayer("Drovik");
+    if (own >= 0)
+        mask &= ~(1u << static_cast<uint32_t>(own));
+    aim.result = platform::Physics::Raycast(ray, rayCastHit, kAimRange, mask);
     aim.position = Vector3::zero;
     aim.distance = 0.0f;
     aim.gameObject.Reset();
