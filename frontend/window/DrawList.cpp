@@ -308,18 +308,16 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
         entry.slot = pFrame.size();
         pFrame.push_back(&entry);
     }
+    // Renderers no longer drawn (hidden, destroyed) leave their chunks: they are among last frame's, since
+    // every entry not seen in a frame is gone after it, so the whole map need not be walked.
+    if (pEntries.size() > pFrame.size())
+        for (Entry* entry : pPrevious)
+            if (entry->seen != pFrameNumber)
+            {
+                Leave(*entry);
+                pEntries.erase(entry->renderer);
+            }
     pPrevious.clear();
-    // Renderers no longer drawn (hidden, destroyed) leave their chunks.
-    for (auto it = pEntries.begin(); pEntries.size() > pFrame.size() && it != pEntries.end();)
-    {
-        if (it->second.seen != pFrameNumber)
-        {
-            Leave(it->second);
-            it = pEntries.erase(it);
-        }
-        else
-            ++it;
-    }
     // pFrame holds pointers into the map; erasing other elements leaves them valid.
     if (pFrameNumber % kMergeInterval == 0)
         MergeStill();
