@@ -47,6 +47,14 @@ using platform::SceneObject;
 using platform::Time;
 using platform::Vector3;
 
+namespace
+{
+const platform::AnimatorParameterKey kHorizontal("Horizontal");
+const platform::AnimatorParameterKey kVertical("Vertical");
+const platform::AnimatorParameterKey kJump("Jump");
+const platform::AnimatorParameterKey kDive("Fire3");
+} // namespace
+
 DROVIK_REGISTER_COMPONENT(Drovik,
                           [](auto& t)
                           {
@@ -217,9 +225,9 @@ void Drovik::UpdateSpecific()
 
     if (model != nullptr)
     {
-        model->SetFloat("Horizontal", driver->horAxis);
-        model->SetFloat("Vertical", driver->verAxis);
-        if (model->GetBool("Jump") && grounded)
+        model->SetFloat(kHorizontal, driver->horAxis);
+        model->SetFloat(kVertical, driver->verAxis);
+        if (model->GetBool(kJump) && grounded)
         {
             // Just landed.
             pPlay("Characters/Drovik/DrovikLand");
@@ -229,8 +237,8 @@ void Drovik::UpdateSpecific()
                 SceneObjectExtensions::PlayInChildren(smoke);
             }
         }
-        model->SetBool("Jump", !grounded);
-        model->SetBool("Fire3", driver->dive);
+        model->SetBool(kJump, !grounded);
+        model->SetBool(kDive, driver->dive);
     }
 
     if (driver->previousPrimary)
