@@ -272,7 +272,7 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
         if (!material)
             material = pDefaultMaterial;
         const platform::SceneObject* object = renderer->GetSceneObject();
-        const Matrix4x4 world = object->GetTransform()->LocalToWorldMatrix();
+        const platform::Transform* transform = object->GetTransform();
         Entry* found = nullptr;
         if (cursor < pPrevious.size() && pPrevious[cursor]->renderer == renderer)
             found = pPrevious[cursor++];
@@ -284,9 +284,19 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
                 cursor = found->slot + 1;
         }
         Entry& entry = *found;
+        // Most objects do not move: their world matrix is worked out again only when a transform on their
+        // way up to the root was written since it was last taken.
+        const bool placed = entry.seen != 0 && entry.transform == transform &&
+                            transform->HierarchyChangeStamp() <= entry.placedAt;
+        const Matrix4x4 world = placed ? entry.world : transform->LocalToWorldMatrix();
+        if (!placed)
+        {
+            entry.transform = transform;
+            entry.placedAt = platform::Transform::ChangeClock();
+        }
         const bool same = entry.seen != 0 && entry.mesh == mesh && entry.meshVersion == mesh->Version() &&
                           entry.material == material && entry.layer == object->layer &&
-                          std::memcmp(entry.world.m, world.m, sizeof(world.m)) == 0;
+                          (placed || std::memcmp(entry.world.m, world.m, sizeof(world.m)) == 0);
         if (same)
             ++entry.stillFrames;
         else

@@ -18,6 +18,7 @@ class Light;
 class Material;
 class Mesh;
 class Renderer;
+class Transform;
 } // namespace platform
 
 namespace frontend
@@ -161,6 +162,8 @@ private:
         int member = -1;
         bool movedOnce = false; // left a chunk, or moved after it first kept still: never merged again
         const platform::Renderer* renderer = nullptr;
+        const platform::Transform* transform = nullptr;
+        uint64_t placedAt = 0; // the transforms' clock when world was taken
         uint64_t seen = 0;
         size_t order = 0; // position in this frame's renderer list
         size_t slot = 0;  // position in this frame's entries

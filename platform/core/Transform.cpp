@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -115,6 +116,14 @@ Matrix4x4 Transform::LocalToWorldMatrix() const
     for (size_t i = 1; i < chain.Size(); ++i)
         matrix = matrix * localOf(chain.FromRoot(i));
     return matrix;
+}
+
+uint64_t Transform::HierarchyChangeStamp() const
+{
+    uint64_t latest = 0;
+    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+        latest = std::max(latest, t->pChangedAt);
+    return latest;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& aPoint) const

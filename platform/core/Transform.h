@@ -5,6 +5,7 @@
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -123,9 +124,15 @@ class Transform final : public Component
     // adds aToken to the watch's list, once until the watcher calls WatchTaken.
     void SetWatch(TransformWatch* aWatch, int aToken);
     void WatchTaken() { pWatchQueued = false; }
+    // The latest change of this transform or one above it, on one clock for all transforms (creation
+    // counts): what keeps its own copy of a world placement knows it still holds while this is no later
+    // than when it was taken.
+    uint64_t HierarchyChangeStamp() const;
+    static uint64_t ChangeClock() { return sChangeClock; }
     // A change the local values do not show: a new parent.
     void MarkChanged()
     {
+        pChangedAt = ++sChangeClock;
         if (pWatch != nullptr && !pWatchQueued)
         {
             pWatchQueued = true;
@@ -134,6 +141,8 @@ class Transform final : public Component
     }
 
 private:
+    static inline uint64_t sChangeClock = 0;
+    uint64_t pChangedAt = ++sChangeClock;
     TransformWatch* pWatch = nullptr;
     int pWatchToken = -1;
     bool pWatchQueued = false;

@@ -14,6 +14,7 @@
 #include "tests/support/TestWorld.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -354,6 +355,63 @@ TEST_F(DrawListTest, MovingMultiPartCharactersKeepDrawsFlat)
         EXPECT_EQ(std::count(positions.begin(), positions.end(), head), 1) << count;
         for (SceneObject* root : roots)
             platform::DestroyImmediate(root);
+    }
+}
+
+// A renderer's world placement is worked out again only after a write on its way up to the root: every
+// kind of write, however far up, moves what is drawn, and writes elsewhere leave it be.
+TEST_F(DrawListTest, InstancesFollowEveryChangeUpTheirHierarchy)
+{
+    camera->farClipPlane = 300.0f;
+    const auto grey = MakeMaterial("Grey", platform::Color::grey);
+    SceneObject* grand = world.Spawn("Grand");
+    SceneObject* parent = world.Spawn("Parent");
+    SceneObject* other = world.Spawn("Other");
+    parent->SetParent(grand);
+    grand->GetTransform()->SetPosition({0, 0, 30});
+    other->GetTransform()->SetPosition({5, 0, 40});
+    SceneObject* leaf = Place("Leaf", "Box", grey, Vector3::zero);
+    leaf->SetParent(parent, false);
+    leaf->GetTransform()->localPosition = Vector3(1, 0, 0);
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"the root moves",
+         [&] {
+             grand->GetTransform()->Translate({0, 0, 2});
+         }},
+        {"the parent turns",
+         [&] {
+             parent->GetTransform()->Rotate({0, 90, 0});
+         }},
+        {"the root grows", [&] { grand->GetTransform()->localScale = Vector3(2, 2, 2); }},
+        {"another object moves",
+         [&] {
+             other->GetTransform()->Translate({0, 3, 0});
+         }},
+        {"the leaf changes parent", [&] { leaf->SetParent(other, false); }},
+        {"its old parent moves",
+         [&] {
+             parent->GetTransform()->Translate({9, 0, 0});
+         }},
+        {"its new parent moves",
+         [&] {
+             other->GetTransform()->Translate({-2, 0, 0});
+         }},
+        {"the parent changes parent", [&] { other->SetParent(grand, false); }},
+    };
+    Frame();
+    for (const auto& change : changes)
+    {
+        change.apply();
+        Frame();
+        ASSERT_EQ(list.instances.size(), 1u) << change.change;
+        const platform::Matrix4x4 expected = leaf->GetTransform()->LocalToWorldMatrix();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(list.instances[0].model[i], expected.m[i]) << change.change << ", element " << i;
     }
 }
 
