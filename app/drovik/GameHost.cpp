@@ -35,6 +35,20 @@
 #include <thread>
 #include <vector>
 
+// Under the address sanitizer its own allocator serves the heap, and only it can say how much is in use.
+#if defined(__SANITIZE_ADDRESS__)
+#define DROVIK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DROVIK_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef DROVIK_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 #ifndef DROVIK_DEFAULT_CONTENT_DIR
 #define DROVIK_DEFAULT_CONTENT_DIR "content"
 #endif
@@ -116,6 +130,18 @@ long ResidentKilobytes()
     return -1;
 }
 
+// The heap handed out now, in kB: unlike the resident set it drops when memory is freed, so a steady
+// figure over a long run tells pages the allocator keeps from objects that are never freed.
+long HeapInUseKilobytes()
+{
+#ifdef DROVIK_ADDRESS_SANITIZER
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
+}
+
 // Fixed virtual frames: a run is a pure function of its options, inputs and seed. With aMemoryEvery,
 // the resident memory is printed each time the simulated time passes a multiple of it: a soak run reads
 // its figures at known game times, however slowly it runs.
@@ -134,8 +160,8 @@ RunCounts RunHeadless(platform::Engine& anEngine, int64_t aFrameLimit, double aS
         counts.simulated += aFrameTime;
         if (aMemoryEvery > 0.0 && counts.simulated + 1e-9 >= nextMemory)
         {
-            std::printf("drovik: memory at simulated %.0f s: resident %ld kB\n", nextMemory,
-                        ResidentKilobytes());
+            std::printf("drovik: memory at simulated %.0f s: resident %ld kB, heap in use %ld kB\n",
+                        nextMemory, ResidentKilobytes(), HeapInUseKilobytes());
             std::fflush(stdout);
             nextMemory += aMemoryEvery;
         }
