@@ -142,6 +142,28 @@ long HeapInUseKilobytes()
 #endif
 }
 
+// Each mission reloads the city, and for a moment the old scene and the new one are both in memory; the
+// allocator keeps the pages of that peak (and of anything else freed) unless asked to give them back.
+// Once the new scene has run its first frame, the freed pages go back to the system, so the resident set
+// follows what the game holds instead of its highest point so far.
+class ReturnFreedPagesAfterLoads final : public platform::EngineSystem
+{
+public:
+    void OnSceneUnloading() override { pUnloaded = true; }
+    void EndFrame() override
+    {
+        if (!pUnloaded)
+            return;
+        pUnloaded = false;
+#ifndef DROVIK_ADDRESS_SANITIZER
+        malloc_trim(0);
+#endif
+    }
+
+private:
+    bool pUnloaded = false;
+};
+
 // Fixed virtual frames: a run is a pure function of its options, inputs and seed. With aMemoryEvery,
 // the resident memory is printed each time the simulated time passes a multiple of it: a soak run reads
 // its figures at known game times, however slowly it runs.
@@ -359,7 +381,9 @@ int RunGame(const HostOptions& anOptions)
     std::unique_ptr<InputRecorder> recorder;
     if (!anOptions.recordFile.empty())
         recorder = std::make_unique<InputRecorder>();
+    ReturnFreedPagesAfterLoads returnFreedPages; // outlives the engine that calls it
     auto engine = std::make_unique<Engine>();
+    engine->AddSystem(&returnFreedPages);
     if (timeline)
         InstallInputTimeline(timeline); // plays from the first frame
     if (frontEnd)
