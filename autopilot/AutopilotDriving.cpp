@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <limits>
 
 using autopilot::Elevation;
 using autopilot::FlatDistance;
@@ -50,6 +51,13 @@ constexpr float kCruiseHeight = 140.0f;    // metres: above the tallest roofs
 constexpr float kTankTooNear = 9.0f;       // metres: the blast would reach the tank
 constexpr float kFireWithin = 1.5f;        // degrees of aim still off when the trigger goes down
 constexpr float kWaypointReach = 5.0f;     // metres
+// A post against a target: beyond the reach of the units' guns (100 m at most, and a helicopter's patrol
+// takes it 25 m either way), and so high that the target lies some seventeen degrees down, well within
+// the vehicle camera's downward look.
+constexpr float kPostDistance = 120.0f; // metres, flat
+constexpr float kPostSlope = 0.3f;      // metres up for each metre out
+constexpr float kPostClearance = 6.0f;  // metres over the roof below it
+constexpr float kKeepTarget = 60.0f;    // metres: how much nearer another must be to be flown to instead
 // What a look at a target stops at: everything but the pick-ups, triggers and the player.
 constexpr uint32_t kSightLayers = ~((1u << 2) | (1u << 10));
 
@@ -81,6 +89,16 @@ float FullHealth(const Vehicle& aVehicle)
     return std::max(aVehicle.vehicleData.health, 1.0f);
 }
 
+// Still to be destroyed.
+bool Standing(SceneObject& anObject)
+{
+    if (!anObject.ActiveInHierarchy())
+        return false;
+    if (const Vehicle* v = anObject.GetComponent<Vehicle>())
+        return !v->vehicleData.destroyed;
+    return false;
+}
+
 bool PartOf(SceneObject* aPart, SceneObject* aWhole)
 {
     return aPart != nullptr && aWhole != nullptr &&
@@ -90,7 +108,8 @@ bool PartOf(SceneObject* aPart, SceneObject* aWhole)
 
 bool AutopilotDriving::WantsAircraft(const std::string& aTarget)
 {
-    return aTarget == "Apache" || aTarget == "F22";
+    // The mixed units take in helicopters and Apaches, and a helicopter outranges every unit's guns.
+    return aTarget == "Apache" || aTarget == "F22" || aTarget == "Unit";
 }
 
 bool AutopilotDriving::WantsVehicle(const std::string& aTarget)
@@ -124,6 +143,9 @@ void AutopilotDriving::Begin()
     pStuckCheck = 0.0f;
     pStuckCount = 0;
     pOnTargetSince = -1.0f;
+    pPost.reset();
+    pPostFor.Reset();
+    pNextPostCheck = 0.0f;
     pGrid.reset();
     if (MissionManager::missionData && WantsVehicle(MissionManager::missionData->target))
     // A tank is some four metres wide: the streets less a wider margin along the walls.
@@ -500,7 +522,16 @@ void AutopilotDriving::pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow)
         {
             pTarget = found->object;
             pTargetMoving = found->moving;
-            if (found->object.Get() != before)
+            // In the air the way to each is straight: the one being flown to is kept unless another is
+            // much nearer, or the two nearest would take turns as it flies between them.
+            if (before != nullptr && found->object.Get() != before && pKindOf(aVehicle) == Kind::Helicopter &&
+                Standing(*before) &&
+                FlatDistance(at, AimPointOf(*before, true)) < FlatDistance(at, found->position) + kKeepTarget)
+            {
+                pTarget = before;
+                pTargetMoving = true;
+            }
+            if (pTarget.Get() != before)
                 pTargetSeen = false;
         }
     }
@@ -569,7 +600,12 @@ void AutopilotDriving::pDrive(Drovik& aPlayer, Vehicle& aVehicle, float aNow)
     pAutopilot.pHold("Fire1", fire);
     if (flying)
     {
-        pFly(aVehicle, point, distance, sight, aNow);
+        // A jet is chased at its own height; the rest is looked down on from a post beyond its guns.
+        if (const Vehicle* aimed = target->GetComponent<Vehicle>();
+            aimed != nullptr && aimed->vehicleData.type == VehicleManager::TYPES::Plane)
+            pFly(aVehicle, point, distance, sight, aNow);
+        else
+            pFlyToPost(aVehicle, target, point, aNow);
         return;
     }
     if (aVehicle.vehicleData.templateName == "MammothTank")
@@ -630,4 +666,108 @@ void AutopilotDriving::pFly(Vehicle& aVehicle, const Vector3& aPoint, float aDis
     pAutopilot.pSetAxis("Vertical", std::clamp(Vector3::Dot(toward, body->Forward()) * speed, -1.0f, 1.0f));
     pAutopilot.pSetAxis("Horizontal", std::clamp(Vector3::Dot(toward, body->Right()) * speed, -1.0f, 1.0f));
     (void)aNow;
+}
+
+bool AutopilotDriving::pClearFlight(const Vehicle& aVehicle, const Vector3& aTo) const
+{
+    const Vector3 from = aVehicle.GetTransform()->GetPosition();
+    const Vector3 toward = aTo - from;
+    const float length = toward.Magnitude();
+    if (length < 0.5f)
+        return true;
+    SceneObject* own = aVehicle.GetSceneObject();
+    for (const platform::RaycastHit& hit :
+         platform::Physics::RaycastAll(platform::Ray(from, toward / length), length, kSightLayers))
+    {
+        SceneObject* seen = hit.GetSceneObject();
+        const platform::Collider* collider = hit.GetCollider();
+        if (seen != nullptr && !PartOf(seen, own) && (collider == nullptr || !collider->IsTrigger()))
+            return false;
+    }
+    return true;
+}
+
+std::optional<Vector3> AutopilotDriving::pFindPost(const Vehicle& aVehicle, SceneObject* aTarget,
+                                                   const Vector3& aPoint) const
+{
+    const Vector3 at = aVehicle.GetTransform()->GetPosition();
+    std::optional<Vector3> best;
+    float bestCost = std::numeric_limits<float>::infinity();
+    // Along the streets first (the line down a street is open), then across the corners; nearer in
+    // when nothing further out sees it.
+    for (const float distance : {kPostDistance, kPostDistance * 0.8f})
+    {
+        for (int k = 0; k < 8; ++k)
+        {
+            const float angle = static_cast<float>(k) * 45.0f * platform::Mathf::Deg2Rad;
+            const Vector3 post(aPoint.x + std::sin(angle) * distance, aPoint.y + distance * kPostSlope,
+                               aPoint.z + std::cos(angle) * distance);
+            // Not inside a tower, nor low over its roof.
+            platform::RaycastHit below;
+            if (platform::Physics::Raycast(Vector3(post.x, 400.0f, post.z), Vector3::down, below, 400.0f,
+                                           kSightLayers) &&
+                below.point.y > post.y - kPostClearance && !PartOf(below.GetSceneObject(), aTarget))
+                continue;
+            if (!pInSight(aVehicle, post, aTarget, aPoint))
+                continue;
+            const float cost = FlatDistance(at, post);
+            if (cost < bestCost)
+            {
+                bestCost = cost;
+                best = post;
+            }
+        }
+        if (best)
+            break;
+    }
+    return best;
+}
+
+void AutopilotDriving::pFlyToPost(Vehicle& aVehicle, SceneObject* aTarget, const Vector3& aPoint, float aNow)
+{
+    const Vector3 at = aVehicle.GetTransform()->GetPosition();
+    if (aNow >= pNextPostCheck || pPostFor.Get() != aTarget)
+    {
+        pNextPostCheck = aNow + 0.5f;
+        // A post is kept while it still sees the target where it was; a new one is sought otherwise.
+        if (pPostFor.Get() != aTarget || !pPost || FlatDistance(aPoint, pPostTargetAt) > 30.0f ||
+            !pInSight(aVehicle, *pPost, aTarget, aPoint))
+        {
+            pPost = pFindPost(aVehicle, aTarget, aPoint);
+            pPostFor = aTarget;
+            pPostTargetAt = aPoint;
+            if (pPost)
+                pLog(fmt::format("{:.0f} s: a post at ({:.1f}, {:.1f}, {:.1f}) against the {}", aNow,
+                                 pPost->x, pPost->y, pPost->z, aTarget->name));
+        }
+        // Level at the height flown (or the post's, if higher), down only once over it.
+        pPostDirect =
+            pPost && (FlatDistance(at, *pPost) < 30.0f ||
+                      pClearFlight(aVehicle, Vector3(pPost->x, std::max(at.y, pPost->y), pPost->z)));
+    }
+    if (!pPost)
+    {
+        // No clear line from anywhere round it: over it from high up, as against what flies.
+        pFly(aVehicle, aPoint, Vector3::Distance(at, aPoint), false, aNow);
+        return;
+    }
+    // Straight there when the way is open, else over the roofs first; down to it once over it.
+    const float toPost = FlatDistance(at, *pPost);
+    const float height = !pPostDirect     ? std::max(pPost->y, kCruiseHeight)
+                         : toPost < 40.0f ? pPost->y
+                                          : std::max(at.y, pPost->y);
+    pAutopilot.pHold("Jump", at.y < height - 2.0f);
+    pAutopilot.pHold("Crouch", at.y > height + 2.0f);
+    Vector3 toward = *pPost - at;
+    toward.y = 0.0f;
+    const float flat = toward.Magnitude();
+    if (flat > 0.01f)
+        toward = toward / flat;
+    // Slowing on the last metres; hardly forward while still climbing to clear the roofs.
+    float speed = std::clamp(flat / 25.0f, 0.0f, 1.0f);
+    if (!pPostDirect && at.y < height - 20.0f)
+        speed *= 0.2f;
+    const platform::Transform* body = aVehicle.GetTransform();
+    pAutopilot.pSetAxis("Vertical", std::clamp(Vector3::Dot(toward, body->Forward()) * speed, -1.0f, 1.0f));
+    pAutopilot.pSetAxis("Horizontal", std::clamp(Vector3::Dot(toward, body->Right()) * speed, -1.0f, 1.0f));
 }

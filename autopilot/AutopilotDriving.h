@@ -17,7 +17,7 @@ class Drovik;
 class Vehicle;
 
 // The autopilot's vehicles: for a mission whose targets are machines or buildings it walks to the
-// nearest parked tank (or helicopter for aircraft), gets in with "Use", drives along the streets, turns
+// nearest parked tank (or helicopter where targets fly), gets in with "Use", drives along the streets, turns
 // the camera (and so the guns) onto the target with the mouse's motion and fires, and gets out of a
 // vehicle that is nearly destroyed to take another. Like the rest of the autopilot it only reads the
 // game and queues input.
@@ -66,6 +66,14 @@ private:
     void pSteer(Vehicle& aVehicle, const platform::Vector3& aGoal, float aNow);
     // Up to the target's height (over the roofs on the way), towards it until in range.
     void pFly(Vehicle& aVehicle, const platform::Vector3& aPoint, float aDistance, bool aSight, float aNow);
+    // Against all but a jet: a point in the air with a clear line down to it, beyond the
+    // reach of its guns and within what the camera can look down to; the nearest of those round it.
+    std::optional<platform::Vector3> pFindPost(const Vehicle& aVehicle, platform::SceneObject* aTarget,
+                                               const platform::Vector3& aPoint) const;
+    // Nothing solid on the straight line from the vehicle to the point.
+    bool pClearFlight(const Vehicle& aVehicle, const platform::Vector3& aTo) const;
+    void pFlyToPost(Vehicle& aVehicle, platform::SceneObject* aTarget, const platform::Vector3& aPoint,
+                    float aNow);
     void pLog(const std::string& aText) const;
 
     Autopilot& pAutopilot;
@@ -99,4 +107,11 @@ private:
     bool pTargetMoving = false;
     float pNextReport = 0.0f;
     float pOnTargetSince = -1.0f;
+
+    // Flying against a ground target
+    std::optional<platform::Vector3> pPost;
+    platform::Ref<platform::SceneObject> pPostFor;
+    platform::Vector3 pPostTargetAt; // where the target stood when the post was chosen
+    float pNextPostCheck = 0.0f;
+    bool pPostDirect = false; // the way to the post is clear at the height flown
 };

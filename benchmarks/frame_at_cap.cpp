@@ -7,7 +7,8 @@
 // same frames. The characters' capsule sweeps and the aiming and bullet rays are Bullet queries the game
 // code asks for, so they count as logic; the step itself moves the cars' bodies. Counters per frame:
 // logic_ms, physics_ms, frame_ms, logic_per_physics and frame_per_budget (against 16.7 ms), and what the
-// block held: enemies firing and chasing, projectiles in flight, vehicles, colliders and bodies.
+// block held: enemies firing and chasing, projectiles in flight, vehicles, colliders and bodies. A main
+// camera stands behind the player, as in the game.
 #include "characters/CharacterEnemyInput.h"
 #include "characters/CharacterManager.h"
 #include "characters/Drovik.h"
@@ -32,6 +33,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/ContentLookup.h"
 #include "platform/storage/Resources.h"
 #include "vehicles/Vehicle.h"
@@ -179,6 +181,13 @@ struct CityBlock
             Box("Building", "Buildings",
                 {(i % 2 == 0 ? -1.0f : 1.0f) * 130.0f, 15.0f, (i < 2 ? -1.0f : 1.0f) * 130.0f},
                 {80.0f, 30.0f, 80.0f});
+
+        // The main camera behind the player's shoulder, as the game's follows him: what it sees far off
+        // is animated at a lower rate.
+        SceneObject* view = SceneObject::Create("Camera");
+        view->tag = "MainCamera";
+        view->GetTransform()->SetPosition({0.0f, 3.0f, -7.0f});
+        view->AddComponent<Camera>();
 
         CharacterManager::AddCharacter("Drovik", CharacterManager::CONTROLLER::User, SpawnData());
         if (Drovik* player = Scripts::drovik.Get())

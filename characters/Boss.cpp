@@ -22,6 +22,12 @@
 using platform::SceneObject;
 using platform::Vector3;
 
+namespace
+{
+const platform::AnimatorParameterKey kHorizontal("Horizontal");
+const platform::AnimatorParameterKey kVertical("Vertical");
+} // namespace
+
 DROVIK_REGISTER_COMPONENT(Boss,
                           [](auto& t)
                           {
@@ -83,8 +89,8 @@ void Boss::UpdateSpecific()
         motor->inputJump = brain->jump;
     if (platform::Animator* model = animator.Get())
     {
-        model->SetFloat("Horizontal", brain->horAxis);
-        model->SetFloat("Vertical", brain->verAxis);
+        model->SetFloat(kHorizontal, brain->horAxis);
+        model->SetFloat(kVertical, brain->verAxis);
     }
 
     if (brain->primaryFire)

@@ -47,6 +47,14 @@ using platform::SceneObject;
 using platform::Time;
 using platform::Vector3;
 
+namespace
+{
+const platform::AnimatorParameterKey kHorizontal("Horizontal");
+const platform::AnimatorParameterKey kVertical("Vertical");
+const platform::AnimatorParameterKey kJump("Jump");
+const platform::AnimatorParameterKey kDive("Fire3");
+} // namespace
+
 DROVIK_REGISTER_COMPONENT(Drovik,
                           [](auto& t)
                           {
@@ -217,9 +225,9 @@ void Drovik::UpdateSpecific()
 
     if (model != nullptr)
     {
-        model->SetFloat("Horizontal", driver->horAxis);
-        model->SetFloat("Vertical", driver->verAxis);
-        if (model->GetBool("Jump") && grounded)
+        model->SetFloat(kHorizontal, driver->horAxis);
+        model->SetFloat(kVertical, driver->verAxis);
+        if (model->GetBool(kJump) && grounded)
         {
             // Just landed.
             pPlay("Characters/Drovik/DrovikLand");
@@ -229,8 +237,8 @@ void Drovik::UpdateSpecific()
                 SceneObjectExtensions::PlayInChildren(smoke);
             }
         }
-        model->SetBool("Jump", !grounded);
-        model->SetBool("Fire3", driver->dive);
+        model->SetBool(kJump, !grounded);
+        model->SetBool(kDive, driver->dive);
     }
 
     if (driver->previousPrimary)
@@ -377,7 +385,13 @@ void Drovik::UpdateAim()
     else
         ray = platform::Ray(GetTransform()->GetPosition() + Vector3::up, GetTransform()->Forward());
 
-    aim.result = platform::Physics::Raycast(ray, rayCastHit, kAimRange, static_cast<uint32_t>(layerMask));
+    // The camera sits behind the player, so his own layer stays out of his aim: a ray through his own
+    // capsule made him the target of his own shots.
+    uint32_t mask = static_cast<uint32_t>(layerMask);
+    const int own = platform::LayerMask::NameToLayer("Drovik");
+    if (own >= 0)
+        mask &= ~(1u << static_cast<uint32_t>(own));
+    aim.result = platform::Physics::Raycast(ray, rayCastHit, kAimRange, mask);
     aim.position = Vector3::zero;
     aim.distance = 0.0f;
     aim.gameObject.Reset();

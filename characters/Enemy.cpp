@@ -21,6 +21,12 @@
 using platform::SceneObject;
 using platform::Vector3;
 
+namespace
+{
+const platform::AnimatorParameterKey kHorizontal("Horizontal");
+const platform::AnimatorParameterKey kVertical("Vertical");
+} // namespace
+
 DROVIK_REGISTER_COMPONENT(Enemy,
                           [](auto& t)
                           {
@@ -86,11 +92,12 @@ void Enemy::UpdateSpecific()
 
     if (platform::Animator* model = animator.Get())
     {
-        model->SetFloat("Horizontal", brain->horAxis);
-        model->SetFloat("Vertical", brain->verAxis);
+        model->SetFloat(kHorizontal, brain->horAxis);
+        model->SetFloat(kVertical, brain->verAxis);
     }
 
-    if (brain->primaryFire)
+    // The aim matters only to a shot: between shots the ray is not cast.
+    if (brain->primaryFire && (!weapon || weapon->WouldFire(true)))
     {
         const SceneObject* bone = spine.Get();
         const Vector3 origin = bone != nullptr ? bone->GetTransform()->GetPosition()

@@ -17,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "vehicles/Vehicle.h"
 #include "vehicles/VehicleManager.h"
 
 #include <variant>
@@ -69,6 +70,13 @@ const SceneObject* LoadTemplate(const std::string& aPath)
     const Loader::Asset asset = Loader::LoadObject(aPath);
     const SceneObject* const* found = std::get_if<const SceneObject*>(&asset);
     return found != nullptr ? *found : nullptr;
+}
+// A vehicle the mission wants destroyed: not one parked for the player to take. With the computer's
+// drivers switched off nothing tells the two apart, and every vehicle is marked.
+bool ComputersUnit(const SceneObject* anItem)
+{
+    const Vehicle* vehicle = anItem != nullptr ? anItem->GetComponent<Vehicle>() : nullptr;
+    return vehicle != nullptr && (vehicle->controllerType == "AI" || !GameData::AIController);
 }
 } // namespace
 
@@ -196,8 +204,7 @@ std::string Map::IconKind(const SceneObject* anItem, const std::string& aType) c
     if ((!target.empty() && aType == target) || (target == "Enemy" && Contains(aType, "Enemy")) ||
         (target == "Building" && Contains(aType, "Building")) ||
         (target == "Traffic" && Contains(aType, "Traffic") && !Contains(aType, "Light")) ||
-        (target == "Unit" && anItem != nullptr &&
-         anItem->GetComponent(std::string_view("Vehicle")) != nullptr))
+        (target == "Unit" && ComputersUnit(anItem)))
         kind = "Target";
     if (Contains(aType, "Safe") && ShopItemManager::IsBought("ShopItem8"))
         kind = "Safe";

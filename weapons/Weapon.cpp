@@ -29,6 +29,11 @@
 using platform::SceneObject;
 using platform::Vector3;
 
+namespace
+{
+const platform::AnimatorParameterKey kFire("Fire1");
+} // namespace
+
 DROVIK_REGISTER_CLASS(DesertEagle, Weapon);
 DROVIK_REGISTER_CLASS(Magnum, Weapon);
 DROVIK_REGISTER_CLASS(Remington, Weapon);
@@ -139,6 +144,12 @@ void Weapon::SetAnimatorBool(const std::string& aName, bool aValue) const
         a->SetBool(aName, aValue);
 }
 
+void Weapon::SetFire(bool aValue) const
+{
+    if (platform::Animator* a = animator.Get())
+        a->SetBool(kFire, aValue);
+}
+
 void Weapon::SetWeaponActive(bool aState)
 {
     if (SceneObject* model = weaponModel.Get())
@@ -195,11 +206,21 @@ SceneObject* Weapon::SoundSource() const
     return parent.Get();
 }
 
+bool Weapon::WouldFire(bool aFire) const
+{
+    if ((!aFire && !burstFire) || ammo <= 0)
+        return false;
+    float step = platform::Time::DeltaTime();
+    if (WeaponManager::rapidFire && IsPlayer())
+        step *= 4.0f;
+    return !(rof - step > 0.0f);
+}
+
 bool Weapon::Update(bool aFire, const HitData* aHitData)
 {
     if ((!aFire && !burstFire) || aHitData == nullptr || ammo <= 0)
     {
-        SetAnimatorBool("Fire1", false);
+        SetFire(false);
         // The player's next pull fires at once; an enemy keeps counting down between volleys.
         if (IsPlayer())
             rof = 0.0f;
@@ -228,13 +249,9 @@ bool Weapon::Update(bool aFire, const HitData* aHitData)
                 direction = -marker->GetTransform()->Right();
         }
 
-    SetAnimatorBool("Fire1", true);
+    SetFire(true);
     if (platform::Animator* a = animator.Get(); a != nullptr && a->LayerCount() > 1)
-    {
-        const std::string state = a->GetCurrentStateInfo(1).name;
-        if (!state.empty())
-            a->Play(state, 1, 0.0f);
-    }
+        a->Restart(1);
     UpdateEffects();
     FireWeapon(*aHitData);
 
@@ -288,7 +305,7 @@ void Weapon::FireWeapon(const HitData& aHitData)
 
 void Weapon::Destroy()
 {
-    SetAnimatorBool("Fire1", false);
+    SetFire(false);
     if (IsPlayer() && initialized)
         SetAnimatorBool(type, false);
     SceneObject* model = weaponModel.Get();

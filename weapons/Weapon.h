@@ -99,6 +99,8 @@ public:
 
     // Once a frame with the trigger and the carrier's aim (none: nothing fires); true when it fired.
     bool Update(bool aFire, const HitData* aHitData);
+    // Whether Update with this trigger would shoot this frame, so a carrier aims only when it counts.
+    bool WouldFire(bool aFire) const;
     virtual void UpdateEffects();
     virtual void FireWeapon(const HitData& aHitData);
     // Throws the gun away: it drops from the hand and is removed after 3 seconds.
@@ -113,6 +115,7 @@ private:
     bool IsPlayer() const { return !characterData.AI; }
     platform::SceneObject* SoundSource() const;
     void SetAnimatorBool(const std::string& aName, bool aValue) const;
+    void SetFire(bool aValue) const;
     // The effect template seated on aMarker; its particle effects.
     static std::vector<platform::Ref<platform::ParticleSystem>> SeatEffect(platform::SceneObject* aMarker,
                                                                            const std::string& aTemplate);

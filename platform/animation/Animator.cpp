@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,13 +67,21 @@ public:
     void AfterRoutines() override
     {
         const float dt = Time::DeltaTime();
+        // Far from the main camera a pose one frame old is not seen: there the poses are written on every
+        // other frame, half of the animators on each, while states, events and root motion go on each frame.
+        const Camera* view = Camera::Main();
+        const Vector3 eye = view != nullptr ? view->GetTransform()->GetPosition() : Vector3::zero;
+        const int64_t frame = Time::FrameCount();
         auto list = pAnimators; // animation events may add or remove animators
-        for (Ref<Animator>& ref : list)
+        for (size_t i = 0; i < list.size(); ++i)
         {
-            Animator* a = ref.Get();
+            Animator* a = list[i].Get();
             if (a == nullptr || a->IsPendingDestroy() || !a->IsActiveAndEnabled())
                 continue;
-            CallGuarded(a, [a, dt] { a->Advance(dt); });
+            const bool rest = view != nullptr && ((static_cast<int64_t>(i) + frame) & 1) != 0 &&
+                              (a->GetTransform()->GetPosition() - eye).SqrMagnitude() >
+                                  Animator::kFullRateDistance * Animator::kFullRateDistance;
+            CallGuarded(a, [a, dt, rest] { a->Advance(dt, !rest); });
         }
         pAnimators.erase(std::remove_if(pAnimators.begin(), pAnimators.end(), [](auto& r) { return !r; }),
                          pAnimators.end());
@@ -105,12 +114,19 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> aControll
 {
     pController = std::move(aController);
     pLayers.clear();
+    pNames.clear();
     pValues.clear();
     pLastSeen.clear();
+    pPlans.clear();
     if (!pController)
         return;
     for (const AnimatorParameter& p : pController->parameters)
-        pValues[p.name] = p.defaultValue;
+        pNames.push_back(p.name);
+    std::sort(pNames.begin(), pNames.end());
+    pNames.erase(std::unique(pNames.begin(), pNames.end()), pNames.end());
+    pValues.assign(pNames.size(), 0.0f);
+    for (const AnimatorParameter& p : pController->parameters)
+        pValues[static_cast<size_t>(IndexOf(p.name))] = p.defaultValue;
     pLastSeen = pValues;
     for (const AnimatorParameterValue& v : startValues)
         SetFloat(v.name, v.value);
@@ -121,7 +137,46 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> aControll
         state.weight = layer.weight;
         state.state = layer.FindState(layer.defaultState);
         pLayers.push_back(state);
+        std::vector<StatePlan> plans(layer.states.size());
+        for (size_t s = 0; s < layer.states.size(); ++s)
+        {
+            const AnimatorState& data = layer.states[s];
+            StatePlan& plan = plans[s];
+            plan.enterOn = data.enterOn.empty() ? -1 : IndexOf(data.enterOn);
+            plan.following = layer.FindState(data.next.empty() ? layer.defaultState : data.next);
+            plan.blendX = data.blendX.empty() ? -1 : IndexOf(data.blendX);
+            plan.blendY = data.blendY.empty() ? -1 : IndexOf(data.blendY);
+        }
+        pPlans.push_back(std::move(plans));
     }
+}
+
+int Animator::IndexOf(std::string_view aName) const
+{
+    const auto it = std::lower_bound(pNames.begin(), pNames.end(), aName,
+                                     [](const std::string& a, std::string_view b) { return a < b; });
+    return it != pNames.end() && *it == aName ? static_cast<int>(it - pNames.begin()) : -1;
+}
+
+int Animator::IndexOf(const AnimatorParameterKey& aKey) const
+{
+    if (aKey.pResolvedFor != pController.get() || !pController)
+    {
+        aKey.pIndex = IndexOf(aKey.pName);
+        aKey.pResolvedFor = pController.get();
+    }
+    if (aKey.pIndex < 0 || static_cast<size_t>(aKey.pIndex) >= pValues.size())
+    {
+        WarnUnknown(aKey.pName);
+        return -1;
+    }
+    return aKey.pIndex;
+}
+
+Animator::StatePlan& Animator::PlanOf(size_t aLayer, const AnimatorState& aState)
+{
+    const std::vector<AnimatorState>& states = pController->layers[aLayer].states;
+    return pPlans[aLayer][static_cast<size_t>(&aState - states.data())];
 }
 
 void Animator::WarnUnknown(const std::string& aName) const
@@ -134,45 +189,65 @@ void Animator::WarnUnknown(const std::string& aName) const
 
 bool Animator::HasParameter(const std::string& aName) const
 {
-    return pValues.find(aName) != pValues.end();
+    return IndexOf(aName) >= 0;
 }
 
 void Animator::SetBool(const std::string& aName, bool aValue)
 {
-    auto it = pValues.find(aName);
-    if (it == pValues.end())
+    const int i = IndexOf(aName);
+    if (i < 0)
         return WarnUnknown(aName);
-    it->second = aValue ? 1.0f : 0.0f;
+    pValues[static_cast<size_t>(i)] = aValue ? 1.0f : 0.0f;
 }
 
 bool Animator::GetBool(const std::string& aName) const
 {
-    auto it = pValues.find(aName);
-    if (it == pValues.end())
+    const int i = IndexOf(aName);
+    if (i < 0)
     {
         WarnUnknown(aName);
         return false;
     }
-    return it->second != 0.0f;
+    return pValues[static_cast<size_t>(i)] != 0.0f;
 }
 
 void Animator::SetFloat(const std::string& aName, float aValue)
 {
-    auto it = pValues.find(aName);
-    if (it == pValues.end())
+    const int i = IndexOf(aName);
+    if (i < 0)
         return WarnUnknown(aName);
-    it->second = aValue;
+    pValues[static_cast<size_t>(i)] = aValue;
 }
 
 float Animator::GetFloat(const std::string& aName) const
 {
-    auto it = pValues.find(aName);
-    if (it == pValues.end())
+    const int i = IndexOf(aName);
+    if (i < 0)
     {
         WarnUnknown(aName);
         return 0.0f;
     }
-    return it->second;
+    return pValues[static_cast<size_t>(i)];
+}
+
+void Animator::SetBool(const AnimatorParameterKey& aKey, bool aValue)
+{
+    const int i = IndexOf(aKey);
+    if (i >= 0)
+        pValues[static_cast<size_t>(i)] = aValue ? 1.0f : 0.0f;
+}
+
+bool Animator::GetBool(const AnimatorParameterKey& aKey) const
+{
+    const int i = IndexOf(aKey);
+    return i >= 0 && pValues[static_cast<size_t>(i)] != 0.0f;
+}
+
+void Animator::SetFloat(const AnimatorParameterKey& aKey, float aValue)
+{
+    const int i = IndexOf(aKey);
+    if (i >= 0)
+        pValues[static_cast<size_t>(i)] = aValue;
 }
 
 void Animator::Play(const std::string& aState, int aLayer, float aNormalizedTime)
@@ -206,6 +281,14 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int aLayer) const
     info.loop = layer.state->loop;
     info.normalizedTime = layer.time / layer.state->length;
     return info;
+}
+
+void Animator::Restart(int aLayer)
+{
+    if (aLayer < 0 || aLayer >= LayerCount())
+        return;
+    if (const AnimatorState* state = pLayers[static_cast<size_t>(aLayer)].state)
+        Enter(static_cast<size_t>(aLayer), state, 0.0f);
 }
 
 float Animator::GetLayerWeight(int aLayer) const
@@ -246,36 +329,41 @@ void Animator::FireEvents(const AnimatorState& aState, float aFrom, float aTo)
 
 void Animator::Advance(float aDeltaTime)
 {
+    Advance(aDeltaTime, true);
+}
+
+void Animator::Advance(float aDeltaTime, bool aSample)
+{
     if (!pController)
         return;
     const float dt = aDeltaTime * speed;
 
-    // Bool edges since the last step drive the simple transitions.
-    for (auto& [name, value] : pValues)
+    // Bool edges since the last step drive the simple transitions, in the order of the parameters' names.
+    for (size_t p = 0; p < pValues.size(); ++p)
     {
-        const float before = pLastSeen[name];
+        const float value = pValues[p];
+        const float before = pLastSeen[p];
         const bool rose = before == 0.0f && value != 0.0f;
         const bool fell = before != 0.0f && value == 0.0f;
         if (!rose && !fell)
             continue;
+        const int parameter = static_cast<int>(p);
         for (size_t i = 0; i < pLayers.size(); ++i)
         {
             const AnimatorLayer& layer = pController->layers[i];
+            const std::vector<StatePlan>& plans = pPlans[i];
             if (rose)
             {
-                for (const AnimatorState& s : layer.states)
-                    if (s.enterOn == name && pLayers[i].state != &s)
+                for (size_t s = 0; s < layer.states.size(); ++s)
+                    if (plans[s].enterOn == parameter && pLayers[i].state != &layer.states[s])
                     {
-                        Enter(i, &s, 0.0f);
+                        Enter(i, &layer.states[s], 0.0f);
                         break;
                     }
             }
-            else if (pLayers[i].state != nullptr && pLayers[i].state->enterOn == name &&
-                     pLayers[i].state->loop)
-            {
-                const AnimatorState* s = pLayers[i].state;
-                Enter(i, layer.FindState(s->next.empty() ? layer.defaultState : s->next), 0.0f);
-            }
+            else if (const AnimatorState* s = pLayers[i].state;
+                     s != nullptr && s->loop && PlanOf(i, *s).enterOn == parameter)
+                Enter(i, PlanOf(i, *s).following, 0.0f);
         }
     }
     pLastSeen = pValues;
@@ -320,9 +408,7 @@ void Animator::Advance(float aDeltaTime)
             // starts at the end).
             if (from < state.length)
                 FireEvents(state, from, state.length + 1e-6f);
-            const AnimatorLayer& data = pController->layers[i];
-            const AnimatorState* following =
-                !state.next.empty() ? data.FindState(state.next) : data.FindState(data.defaultState);
+            const AnimatorState* following = PlanOf(i, state).following;
             if (following != nullptr && following != &state)
                 Enter(i, following, 0.0f);
             else
@@ -341,7 +427,8 @@ void Animator::Advance(float aDeltaTime)
         Transform* t = GetTransform();
         t->SetPosition(t->GetPosition() + t->Forward() * (pLayers[0].state->rootSpeed * dt));
     }
-    Sample();
+    if (aSample)
+        Sample();
 }
 
 void Animator::SetClips(std::vector<std::shared_ptr<const AnimationClip>> aClips)
@@ -351,6 +438,9 @@ void Animator::SetClips(std::vector<std::shared_ptr<const AnimationClip>> aClips
     pClipSlots.clear();
     pSlots.clear();
     pPose.clear();
+    for (std::vector<StatePlan>& layer : pPlans)
+        for (StatePlan& plan : layer)
+            plan.clipsFound = false;
 }
 
 void Animator::LoadClips()
@@ -379,9 +469,9 @@ const AnimationClip* Animator::FindClip(std::string_view aName) const
 
 const std::vector<int>& Animator::SlotsOf(const AnimationClip& aClip)
 {
-    auto it = pClipSlots.find(&aClip);
-    if (it != pClipSlots.end())
-        return it->second;
+    for (const auto& [clip, slots] : pClipSlots)
+        if (clip == &aClip)
+            return slots;
     std::vector<int> slots;
     for (const AnimationTrack& track : aClip.tracks)
     {
@@ -400,15 +490,8 @@ const std::vector<int>& Animator::SlotsOf(const AnimationClip& aClip)
         }
         slots.push_back(found);
     }
-    return pClipSlots.emplace(&aClip, std::move(slots)).first->second;
-}
-
-float Animator::BlendValue(const std::string& aParameter) const
-{
-    if (aParameter.empty())
-        return 0.0f;
-    auto it = pValues.find(aParameter);
-    return it != pValues.end() ? it->second : 0.0f;
+    pClipSlots.emplace_back(&aClip, std::move(slots));
+    return pClipSlots.back().second;
 }
 
 void Animator::AddClip(const AnimationClip& aClip, float aTime, float aWeight)
@@ -446,9 +529,9 @@ void Animator::AddClip(const AnimationClip& aClip, float aTime, float aWeight)
     }
 }
 
-void Animator::AddState(const AnimatorState& aState, float aTime, float aWeight)
+void Animator::FindClips(const AnimatorState& aState, StatePlan& aPlan)
 {
-    const float normalized = aState.length > 0.0f ? Mathf::Clamp01(aTime / aState.length) : 0.0f;
+    aPlan.clipsFound = true;
     auto find = [this](const std::string& aName)
     {
         const AnimationClip* clip = FindClip(aName);
@@ -461,21 +544,37 @@ void Animator::AddState(const AnimatorState& aState, float aTime, float aWeight)
         }
         return clip;
     };
+    aPlan.blendClips.clear();
+    if (aState.blend.empty())
+        aPlan.clip = find(aState.clip.empty() ? aState.name : aState.clip);
+    else
+        for (const BlendMotion& m : aState.blend)
+            aPlan.blendClips.push_back(find(m.clip));
+}
+
+void Animator::AddState(size_t aLayer, const AnimatorState& aState, float aTime, float aWeight)
+{
+    const float normalized = aState.length > 0.0f ? Mathf::Clamp01(aTime / aState.length) : 0.0f;
+    StatePlan& plan = PlanOf(aLayer, aState);
+    if (!plan.clipsFound)
+        FindClips(aState, plan);
     if (aState.blend.empty())
     {
-        if (const AnimationClip* clip = find(aState.clip.empty() ? aState.name : aState.clip))
+        if (const AnimationClip* clip = plan.clip)
             AddClip(*clip, normalized * clip->length, aWeight);
         return;
     }
     // Each motion weighs 1 at its place, falling to 0 a unit away; the point is kept inside the unit
     // circle so that a diagonal of two full axes blends the two directions.
-    Vector3 at(BlendValue(aState.blendX), BlendValue(aState.blendY), 0.0f);
+    auto value = [this](int anIndex) { return anIndex >= 0 ? pValues[static_cast<size_t>(anIndex)] : 0.0f; };
+    Vector3 at(value(plan.blendX), value(plan.blendY), 0.0f);
     if (at.Magnitude() > 1.0f)
         at = at.Normalized();
     float total = 0.0f;
     float nearest = 1e30f;
     size_t nearestIndex = 0;
-    std::vector<float> weights(aState.blend.size(), 0.0f);
+    std::vector<float>& weights = pBlendWeights;
+    weights.assign(aState.blend.size(), 0.0f);
     for (size_t i = 0; i < aState.blend.size(); ++i)
     {
         const BlendMotion& m = aState.blend[i];
@@ -495,7 +594,7 @@ void Animator::AddState(const AnimatorState& aState, float aTime, float aWeight)
     }
     for (size_t i = 0; i < aState.blend.size(); ++i)
         if (weights[i] > 0.0f)
-            if (const AnimationClip* clip = find(aState.blend[i].clip))
+            if (const AnimationClip* clip = plan.blendClips[i])
                 AddClip(*clip, normalized * clip->length, aWeight * weights[i] / total);
 }
 
@@ -524,31 +623,36 @@ void Animator::Sample()
         if (layer.previous != nullptr && layer.fadeLength > 0.0f)
         {
             fade = Mathf::Clamp01(layer.fadeTime / layer.fadeLength);
-            AddState(*layer.previous, layer.previousTime, 1.0f - fade);
+            AddState(i, *layer.previous, layer.previousTime, 1.0f - fade);
         }
-        AddState(*layer.state, layer.time, fade);
+        AddState(i, *layer.state, layer.time, fade);
         for (size_t s = 0; s < pPose.size(); ++s)
         {
             Slot& from = pSlots[s];
             Slot& to = pPose[s];
+            // A layer at full weight replaces what is below it outright.
+            const bool blendBelow = layerWeight < 1.0f;
             if (from.positionWeight > 0.0f)
             {
                 const Vector3 value = from.position / from.positionWeight;
-                to.position =
-                    to.positionWeight > 0.0f ? Vector3::Lerp(to.position, value, layerWeight) : value;
+                to.position = to.positionWeight > 0.0f && blendBelow
+                                  ? Vector3::Lerp(to.position, value, layerWeight)
+                                  : value;
                 to.positionWeight = 1.0f;
             }
             if (from.scaleWeight > 0.0f)
             {
                 const Vector3 value = from.scale / from.scaleWeight;
-                to.scale = to.scaleWeight > 0.0f ? Vector3::Lerp(to.scale, value, layerWeight) : value;
+                to.scale =
+                    to.scaleWeight > 0.0f && blendBelow ? Vector3::Lerp(to.scale, value, layerWeight) : value;
                 to.scaleWeight = 1.0f;
             }
             if (from.rotationWeight > 0.0f)
             {
                 const Quaternion value = from.rotation.Normalized();
-                to.rotation =
-                    to.rotationWeight > 0.0f ? Quaternion::Slerp(to.rotation, value, layerWeight) : value;
+                to.rotation = to.rotationWeight > 0.0f && blendBelow
+                                  ? Quaternion::Slerp(to.rotation, value, layerWeight)
+                                  : value;
                 to.rotationWeight = 1.0f;
             }
         }

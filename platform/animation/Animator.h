@@ -6,10 +6,10 @@
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -37,6 +37,22 @@ struct AnimatorStateInfo
 class Model;
 class Transform;
 struct AnimationClip;
+class Animator;
+
+// A parameter named once and found by index afterwards: per-frame setters pay no string work. It finds
+// its place again by name when the animator's controller changes.
+class AnimatorParameterKey
+{
+public:
+    explicit AnimatorParameterKey(std::string aName) : pName(std::move(aName)) {}
+    const std::string& Name() const { return pName; }
+
+private:
+    friend class Animator;
+    std::string pName;
+    mutable const AnimatorController* pResolvedFor = nullptr; // the controller its index is into
+    mutable int pIndex = -1;
+};
 
 // Plays an animation controller on its object: parameters, one current state per layer, layer weights,
 // events sent by method name, and root motion. Advanced once per frame after the timed routines, in
@@ -44,7 +60,8 @@ struct AnimationClip;
 // layer's state plays its clip (or blends several by two float parameters), cross-fading from the state
 // before for the new state's fade time; a layer above the first overrides, by its weight, the values its
 // clips animate. Clips come from the model named by `model`; their tracks name objects by path below this
-// one.
+// one. Animators farther than kFullRateDistance from the main camera write their poses on every other
+// frame (half of them on each), their states and events still stepping every frame.
 class Animator final : public Component
 {
     DROVIK_COMPONENT(Animator, Component)
@@ -64,16 +81,26 @@ class Animator final : public Component
     void SetFloat(const std::string& aName, float aValue);
     float GetFloat(const std::string& aName) const;
     bool HasParameter(const std::string& aName) const;
+    void SetBool(const AnimatorParameterKey& aKey, bool aValue);
+    bool GetBool(const AnimatorParameterKey& aKey) const;
+    void SetFloat(const AnimatorParameterKey& aKey, float aValue);
 
     // Starts a state from a normalised time. A layer of -1 means the first layer that has the state.
     void Play(const std::string& aState, int aLayer = -1, float aNormalizedTime = 0.0f);
     AnimatorStateInfo GetCurrentStateInfo(int aLayer) const;
+    // Starts the layer's current state again from its beginning, as Play with its name would.
+    void Restart(int aLayer);
     int LayerCount() const { return static_cast<int>(pLayers.size()); }
     float GetLayerWeight(int aLayer) const;
     void SetLayerWeight(int aLayer, float aWeight);
 
-    // One step of aDeltaTime scaled seconds; the animation system calls it each frame.
+    // Beyond this distance from the main camera poses are written on every other frame.
+    static constexpr float kFullRateDistance = 25.0f;
+
+    // One step of aDeltaTime scaled seconds; the animation system calls it each frame. Without aSample
+    // the pose on the hierarchy stays as it was.
     void Advance(float aDeltaTime);
+    void Advance(float aDeltaTime, bool aSample);
     // Writes the current pose onto the hierarchy (Advance does it after each step).
     void Sample();
     // Uses these clips instead of the model's (tests and tools).
@@ -110,11 +137,26 @@ private:
         float scaleWeight = 0.0f;
     };
 
+    // What a state needs each step, worked out once from its names.
+    struct StatePlan
+    {
+        int enterOn = -1;                         // parameter index
+        const AnimatorState* following = nullptr; // next (or the default) state of its layer
+        int blendX = -1;
+        int blendY = -1;
+        bool clipsFound = false;
+        const AnimationClip* clip = nullptr;
+        std::vector<const AnimationClip*> blendClips;
+    };
+
     void LoadClips();
     const std::vector<int>& SlotsOf(const AnimationClip& aClip);
-    void AddState(const AnimatorState& aState, float aTime, float aWeight);
+    void AddState(size_t aLayer, const AnimatorState& aState, float aTime, float aWeight);
     void AddClip(const AnimationClip& aClip, float aTime, float aWeight);
-    float BlendValue(const std::string& aParameter) const;
+    StatePlan& PlanOf(size_t aLayer, const AnimatorState& aState);
+    void FindClips(const AnimatorState& aState, StatePlan& aPlan);
+    int IndexOf(std::string_view aName) const;
+    int IndexOf(const AnimatorParameterKey& aKey) const;
 
     void Enter(size_t aLayer, const AnimatorState* aState, float aTime);
     void FireEvents(const AnimatorState& aState, float aFrom, float aTo);
@@ -122,8 +164,11 @@ private:
 
     std::shared_ptr<const AnimatorController> pController;
     std::vector<LayerState> pLayers;
-    std::map<std::string, float, std::less<>> pValues;
-    std::map<std::string, float, std::less<>> pLastSeen; // values at the last step, for edges
+    std::vector<std::string> pNames;            // the parameters' names, sorted and unique
+    std::vector<float> pValues;                 // by index into pNames
+    std::vector<float> pLastSeen;               // values at the last step, for edges
+    std::vector<std::vector<StatePlan>> pPlans; // per layer, per state
+    std::vector<float> pBlendWeights;
     mutable std::vector<std::string> pWarned;
 
     std::vector<std::shared_ptr<const AnimationClip>> pClips;
@@ -131,7 +176,7 @@ private:
     bool pClipsLoaded = false;
     std::vector<Slot> pSlots; // this frame's layer
     std::vector<Slot> pPose;  // the layers so far
-    std::map<const AnimationClip*, std::vector<int>> pClipSlots;
+    std::vector<std::pair<const AnimationClip*, std::vector<int>>> pClipSlots;
 };
 
 } // namespace platform

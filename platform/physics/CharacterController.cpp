@@ -53,34 +53,40 @@ Rigidbody* ControllerHit::GetRigidbody() const
 
 void CharacterController::SetCenter(const Vector3& aCenter)
 {
+    pStill.valid = false;
     pCenter = aCenter;
     ShapeChanged();
 }
 
 void CharacterController::SetRadius(float aRadius)
 {
+    pStill.valid = false;
     pRadius = aRadius;
     ShapeChanged();
 }
 
 void CharacterController::SetHeight(float aHeight)
 {
+    pStill.valid = false;
     pHeight = aHeight;
     ShapeChanged();
 }
 
 void CharacterController::SetSlopeLimit(float aDegrees)
 {
+    pStill.valid = false;
     pSlopeLimit = std::clamp(aDegrees, 0.0f, 180.0f);
 }
 
 void CharacterController::SetStepOffset(float anOffset)
 {
+    pStill.valid = false;
     pStepOffset = std::max(0.0f, anOffset);
 }
 
 void CharacterController::SetSkinWidth(float aWidth)
 {
+    pStill.valid = false;
     pSkinWidth = std::max(0.0f, aWidth);
     ShapeChanged();
 }
@@ -127,7 +133,141 @@ Vector3 SurfaceNormal(const SweepHit& aHit)
         return normal;
     return aHit.normal;
 }
+
+uint32_t CollidesWith(const PhysicsWorld::Impl& aWorld, int aLayer)
+{
+    return aWorld.collisionMatrix[static_cast<size_t>(std::clamp(aLayer, 0, 31))];
+}
+
+// What a capsule's move could meet in a region, sorted, with all that decides how it meets them: where
+// each object lies, its bounds and shape, its layers and whether its colliders can be met at all.
+void Neighbours(const PhysicsWorld::Impl& aWorld, const ColliderState& aSelf, const Vector3& aMin,
+                const Vector3& aMax, std::vector<const void*>& anObjects, std::vector<double>& aState)
+{
+    struct Callback : btBroadphaseAabbCallback
+    {
+        bool process(const btBroadphaseProxy* aProxy) override
+        {
+            const auto* object = static_cast<const btCollisionObject*>(aProxy->m_clientObject);
+            if (object != self)
+                objects->push_back(object);
+            return true;
+        }
+        const btCollisionObject* self = nullptr;
+        std::vector<const void*>* objects = nullptr;
+    } callback;
+    anObjects.clear();
+    aState.clear();
+    callback.self = aSelf.object.get();
+    callback.objects = &anObjects;
+    aWorld.broadphase->aabbTest(ToBullet(aMin), ToBullet(aMax), callback);
+    std::sort(anObjects.begin(), anObjects.end());
+    auto collider = [&](const ColliderState& c)
+    {
+        aState.push_back(aWorld.IsQueryable(c) ? 1.0 : 0.0);
+        aState.push_back(c.owner->GetSceneObject()->layer.Value());
+        aState.push_back(c.info.trigger ? 1.0 : 0.0);
+    };
+    for (const void* o : anObjects)
+    {
+        const auto* object = static_cast<const btCollisionObject*>(o);
+        const btTransform& t = object->getWorldTransform();
+        for (int i = 0; i < 3; ++i)
+        {
+            aState.push_back(t.getOrigin()[i]);
+            for (int j = 0; j < 3; ++j)
+                aState.push_back(t.getBasis()[i][j]);
+        }
+        if (const btBroadphaseProxy* proxy = object->getBroadphaseHandle())
+            for (int i = 0; i < 3; ++i)
+            {
+                aState.push_back(proxy->m_aabbMin[i]);
+                aState.push_back(proxy->m_aabbMax[i]);
+            }
+        aState.push_back(static_cast<double>(reinterpret_cast<uintptr_t>(object->getCollisionShape())));
+        const ObjectInfo* info = InfoOf(object);
+        if (info == nullptr)
+            continue;
+        aState.push_back(info->layers);
+        aState.push_back(info->dynamic ? 1.0 : 0.0);
+        if (info->kind == ObjectKind::Body && info->bodyState != nullptr)
+        {
+            aState.push_back(static_cast<double>(info->bodyState->children.size()));
+            for (const ColliderState* c : info->bodyState->children)
+                collider(*c);
+        }
+        else if (info->collider != nullptr)
+            collider(*info->collider);
+    }
+}
 } // namespace
+
+bool CharacterController::RepeatStillMove(const Vector3& aMotion)
+{
+    const ColliderState* state = State();
+    Transform* transform = GetTransform();
+    if (!pStill.valid || pStill.owner != this || pStill.world != state->world ||
+        !ExactlyEqual(aMotion, pStill.motion) || !ExactlyEqual(transform->GetPosition(), pStill.position) ||
+        !ExactlyEqual(state->geometry.position, pStill.center) ||
+        GetSceneObject()->layer.Value() != pStill.layer || pGrounded != pStill.grounded ||
+        CollidesWith(*state->world, pStill.layer) != pStill.collidesWith)
+        return false;
+    thread_local std::vector<const void*> objects;
+    thread_local std::vector<double> placed;
+    Neighbours(*state->world, *state, pStill.regionMin, pStill.regionMax, objects, placed);
+    if (objects != pStill.neighbours || placed != pStill.neighbourState)
+        return false;
+    pVelocity = Vector3::zero;
+    pFlags = pStill.flags;
+    pGrounded = HasFlag(pFlags, CollisionFlags::Below);
+    // A receiver may move the capsule again, which rewrites what is kept.
+    DeliverHits(std::vector<ControllerHit>(pStill.hits));
+    return true;
+}
+
+void CharacterController::DeliverHits(const std::vector<ControllerHit>& aHits)
+{
+    if (aHits.empty())
+        return;
+    // A receiver may destroy this capsule (or its whole object) at once: nothing of it is read after a
+    // callback unless the handle says it is still there.
+    const Ref<CharacterController> self(this);
+    const auto& components = GetSceneObject()->Components();
+    bool same = components.size() == pComponentsSeen.size();
+    for (size_t i = 0; same && i < components.size(); ++i)
+        same = components[i].get() == pComponentsSeen[i];
+    // A component gone and another made in its place shows as a receiver whose handle is empty.
+    for (size_t i = 0; same && i < pReceivers.size(); ++i)
+        same = static_cast<bool>(pReceivers[i]);
+    std::vector<Ref<Behaviour>> found;
+    if (!same || pDelivering)
+    {
+        for (auto& c : components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                found.emplace_back(b);
+        if (!pDelivering)
+        {
+            pComponentsSeen.clear();
+            for (auto& c : components)
+                pComponentsSeen.push_back(c.get());
+            pReceivers = found;
+        }
+    }
+    // A receiver that moves the capsule again delivers from its own list, leaving this one alone.
+    const bool outer = !pDelivering;
+    const std::vector<Ref<Behaviour>>& receivers = outer ? pReceivers : found;
+    pDelivering = true;
+    for (const ControllerHit& hit : aHits)
+        for (const Ref<Behaviour>& ref : receivers)
+        {
+            if (!self)
+                return;
+            if (Behaviour* b = ref.Get(); b != nullptr && b->IsActiveAndEnabled() && !b->IsPendingDestroy())
+                CallGuarded(b, [b, &hit] { b->OnControllerColliderHit(hit); });
+        }
+    if (outer)
+        pDelivering = false;
+}
 
 CollisionFlags CharacterController::Move(const Vector3& aMotion)
 {
@@ -144,6 +284,10 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
         world.Sync(PhysicsWorld::Impl::SyncMode::Query);
     if (!state->attached || !state->sweepShape || !Finite(aMotion))
         return pFlags;
+    if (RepeatStillMove(aMotion))
+        return pFlags;
+    pStill.valid = false;
+    const bool groundedBefore = pGrounded;
 
     Transform* transform = GetTransform();
     const Vector3 start = transform->GetPosition();
@@ -265,32 +409,44 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
             result = std::move(stepped);
     }
 
-    transform->SetPosition(result.center - centerOffset);
+    // Nowhere to go leaves the transform as it was (not rounded through the capsule's centre).
+    const bool still = ExactlyEqual(result.center, center) && ExactlyEqual(center, state->geometry.position);
+    if (!still)
+        transform->SetPosition(result.center - centerOffset);
     const float frameTime = Time::DeltaTime();
     pVelocity = frameTime > 0.0f ? (transform->GetPosition() - start) / frameTime : Vector3::zero;
     pFlags = result.flags;
     pGrounded = HasFlag(pFlags, CollisionFlags::Below);
     const CollisionFlags flags = pFlags;
 
-    if (!result.hits.empty())
+    if (still)
     {
-        // A receiver may destroy this capsule (or its whole object) at once: nothing of it is read
-        // after a callback unless the handle says it is still there.
-        const Ref<CharacterController> self(this);
-        std::vector<Ref<Behaviour>> receivers;
-        for (auto& c : GetSceneObject()->Components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                receivers.emplace_back(b);
+        // Everything the move could have met: the capsule's box stretched by the move, the step up and
+        // the ground probe below, with room to spare.
+        const float radius = static_cast<float>(state->sweepShape->getRadius());
+        const float half = (state->geometry.segmentB - state->geometry.segmentA).Magnitude() * 0.5f;
+        const float across = radius + horizontal.Magnitude() + 0.25f;
+        pStill.regionMin =
+            center - Vector3(across, half + radius + std::max(0.0f, -vertical) + 0.35f, across);
+        pStill.regionMax =
+            center + Vector3(across, half + radius + std::max(0.0f, vertical) + pStepOffset + 0.25f, across);
+        Neighbours(world, *state, pStill.regionMin, pStill.regionMax, pStill.neighbours,
+                   pStill.neighbourState);
+        pStill.valid = true;
+        pStill.owner = this;
+        pStill.world = &world;
+        pStill.motion = aMotion;
+        pStill.position = transform->GetPosition();
+        pStill.center = center;
+        pStill.layer = GetSceneObject()->layer.Value();
+        pStill.collidesWith = CollidesWith(world, pStill.layer);
+        pStill.grounded = groundedBefore;
+        pStill.flags = flags;
+        pStill.hits.clear();
         for (const ControllerHit& hit : result.hits)
-            for (Ref<Behaviour>& ref : receivers)
-            {
-                if (!self)
-                    return flags;
-                if (Behaviour* b = ref.Get();
-                    b != nullptr && b->IsActiveAndEnabled() && !b->IsPendingDestroy())
-                    CallGuarded(b, [b, &hit] { b->OnControllerColliderHit(hit); });
-            }
+            pStill.hits.push_back(hit);
     }
+    DeliverHits(result.hits);
     return flags;
 }
 

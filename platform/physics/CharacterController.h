@@ -4,9 +4,12 @@
 #include "platform/core/Vector3.h"
 #include "platform/physics/Collider.h"
 
+#include <vector>
+
 namespace platform
 {
 
+class Behaviour;
 class CharacterController;
 class Transform;
 
@@ -85,6 +88,36 @@ class CharacterController : public Collider
     ColliderShape GetShape() const override;
 
 private:
+    // A move that left the capsule where it was (standing on the ground), kept with what lay around it:
+    // the same move from the same place among the same unmoved neighbours ends the same way, so it is
+    // answered from here, touches included, without sweeping again.
+    struct StillMove
+    {
+        bool valid = false;
+        const CharacterController* owner = nullptr; // a copied component does not inherit it
+        const void* world = nullptr;
+        Vector3 motion;
+        Vector3 position;
+        Vector3 center;
+        int layer = 0;
+        uint32_t collidesWith = 0;
+        bool grounded = false;
+        CollisionFlags flags = CollisionFlags::None;
+        std::vector<ControllerHit> hits;
+        Vector3 regionMin;
+        Vector3 regionMax;
+        std::vector<const void*> neighbours; // sorted
+        std::vector<double> neighbourState;  // their placement, bounds, shapes and layers in that order
+    };
+
+    bool RepeatStillMove(const Vector3& aMotion);
+    void DeliverHits(const std::vector<ControllerHit>& aHits);
+
+    StillMove pStill;
+    // The object's behaviours that hear of touches, found again only when its components change.
+    std::vector<const void*> pComponentsSeen;
+    std::vector<Ref<Behaviour>> pReceivers;
+    bool pDelivering = false;
     Vector3 pCenter;
     float pRadius = 0.5f;
     float pHeight = 2.0f;

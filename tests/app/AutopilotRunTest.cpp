@@ -128,28 +128,9 @@ class EveryMission : public ::testing::TestWithParam<int>
 // Each mission from a save with all of them unlocked, picked on the mission select. A mission whose
 // target the level does not hold yet (the enemies, spawners, vehicles and aircraft land separately) is
 // marked skipped with that reason; any other mission must be completed.
-// Missions the autopilot does not win yet, each a fault still open: their units are spread 80 to 400 m
-// in every direction (helicopters among them that a tank's gun cannot look up to), and the tank it takes
-// is worn down or runs out of time before the last one. Played here they would only take the suite's
-// time; the mission and the reason are reported.
-struct NotYetWon
-{
-    int mission;
-    const char* why;
-};
-constexpr NotYetWon kNotYetWon[] = {
-    {9, "five units spread over the city; the time runs out"},
-    {15, "eight units spread over the city; the time runs out"},
-    {21, "twelve units spread over the city; the player dies"},
-    {29, "sixteen units spread over the city; the time runs out"},
-};
-
 TEST_P(EveryMission, IsCompletedByTheAutopilot)
 {
     const int mission = GetParam();
-    for (const NotYetWon& open : kNotYetWon)
-        if (open.mission == mission)
-            GTEST_SKIP() << "mission " << mission << " is not won by the autopilot yet: " << open.why;
     const fs::path folder = Folder("mission-" + std::to_string(mission));
     {
         nlohmann::json save;

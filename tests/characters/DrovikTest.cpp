@@ -19,6 +19,7 @@
 #include "missions/TargetData.h"
 #include "missions/TargetManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -487,6 +488,14 @@ TEST_F(DrovikWorld, TheAimingRayFromTheCameraFindsWhatIsAhead)
     EXPECT_EQ(GameData::currentObjectUnderMouse.Get(), wall);
     // From the muzzle (here the stand-in gun's origin, the world's origin) to the point struck.
     EXPECT_NEAR(aim.distance, Vector3(0.0f, 2.0f, 19.5f).Magnitude(), 1e-3f);
+
+    // A camera low behind him looks through his own capsule: the ray passes him and finds the wall.
+    ASSERT_GE(platform::LayerMask::NameToLayer("Drovik"), 0);
+    view->GetTransform()->SetPosition({0.0f, 1.0f, -5.0f});
+    world.Step();
+    EXPECT_TRUE(aim.result);
+    EXPECT_EQ(aim.gameObject.Get(), wall);
+    view->GetTransform()->SetPosition({0.0f, 2.0f, -5.0f});
 
     // Nothing within 500 units: no hit, nothing under the cursor.
     wall->GetTransform()->SetPosition({0.0f, 2.0f, 600.0f});

@@ -266,6 +266,11 @@ TEST_F(CityContent, ParkedVehiclesAndSpawnsStandOnOpenGround)
         else if (target == "Unit")
         {
             EXPECT_GE(count("Units", [&](const std::string& k) { return unitKeys.count(k) > 0; }), amount);
+            // Units that fly are out of a tank gun's reach: a helicopter of the player's own is parked.
+            if (count("Units", [](const std::string& k) { return k == "Helicopter" || k == "Apache"; }) > 0)
+            {
+                EXPECT_GE(count("Traffic", [](const std::string& k) { return k == "Helicopter"; }), 1);
+            }
         }
         else if (vehicles.contains(target))
         {

@@ -343,6 +343,13 @@ std::vector<Name> CodeNames()
         {Kind::Text, Numbered("ResultsComment", 1, 5, "Text")},
         {Kind::Text, Numbered("GameOverComment", 1, 5, "Text")},
         {Kind::Text, Numbered("EndGameComment", 1, 5, "Text")},
+        // The heads-up display's hint for the vehicle the player is in.
+        {Kind::Text,
+         Each("", {"Turret", "MissileTurret", "Tank", "MammothTank", "Helicopter", "Apache", "F22"},
+              "HeaderText")},
+        {Kind::Text,
+         Each("", {"Turret", "MissileTurret", "Tank", "MammothTank", "Helicopter", "Apache", "F22"},
+              "DescriptionText")},
         {Kind::Text, Numbered("ShopItem", 1, 15, "HeaderText")},
         {Kind::Text, Numbered("ShopItem", 1, 15, "DescriptionText")},
         {Kind::Text,

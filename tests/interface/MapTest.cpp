@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "tests/core/CoreTestSupport.h"
+#include "vehicles/Vehicle.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -186,6 +187,34 @@ TEST_F(MapTest, EveryKindOfItemGetsItsIconAndLosesItWithItsObject)
         world.Step(2);
         EXPECT_FALSE(iconRef);
         EXPECT_FALSE(pointerRef);
+    }
+}
+
+// Against the mixed units, the player's own parked tank and helicopter are vehicles, not targets.
+TEST_F(MapTest, AUnitMissionMarksTheComputersVehiclesOnly)
+{
+    struct Case
+    {
+        const char* controller;
+        bool computerDrivers; // the settings' switch for the computer's drivers
+        const char* iconPicture;
+    };
+    for (const Case& c : {Case{"AI", true, "MapIconTarget"}, Case{"Empty", true, "MapIconVehicle"},
+                          Case{"Empty", false, "MapIconTarget"}})
+    {
+        SCOPED_TRACE(std::string(c.controller) + (c.computerDrivers ? "" : ", no computer drivers"));
+        SetTarget("Unit");
+        GameData::AIController = c.computerDrivers;
+        SceneObject* item = Item("Tank", Vector3(10.0f, 0.0f, 10.0f));
+        item->AddComponent<Vehicle>()->controllerType = c.controller;
+        SceneObject* icon = map->CreateMapIcon(item, "Tank");
+        GameData::AIController = true;
+        ASSERT_NE(icon, nullptr);
+        auto* renderer = icon->GetComponentInChildren<platform::MeshRenderer>(true);
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_NE(renderer->material.find(c.iconPicture), std::string::npos) << renderer->material;
+        platform::DestroyImmediate(icon);
+        platform::DestroyImmediate(item);
     }
 }
 

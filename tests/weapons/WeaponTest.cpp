@@ -65,7 +65,7 @@ protected:
     }
 
     // Frames of game time at the current time scale, the trigger as aTrigger says of each frame's index;
-    // the game times of the shots fired.
+    // the game times of the shots fired. Each frame's shot is also foretold.
     template <class Trigger> std::vector<float> Hold(Weapon& aWeapon, float aGameSeconds, Trigger aTrigger)
     {
         std::vector<float> shots;
@@ -77,7 +77,11 @@ protected:
         {
             world.Step();
             const float t = platform::Time::GetTime() - start;
-            if (aWeapon.Update(aTrigger(i), &aim))
+            const bool trigger = aTrigger(i);
+            const bool predicted = aWeapon.WouldFire(trigger);
+            const bool fired = aWeapon.Update(trigger, &aim);
+            EXPECT_EQ(predicted, fired) << "what a carrier is told before aiming, frame " << i;
+            if (fired)
                 shots.push_back(t);
         }
         return shots;

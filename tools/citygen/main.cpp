@@ -1255,7 +1255,12 @@ void City::Missions(Files& aFiles)
             tank.position = along(14.0f);
             tank.yaw = spawn.yaw;
             parked.children.push_back(tank);
-            if (target == "Apache" || target == "F22")
+            // Mixed units with some that fly are fought from the air too: a tank's gun cannot look up to
+            // them. (The first helicopters fall to the pistol and need no armour of their own.)
+            bool airborne = false;
+            for (const Obj& u : units.children)
+                airborne = airborne || u.name == "Helicopter_Prefab" || u.name == "Apache_Prefab";
+            if (target == "Apache" || target == "F22" || (unitKind && airborne))
             {
                 Obj helicopter{"Helicopter_Prefab"};
                 helicopter.position = along(-16.0f);

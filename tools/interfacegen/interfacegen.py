@@ -128,7 +128,7 @@ def menu_panel():
         button("BrandingButton", "BrandingButtonText", (24, 24), (200, 50), 20, anchor=(0, 0), pivot=(0, 0),
                color=[0.9, 0.9, 1, 0.9]),
         image("BrandingBadge", "Drovik2Targets/Drovik", (24, -24), (72, 72), anchor=(0, 1), pivot=(0, 1)),
-        text("SmallPrint", None, (0, 30), (900, 30), 16, anchor=(0.5, 0), color=[0.8, 0.8, 0.85, 1],
+        text("SmallPrint", None, (0, 84), (900, 30), 16, anchor=(0.5, 0), color=[0.8, 0.8, 0.85, 1],
              extra=[{"type": "VelmoraSmallPrint"}]),
     ]
     fields = {"brandingButton": "BrandingButton", "brandingBadge": "BrandingBadge",

@@ -5,6 +5,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -153,4 +154,48 @@ TEST_F(AnimatorClipTest, AStateWhoseClipIsMissingHoldsThePoseAndWarnsOnce)
     world.Step(5);
     EXPECT_FLOAT_EQ(ArmX(), 7.0f);
     EXPECT_EQ(world.Log().Count("[Animator] No clip \"Dance\" in \"\" for \"Walker\""), 1);
+}
+
+TEST_F(AnimatorClipTest, FarFromTheMainCameraThePoseIsWrittenOnEveryOtherFrame)
+{
+    Build(R"({"layers": [{"states": [{"name": "Walk", "clip": "Forward", "length": 10, "loop": true,
+               "events": [{"time": 0.05, "function": "PlaySFX", "argument": "Step"}]}]}]})");
+    struct Case
+    {
+        const char* where;
+        bool camera;
+        float distance;
+        int changes; // of the pose over ten frames
+    };
+    const Case cases[] = {
+        {"no main camera", false, 0.0f, 10},
+        {"near the camera", true, Animator::kFullRateDistance - 1.0f, 10},
+        {"far from the camera", true, Animator::kFullRateDistance + 1.0f, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        SceneObject* view = nullptr;
+        if (c.camera)
+        {
+            view = SceneObject::Create("View");
+            view->tag = "MainCamera";
+            view->AddComponent<Camera>();
+        }
+        object->GetTransform()->SetPosition({c.distance, 0.0f, 0.0f});
+        catcher->heard.clear();
+        animator->Play("Walk");
+        int changes = 0;
+        for (int i = 0; i < 10; ++i)
+        {
+            const float before = ArmX();
+            world.Step();
+            changes += ArmX() != before ? 1 : 0;
+        }
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_EQ(catcher->heard.size(), 1u) << "the state steps every frame all the same";
+        EXPECT_NEAR(animator->GetCurrentStateInfo(0).time, 1.0f, 1e-4f);
+        if (view != nullptr)
+            DestroyImmediate(view);
+    }
 }

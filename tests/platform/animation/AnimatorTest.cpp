@@ -93,6 +93,50 @@ TEST_F(AnimatorTest, PlayByLayerAndParametersAndWeights)
     EXPECT_EQ(world.Log().Count("Parameter \"Nope\" does not exist"), 1) << "warned once";
 }
 
+TEST_F(AnimatorTest, ParameterKeysFollowTheControllerAndRestartReplaysTheCurrentState)
+{
+    static const AnimatorParameterKey horizontal("Horizontal");
+    static const AnimatorParameterKey missing("Nope");
+    animator->SetFloat(horizontal, 0.25f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("Horizontal"), 0.25f);
+
+    // Another controller with more parameters before it: the same key finds it again by name.
+    animator->SetController(AnimatorController::Parse(R"({"parameters": [
+        {"name": "Aim", "type": "float"}, {"name": "Fire", "type": "bool"},
+        {"name": "Horizontal", "type": "float"}],
+        "layers": [{"name": "Base", "defaultState": "Idle", "states": [{"name": "Idle", "length": 1, "loop": true},
+            {"name": "Shoot", "length": 0.5, "enterOn": "Fire"}]}]})",
+                                                      "Shooter"));
+    animator->SetFloat(horizontal, 0.75f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("Horizontal"), 0.75f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("Aim"), 0.0f);
+    animator->SetBool(missing, true);
+    animator->SetBool(missing, true);
+    EXPECT_FALSE(animator->GetBool(missing));
+    EXPECT_EQ(world.Log().Count("Parameter \"Nope\" does not exist"), 1) << "warned once";
+
+    animator->SetBool("Fire", true);
+    world.Step(2);
+    ASSERT_EQ(animator->GetCurrentStateInfo(0).name, "Shoot");
+    animator->Restart(0);
+    EXPECT_EQ(animator->GetCurrentStateInfo(0).name, "Shoot");
+    EXPECT_EQ(animator->GetCurrentStateInfo(0).time, 0.0f);
+    animator->Restart(5); // no such layer: nothing happens
+}
+
+TEST_F(AnimatorTest, BoolsThatRiseInOneStepEnterInTheOrderOfTheirNames)
+{
+    animator->SetController(AnimatorController::Parse(R"({"parameters": [
+        {"name": "B", "type": "bool"}, {"name": "A", "type": "bool"}],
+        "layers": [{"name": "Base", "defaultState": "Idle", "states": [{"name": "Idle", "length": 1, "loop": true},
+            {"name": "OnA", "length": 1, "enterOn": "A"}, {"name": "OnB", "length": 1, "enterOn": "B"}]}]})",
+                                                      "Pair"));
+    animator->SetBool("B", true);
+    animator->SetBool("A", true);
+    world.Step();
+    EXPECT_EQ(animator->GetCurrentStateInfo(0).name, "OnB") << "B's edge is looked at after A's";
+}
+
 TEST_F(AnimatorTest, DisabledOrInactiveAnimatorsDoNotAdvance)
 {
     animator->SetEnabled(false);

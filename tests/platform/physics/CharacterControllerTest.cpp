@@ -1,3 +1,4 @@
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -5,6 +6,7 @@
 #include "tests/support/TestWorld.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -280,5 +282,72 @@ TEST_F(CharacterControllerTest, AMoveEndsCleanlyWhenAContactDestroysTheCapsule)
         EXPECT_TRUE(secondRef->controllerHits.empty()) << "no contacts of a capsule that is gone";
         EXPECT_EQ(object->GetComponent<CharacterController>(), nullptr);
         DestroyImmediate(object);
+    }
+}
+
+// A capsule standing still repeats the same move each frame; whatever changes around it must still be met,
+// and each move reports the ground again.
+TEST(CharacterControllerStanding, EachChangeAroundAStandingCapsuleIsMetByItsNextMove)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(SceneObject& aGround, SceneObject& aBox)> apply;
+        std::function<void(const CharacterController& aCapsule)> expect;
+    };
+    const Vector3 press(0, -0.3f, 0);
+    const Case cases[] = {
+        {"nothing", [](SceneObject&, SceneObject&) {},
+         [](const CharacterController& c)
+         {
+             EXPECT_TRUE(c.IsGrounded());
+             EXPECT_NEAR(Feet(&c).y, c.GetSkinWidth(), 0.01f);
+         }},
+        {"the ground switched off", [](SceneObject& aGround, SceneObject&) { aGround.SetActive(false); },
+         [](const CharacterController& c)
+         {
+             EXPECT_FALSE(c.IsGrounded());
+             EXPECT_LT(Feet(&c).y, -0.2f);
+         }},
+        {"the ground no longer meeting its layer",
+         [](SceneObject&, SceneObject&) { LayerMask::SetLayersCollide(0, 0, false); },
+         [](const CharacterController& c) { EXPECT_FALSE(c.IsGrounded()); }},
+        {"a box moved into it",
+         [](SceneObject&, SceneObject& aBox) {
+             aBox.GetTransform()->SetPosition({0.9f, 1, 0});
+         },
+         [](const CharacterController& c) { EXPECT_LT(Feet(&c).x, -0.05f) << "pushed out of the box"; }},
+        {"a box risen under it",
+         [](SceneObject&, SceneObject& aBox) {
+             aBox.GetTransform()->SetPosition({0, -0.3f, 0});
+         },
+         [](const CharacterController& c)
+         {
+             EXPECT_TRUE(c.IsGrounded());
+             EXPECT_GT(Feet(&c).y, 0.15f) << "standing on the box";
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        TestWorld world;
+        SceneObject* ground = drovik::test::MakeGround();
+        SceneObject* box = MakeBox("Box", {5, 1, 0}, {1, 1, 1});
+        CharacterController* capsule = MakeCharacter();
+        auto* log = capsule->GetSceneObject()->AddComponent<ContactLog>();
+        for (int i = 0; i < 3; ++i)
+            capsule->Move(press);
+        ASSERT_TRUE(capsule->IsGrounded());
+        const float before = Feet(capsule).y;
+        for (int i = 0; i < 3; ++i)
+            capsule->Move(press);
+        EXPECT_EQ(Feet(capsule).y, before) << "standing still stays put";
+        EXPECT_EQ(log->Count("ControllerHit", "Ground"), 6) << "the ground is reported on every move";
+
+        c.apply(*ground, *box);
+        drovik::test::StepPhysics(world); // the collision matrix is read at a step
+        capsule->Move(press);
+        c.expect(*capsule);
+        LayerMask::SetLayersCollide(0, 0, true);
     }
 }
