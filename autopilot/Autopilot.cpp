@@ -17,6 +17,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "vehicles/Destructible.h"
@@ -71,9 +72,38 @@ int Kills()
     return kills;
 }
 
-bool Shown(const char* aName)
+// A shown object of the interface by name, first in scene order: what a person sees on the screen.
+// Only the canvases' trees are looked through, not the whole city, as this runs every frame in the
+// menus; the interface's names are its own.
+SceneObject* OnScreen(const std::string& aName)
 {
-    return platform::FindObject(aName) != nullptr;
+    static std::vector<SceneObject*> pending;
+    for (const auto& root : platform::WorldRoots())
+    {
+        if (!root->ActiveInHierarchy() || root->GetComponent<platform::Canvas>() == nullptr)
+            continue;
+        pending.clear();
+        pending.push_back(root.get());
+        while (!pending.empty())
+        {
+            SceneObject* o = pending.back();
+            pending.pop_back();
+            if (!o->ActiveInHierarchy())
+                continue;
+            if (o->name == aName)
+                return o;
+            const size_t mark = pending.size();
+            for (const auto& child : o->Children())
+                pending.push_back(child.get());
+            std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+        }
+    }
+    return nullptr;
+}
+
+bool Shown(const std::string& aName)
+{
+    return OnScreen(aName) != nullptr;
 }
 } // namespace
 
@@ -132,7 +162,7 @@ void Autopilot::Think()
 
 bool Autopilot::pClick(const std::string& aName)
 {
-    SceneObject* object = platform::FindObject(aName);
+    SceneObject* object = OnScreen(aName);
     if (object == nullptr || pReleaseAt >= 0)
         return false;
     auto* button = object->GetComponent<platform::Button>();

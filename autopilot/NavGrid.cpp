@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <queue>
 
@@ -91,9 +92,28 @@ std::vector<NavGrid::Cell> NavGrid::FindPath(Cell aStart, Cell aGoal) const
         return {};
     constexpr float kDiagonal = 1.41421356f;
     const size_t count = pWalkable.size();
-    std::vector<float> cost(count, std::numeric_limits<float>::infinity());
-    std::vector<int32_t> from(count, -1);
-    std::vector<uint8_t> closed(count, 0);
+    Search& s = pSearch;
+    if (s.mark.size() != count || s.current == std::numeric_limits<uint32_t>::max())
+    {
+        s.mark.assign(count, 0);
+        s.cost.resize(count);
+        s.from.resize(count);
+        s.closed.resize(count);
+        s.current = 0;
+    }
+    const uint32_t mark = ++s.current;
+    auto touch = [&s, mark](int32_t anIndex)
+    {
+        const auto i = static_cast<size_t>(anIndex);
+        if (s.mark[i] != mark)
+        {
+            s.mark[i] = mark;
+            s.cost[i] = std::numeric_limits<float>::infinity();
+            s.from[i] = -1;
+            s.closed[i] = 0;
+        }
+        return i;
+    };
     auto heuristic = [&](Cell c)
     {
         const float dx = static_cast<float>(std::abs(c.x - aGoal.x));
@@ -102,18 +122,23 @@ std::vector<NavGrid::Cell> NavGrid::FindPath(Cell aStart, Cell aGoal) const
     };
     // Ties go to the lower cell index, so the path is the same on every run.
     using Open = std::pair<float, int32_t>;
-    std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open;
+    std::vector<Open>& open = s.open;
+    open.clear();
+    const auto later = std::greater<Open>();
     const auto start = static_cast<int32_t>(Index(aStart));
     const auto goal = static_cast<int32_t>(Index(aGoal));
-    cost[start] = 0.0f;
-    open.emplace(heuristic(aStart), start);
+    s.cost[touch(start)] = 0.0f;
+    touch(goal);
+    open.emplace_back(heuristic(aStart), start);
     while (!open.empty())
     {
-        const int32_t current = open.top().second;
-        open.pop();
-        if (closed[current] != 0)
+        std::pop_heap(open.begin(), open.end(), later);
+        const int32_t current = open.back().second;
+        open.pop_back();
+        const size_t ci = touch(current);
+        if (s.closed[ci] != 0)
             continue;
-        closed[current] = 1;
+        s.closed[ci] = 1;
         if (current == goal)
             break;
         const Cell c{current % pWidth, current / pWidth};
@@ -128,19 +153,21 @@ std::vector<NavGrid::Cell> NavGrid::FindPath(Cell aStart, Cell aGoal) const
                 if (dx != 0 && dz != 0 && (!Walkable({c.x + dx, c.z}) || !Walkable({c.x, c.z + dz})))
                     continue;
                 const auto ni = static_cast<int32_t>(Index(n));
-                const float step = cost[current] + (dx != 0 && dz != 0 ? kDiagonal : 1.0f);
-                if (step < cost[ni])
+                const size_t nt = touch(ni);
+                const float step = s.cost[ci] + (dx != 0 && dz != 0 ? kDiagonal : 1.0f);
+                if (step < s.cost[nt])
                 {
-                    cost[ni] = step;
-                    from[ni] = current;
-                    open.emplace(step + heuristic(n), ni);
+                    s.cost[nt] = step;
+                    s.from[nt] = current;
+                    open.emplace_back(step + heuristic(n), ni);
+                    std::push_heap(open.begin(), open.end(), later);
                 }
             }
     }
-    if (closed[goal] == 0)
+    if (s.closed[static_cast<size_t>(goal)] == 0)
         return {};
     std::vector<Cell> path;
-    for (int32_t at = goal; at != -1; at = from[at])
+    for (int32_t at = goal; at != -1; at = s.from[static_cast<size_t>(at)])
         path.push_back({at % pWidth, at / pWidth});
     std::reverse(path.begin(), path.end());
     return path;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -68,4 +69,17 @@ private:
     int pWidth = 0;
     int pDepth = 0;
     std::vector<uint8_t> pWalkable;
+
+    // The search's working lists, kept between searches: a cell counts as untouched unless its mark
+    // is the current search's, so a search costs what it visits rather than the whole grid.
+    struct Search
+    {
+        std::vector<uint32_t> mark;
+        std::vector<float> cost;
+        std::vector<int32_t> from;
+        std::vector<uint8_t> closed;
+        std::vector<std::pair<float, int32_t>> open;
+        uint32_t current = 0;
+    };
+    mutable Search pSearch;
 };

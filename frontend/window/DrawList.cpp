@@ -1,5 +1,6 @@
 #include "frontend/window/DrawList.h"
 
+#include "platform/core/Mathf.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -307,18 +308,16 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
         entry.slot = pFrame.size();
         pFrame.push_back(&entry);
     }
+    // Renderers no longer drawn (hidden, destroyed) leave their chunks: they are among last frame's, since
+    // every entry not seen in a frame is gone after it, so the whole map need not be walked.
+    if (pEntries.size() > pFrame.size())
+        for (Entry* entry : pPrevious)
+            if (entry->seen != pFrameNumber)
+            {
+                Leave(*entry);
+                pEntries.erase(entry->renderer);
+            }
     pPrevious.clear();
-    // Renderers no longer drawn (hidden, destroyed) leave their chunks.
-    for (auto it = pEntries.begin(); pEntries.size() > pFrame.size() && it != pEntries.end();)
-    {
-        if (it->second.seen != pFrameNumber)
-        {
-            Leave(it->second);
-            it = pEntries.erase(it);
-        }
-        else
-            ++it;
-    }
     // pFrame holds pointers into the map; erasing other elements leaves them valid.
     if (pFrameNumber % kMergeInterval == 0)
         MergeStill();
@@ -371,8 +370,10 @@ void DrawListBuilder::MergeStill()
         chunk.layer = cell.layer;
         chunk.version = pNextVersion++;
         chunk.bounds = entries.front()->bounds;
+        chunk.smallest = entries.front()->bounds.extents.Magnitude();
         for (Entry* entry : entries)
         {
+            chunk.smallest = std::min(chunk.smallest, entry->bounds.extents.Magnitude());
             const platform::Mesh& mesh = *entry->mesh;
             const auto& positions = mesh.Vertices();
             const auto& normals = mesh.Normals();
@@ -451,6 +452,12 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
     const LayerDistance layers{aCamera, view->GetPosition(), view->Forward()};
     const Vector3 eye = layers.eye;
     auto sunLit = [aSun](int aLayer) { return aSun != nullptr && InMask(aSun->cullingMask, aLayer); };
+    // A bounding sphere's radius times this, over its distance, is its radius on screen in pixels.
+    const float tanHalf = std::tan(aCamera.fieldOfView * 0.5f * platform::Mathf::Deg2Rad);
+    const float pixelsPerUnit =
+        !aCamera.orthographic && tanHalf > 0.0f ? aCamera.PixelHeight() * 0.5f / tanHalf : 0.0f;
+    auto tooSmall = [&](float aRadius, float aDistance)
+    { return pixelsPerUnit > 0.0f && aRadius * pixelsPerUnit < kSmallestPixels * aDistance; };
 
     // Static chunks: a wholly visible chunk draws its members' ranges at once, joined where they touch.
     for (size_t index = 0; index < pChunks.size(); ++index)
@@ -465,7 +472,9 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
             aList.culled += alive;
             continue;
         }
-        const bool whole = side > 0 && layers.WhollyWithin(chunk.layer, chunk.bounds);
+        const bool whole = side > 0 && layers.WhollyWithin(chunk.layer, chunk.bounds) &&
+                           !tooSmall(chunk.smallest, (chunk.bounds.center - eye).Magnitude() +
+                                                         chunk.bounds.extents.Magnitude());
         DrawBatch batch;
         batch.chunk = static_cast<int>(index);
         batch.material = chunk.material.get();
@@ -477,15 +486,16 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
         {
             if (member.gone)
                 continue;
-            if (!whole &&
-                (layers.Beyond(chunk.layer, member.bounds.center) || frustum.Classify(member.bounds) < 0))
+            const float distance = (member.bounds.center - eye).Magnitude();
+            if (!whole && (layers.Beyond(chunk.layer, member.bounds.center) ||
+                           tooSmall(member.bounds.extents.Magnitude(), distance) ||
+                           frustum.Classify(member.bounds) < 0))
             {
                 ++aList.culled;
                 continue;
             }
             ++aList.objects;
             ++aList.merged;
-            const float distance = (member.bounds.center - eye).Magnitude();
             if (nearest < 0.0f || distance < nearest)
                 nearest = distance;
             if (aList.ranges.size() > batch.firstRange &&
@@ -514,7 +524,9 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
     {
         if (entry->chunk >= 0 || !InMask(aCamera.cullingMask, entry->layer))
             continue;
-        if (layers.Beyond(entry->layer, entry->bounds.center) || frustum.Classify(entry->bounds) < 0)
+        const float distance = (entry->bounds.center - eye).Magnitude();
+        if (layers.Beyond(entry->layer, entry->bounds.center) ||
+            tooSmall(entry->bounds.extents.Magnitude(), distance) || frustum.Classify(entry->bounds) < 0)
         {
             ++aList.culled;
             continue;
@@ -533,7 +545,7 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
                      entry->mirrored,
                      // Only transparent draws order by it.
                      traits.kind == DrawKind::Transparent ? entry->sortingOrder : 0};
-        visible.push_back({entry, key, (entry->bounds.center - eye).Magnitude()});
+        visible.push_back({entry, key, distance});
     }
     // Sky in creation order, opaque near to far, transparent by sorting order then far to near.
     std::stable_sort(visible.begin(), visible.end(),

@@ -83,7 +83,7 @@ struct DrawList
     std::vector<IndexRange> ranges;
     int objects = 0; // renderers drawn
     int merged = 0;  // of them, drawn as part of a chunk
-    int culled = 0;  // renderers left out by the frustum or their layer's distance
+    int culled = 0;  // renderers left out by the frustum, their layer's distance or their size on screen
 };
 
 // Objects that stay where they are are merged, per material, layer and patch of ground, into chunks
@@ -103,6 +103,9 @@ public:
     // Chunks cover squares of the ground this wide; fewer objects than this do not make one.
     static constexpr float kChunkSize = 128.0f;
     static constexpr int kChunkMinimum = 2;
+    // A perspective camera leaves out objects whose bounding sphere would look smaller than this radius
+    // in pixels: a far bin or bench then costs nothing, and shows no less than a dot that flickers.
+    static constexpr float kSmallestPixels = 1.0f;
 
     struct Chunk
     {
@@ -110,6 +113,7 @@ public:
         std::shared_ptr<platform::Material> material;
         int layer = 0;
         platform::Bounds bounds;
+        float smallest = 0.0f;          // radius of its smallest member's bounding sphere
         std::vector<GlVertex> vertices; // world space; released once on the GPU (ReleaseGeometry)
         std::vector<unsigned> indices;
         // Changes whenever the geometry is rebuilt, so the GPU copy follows.

@@ -40,10 +40,10 @@ public:
     void Set(const char* aName, const platform::Matrix4x4& aValue);
     // The upper-left 3x3 of aValue.
     void SetMatrix3(const char* aName, const platform::Matrix4x4& aValue);
-
-private:
+    // -1 for a uniform the shader does not have; looked up once.
     int Location(const char* aName);
 
+private:
     unsigned pProgram = 0;
     std::unordered_map<std::string, int> pLocations;
 };

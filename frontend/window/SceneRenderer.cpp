@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace frontend
 {
@@ -33,8 +35,10 @@ using platform::Vector3;
 using platform::Vector4;
 
 // Per-instance attributes (locations 4 to 11): the world matrix by columns, the normal matrix by columns
-// and the material's colour. Draws without an instance buffer set them as constant attributes.
-constexpr const char* kVertexShader = R"(#version 330 core
+// and the material's colour. Draws without an instance buffer set them as constant attributes. Light is
+// worked out per vertex (the city's faces are flat, so nothing is lost) and fog from a distance that
+// interpolates exactly, so a pixel costs a texture read and a few sums.
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -49,73 +53,112 @@ layout(location = 10) in vec3 aNormal2;
 layout(location = 11) in vec4 aTint;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform; // scale in xy, offset in zw
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vTint;
-void main()
-{
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vColor = aColor;
-    vTint = aTint;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vTint;
-uniform sampler2D uTexture;
 uniform int uLit;
 uniform int uVertexColor;
 uniform int uSunOn;
+uniform int uFar; // 1: flattened onto the far plane
 uniform vec3 uSunDirection; // the way the light travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uFogMode; // 0 none, 1 linear, 2 exponential, 3 exponential squared
-uniform int uFogRadial;
-uniform vec4 uFogColor;
-uniform vec3 uFogValues; // start, end, density
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
-out vec4 oColor;
+out vec2 vUv;
+out vec4 vColor;
+#if FOG_MODE > 0 && FOG_RADIAL
+out vec3 vToPoint;
+#elif FOG_MODE > 0
+out float vDepth;
+#endif
 void main()
 {
-    vec4 color = texture(uTexture, vUv) * vTint;
+#if MERGED
+    vec4 world = vec4(aPosition, 1.0);
+#else
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+#endif
+    vec4 color = aTint;
     if (uVertexColor == 1)
-        color *= vColor;
+        color *= aColor;
     if (uLit == 1)
     {
         vec3 light = uAmbient;
-        float length = length(vNormal);
         if (uSunOn == 1)
+        {
+#if MERGED
+            vec3 normal = aNormal;
+#else
+            vec3 normal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+#endif
+            float length = length(normal);
             // Geometry without normals takes the sun at full strength rather than going black.
-            light += uSunColor * (length > 1e-4 ? max(dot(vNormal / length, -uSunDirection), 0.0) : 1.0);
+            light += uSunColor * (length > 1e-4 ? max(dot(normal / length, -uSunDirection), 0.0) : 1.0);
+        }
         color.rgb *= light;
     }
-    if (uFogMode > 0)
-    {
-        vec3 toPoint = vWorld - uCameraPosition;
-        float distance = uFogRadial == 1 ? length(toPoint) : max(dot(toPoint, uCameraForward), 0.0);
-        float amount;
-        if (uFogMode == 1)
-            amount = (distance - uFogValues.x) / max(uFogValues.y - uFogValues.x, 1e-4);
-        else if (uFogMode == 2)
-            amount = 1.0 - exp(-uFogValues.z * distance);
-        else
-            amount = 1.0 - exp(-(uFogValues.z * distance) * (uFogValues.z * distance));
-        color.rgb = mix(color.rgb, uFogColor.rgb, clamp(amount, 0.0, 1.0));
-    }
+    vColor = color;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#if FOG_MODE > 0 && FOG_RADIAL
+    vToPoint = world.xyz - uCameraPosition;
+#elif FOG_MODE > 0
+    vDepth = dot(world.xyz - uCameraPosition, uCameraForward);
+#endif
+    gl_Position = uViewProjection * world;
+    if (uFar == 1)
+        gl_Position.z = gl_Position.w;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+#if FOG_MODE > 0 && FOG_RADIAL
+in vec3 vToPoint;
+#elif FOG_MODE > 0
+in float vDepth;
+#endif
+uniform sampler2D uTexture;
+uniform vec4 uFogColor;
+uniform vec3 uFogValues; // linear: 1 / (end - start), -start / (end - start); density in z
+out vec4 oColor;
+void main()
+{
+    vec4 color = texture(uTexture, vUv) * vColor;
+#if FOG_MODE > 0
+#if FOG_RADIAL
+    float distance = length(vToPoint);
+#else
+    float distance = max(vDepth, 0.0);
+#endif
+#if FOG_MODE == 1
+    float amount = distance * uFogValues.x + uFogValues.y;
+#elif FOG_MODE == 2
+    float amount = 1.0 - exp(-uFogValues.z * distance);
+#else
+    float amount = 1.0 - exp(-(uFogValues.z * distance) * (uFogValues.z * distance));
+#endif
+    color.rgb = mix(color.rgb, uFogColor.rgb, clamp(amount, 0.0, 1.0));
+#endif
     oColor = color;
 }
 )";
+
+// Variant 0 has no fog; then linear, exponential and exponential squared, each along the view and radial.
+// Each comes twice: for instanced draws, then for merged geometry, which is in world space already.
+constexpr int kFogVariants = 7;
+
+int VariantOf(int aFogMode, bool aRadial)
+{
+    return aFogMode <= 0 ? 0 : 1 + (aFogMode - 1) * 2 + (aRadial ? 1 : 0);
+}
+
+std::string Header(int aVariant)
+{
+    const int fog = aVariant % kFogVariants;
+    const int mode = fog == 0 ? 0 : 1 + (fog - 1) / 2;
+    const int radial = fog == 0 ? 0 : (fog - 1) % 2;
+    return "#version 330 core\n#define FOG_MODE " + std::to_string(mode) + "\n#define FOG_RADIAL " +
+           std::to_string(radial) + "\n#define MERGED " + std::to_string(aVariant / kFogVariants) + "\n";
+}
 
 bool InMask(int aMask, int aLayer)
 {
@@ -156,14 +199,32 @@ SceneRenderer::~SceneRenderer()
 
 bool SceneRenderer::Initialise(std::string& anError)
 {
-    if (!pProgram.Build(kVertexShader, kFragmentShader, anError))
-        return false;
+    for (int index = 0; index < kVariants; ++index)
+    {
+        Variant& v = pVariants[index];
+        if (!v.program.Build(Header(index) + kVertexShader, Header(index) + kFragmentShader, anError))
+            return false;
+        GlProgram& p = v.program;
+        v.viewProjection = p.Location("uViewProjection");
+        v.uvTransform = p.Location("uUvTransform");
+        v.lit = p.Location("uLit");
+        v.vertexColor = p.Location("uVertexColor");
+        v.sunOn = p.Location("uSunOn");
+        v.far = p.Location("uFar");
+        v.sunDirection = p.Location("uSunDirection");
+        v.sunColor = p.Location("uSunColor");
+        v.ambient = p.Location("uAmbient");
+        v.cameraPosition = p.Location("uCameraPosition");
+        v.cameraForward = p.Location("uCameraForward");
+        v.fogColor = p.Location("uFogColor");
+        v.fogValues = p.Location("uFogValues");
+        p.Use();
+        p.Set("uTexture", 0);
+    }
     pStream = std::make_unique<GlStreamBuffer>();
     pDefaultMaterial = std::make_shared<Material>("Default");
     pDefaultParticleMaterial = std::make_shared<Material>("DefaultParticle");
     pDefaultParticleMaterial->shader = "UnlitTransparent";
-    pProgram.Use();
-    pProgram.Set("uTexture", 0);
     return true;
 }
 
@@ -181,9 +242,66 @@ void SceneRenderer::Collect()
         }
 }
 
+void SceneRenderer::ForgetState()
+{
+    // The interface pass and the frame's clear change GL state behind our back.
+    pState = State{};
+    pCurrentVariant = -1;
+}
+
+void SceneRenderer::SetBlend(bool anOn)
+{
+    if (pState.blend == static_cast<int>(anOn))
+        return;
+    pState.blend = anOn ? 1 : 0;
+    if (anOn)
+    {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    else
+        glDisable(GL_BLEND);
+}
+
+void SceneRenderer::SetDepthWrite(bool anOn)
+{
+    if (pState.depthWrite == static_cast<int>(anOn))
+        return;
+    pState.depthWrite = anOn ? 1 : 0;
+    glDepthMask(anOn ? GL_TRUE : GL_FALSE);
+}
+
+void SceneRenderer::SetCull(bool anOn)
+{
+    if (pState.cull == static_cast<int>(anOn))
+        return;
+    pState.cull = anOn ? 1 : 0;
+    if (anOn)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::SetFrontFace(bool aMirrored)
+{
+    if (pState.mirrored == static_cast<int>(aMirrored))
+        return;
+    pState.mirrored = aMirrored ? 1 : 0;
+    glFrontFace(aMirrored ? GL_CCW : GL_CW);
+}
+
+void SceneRenderer::BindTexture(unsigned anId)
+{
+    if (pState.texture == anId)
+        return;
+    pState.texture = anId;
+    glBindTexture(GL_TEXTURE_2D, anId);
+}
+
 void SceneRenderer::Draw(int aScreenWidth, int aScreenHeight)
 {
     pCounts = SceneDrawCounts{};
+    ForgetState();
     // One directional sun: the strongest one shining.
     pSun = nullptr;
     for (const platform::Light* light : platform::Light::All())
@@ -198,18 +316,68 @@ void SceneRenderer::Draw(int aScreenWidth, int aScreenHeight)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Front faces wind clockwise in this left-handed world, and nothing mirrors on the way to the screen.
-    glFrontFace(GL_CW);
+    SetFrontFace(false);
     glCullFace(GL_BACK);
-    for (Camera* camera : Camera::AllCameras())
+    glActiveTexture(GL_TEXTURE0);
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    Pass& pass = pPasses[0];
+    Pass& sky = pPasses[1];
+    bool ahead = false; // sky holds the next camera, prepared already
+    for (size_t index = 0; index < cameras.size(); ++index)
     {
-        DrawCamera(*camera, aScreenWidth, aScreenHeight);
+        if (ahead)
+        {
+            std::swap(pass, sky);
+            ahead = false;
+        }
+        else if (!Prepare(*cameras[index], aScreenWidth, aScreenHeight, pass))
+        {
+            ++pCounts.cameras;
+            continue;
+        }
+        const platform::CameraClearFlags clear = pass.camera->clearFlags;
+        const bool clearsColour =
+            clear == platform::CameraClearFlags::Skybox || clear == platform::CameraClearFlags::SolidColor;
+        if (clearsColour && index + 1 < cameras.size() && SkyOnly(pass))
+        {
+            // Held back until the camera above has drawn its solid objects, when it shares the viewport
+            // and keeps this camera's colours.
+            std::swap(pass, sky);
+            const Camera& above = *cameras[index + 1];
+            const bool prepared = above.clearFlags == platform::CameraClearFlags::Depth &&
+                                  Prepare(above, aScreenWidth, aScreenHeight, pass);
+            if (prepared && pass.x == sky.x && pass.y == sky.y && pass.width == sky.width &&
+                pass.height == sky.height &&
+                std::none_of(pass.list.batches.begin(), pass.list.batches.end(),
+                             [](const DrawBatch& b) { return b.traits.kind == DrawKind::Sky; }))
+            {
+                Clear(sky, true, true);
+                Begin(pass);
+                DrawBatches(pass, true, false);
+                sky.far = true;
+                Begin(sky);
+                DrawBatches(sky, true, false);
+                Begin(pass);
+                DrawBatches(pass, false, true);
+                pCounts.cameras += 2;
+                ++index;
+                continue;
+            }
+            std::swap(pass, sky);
+            ahead = prepared;
+        }
+        Clear(pass, clearsColour, clear != platform::CameraClearFlags::Nothing);
+        Begin(pass);
+        DrawBatches(pass, true, true);
         ++pCounts.cameras;
     }
     glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
+    SetBlend(false);
+    SetDepthWrite(true);
+    SetFrontFace(false);
 }
 
-void SceneRenderer::DrawCamera(const Camera& aCamera, int aScreenWidth, int aScreenHeight)
+bool SceneRenderer::Prepare(const Camera& aCamera, int aScreenWidth, int aScreenHeight, Pass& aPass)
 {
     const platform::Rect pixels = aCamera.PixelRect();
     const int x = std::clamp(static_cast<int>(std::lround(pixels.x)), 0, aScreenWidth);
@@ -217,68 +385,27 @@ void SceneRenderer::DrawCamera(const Camera& aCamera, int aScreenWidth, int aScr
     const int w = std::clamp(static_cast<int>(std::lround(pixels.x + pixels.width)), 0, aScreenWidth) - x;
     const int h = std::clamp(static_cast<int>(std::lround(pixels.y + pixels.height)), 0, aScreenHeight) - y;
     if (w <= 0 || h <= 0)
-        return;
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    switch (aCamera.clearFlags)
-    {
-    case platform::CameraClearFlags::Skybox:
-    case platform::CameraClearFlags::SolidColor:
-    {
-        const Color& c = aCamera.backgroundColor;
-        glClearColor(c.r, c.g, c.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        break;
-    }
-    case platform::CameraClearFlags::Depth:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        break;
-    case platform::CameraClearFlags::Nothing:
-        break;
-    }
-
-    const Matrix4x4 viewProjection = aCamera.ProjectionMatrix() * aCamera.WorldToCameraMatrix();
-    pProgram.Use();
-    SetFrameUniforms(aCamera, viewProjection);
-    pBuilder.Build(aCamera, viewProjection, pSun, pList);
-    pCounts.meshes += pList.objects;
-    pCounts.merged += pList.merged;
-    pCounts.culled += pList.culled;
-
-    // Every instance of the camera's draws in one upload, replacing last camera's.
-    pInstanceBuffer = 0;
-    if (!pList.instances.empty())
-        pInstanceBuffer =
-            pInstanceBuffers.Upload(pList.instances.data(), pList.instances.size() * sizeof(DrawInstance));
-    glActiveTexture(GL_TEXTURE0);
-    for (const DrawBatch& batch : pList.batches)
-        DrawBatchNow(batch);
-    DrawParticles(aCamera);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CW);
-}
-
-void SceneRenderer::SetFrameUniforms(const Camera& aCamera, const Matrix4x4& aViewProjection)
-{
-    using platform::RenderSettings;
-    const platform::Transform* t = aCamera.GetTransform();
-    pProgram.Set("uViewProjection", aViewProjection);
-    pProgram.Set("uCameraPosition", t->GetPosition());
-    pProgram.Set("uCameraForward", t->Forward());
-    const Color& ambient = RenderSettings::ambientLight;
-    pProgram.Set("uAmbient", Vector3(ambient.r, ambient.g, ambient.b));
-    if (pSun != nullptr)
-    {
-        const Color c = pSun->color * pSun->intensity;
-        pProgram.Set("uSunColor", Vector3(c.r, c.g, c.b));
-        pProgram.Set("uSunDirection", pSun->GetTransform()->Forward().Normalized());
-    }
+        return false;
+    aPass.camera = &aCamera;
+    aPass.far = false;
+    aPass.x = x;
+    aPass.y = y;
+    aPass.width = w;
+    aPass.height = h;
+    aPass.viewProjection = aCamera.ProjectionMatrix() * aCamera.WorldToCameraMatrix();
+    pBuilder.Build(aCamera, aPass.viewProjection, pSun, aPass.list);
+    pCounts.meshes += aPass.list.objects;
+    pCounts.merged += aPass.list.merged;
+    pCounts.culled += aPass.list.culled;
+    // Every instance of the camera's draws in one upload, into a buffer of its own.
+    aPass.instances = 0;
+    if (!aPass.list.instances.empty())
+        aPass.instances = pInstanceBuffers.Upload(aPass.list.instances.data(),
+                                                  aPass.list.instances.size() * sizeof(DrawInstance));
 
     // Per-object fog when the scene has it on; otherwise a camera's distance-fog effect applies the same
     // values to what it draws (sky objects never take fog, so the sky stays clear).
+    using platform::RenderSettings;
     int mode = 0;
     bool radial = false;
     const platform::DistanceFogEffect* effect = RenderSettings::fog ? nullptr : DistanceFogOf(aCamera);
@@ -298,12 +425,120 @@ void SceneRenderer::SetFrameUniforms(const Camera& aCamera, const Matrix4x4& aVi
         }
         radial = effect != nullptr && effect->useRadialDistance;
     }
-    pFogMode = mode;
-    pProgram.Set("uFogMode", mode);
-    pProgram.Set("uFogRadial", radial ? 1 : 0);
-    pProgram.Set("uFogColor", RenderSettings::fogColor);
-    pProgram.Set("uFogValues", Vector3(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                                       RenderSettings::fogDensity));
+    aPass.fog = VariantOf(mode, radial);
+    return true;
+}
+
+bool SceneRenderer::SkyOnly(const Pass& aPass) const
+{
+    for (const DrawBatch& batch : aPass.list.batches)
+        if (batch.traits.kind != DrawKind::Sky)
+            return false;
+    // Its particles would need its own depth to draw against.
+    for (const platform::ParticleSystem* system : platform::ParticleSystem::All())
+        if (InMask(aPass.camera->cullingMask, system->GetSceneObject()->layer))
+            return false;
+    return true;
+}
+
+void SceneRenderer::Clear(const Pass& aPass, bool aColour, bool aDepth)
+{
+    glViewport(aPass.x, aPass.y, aPass.width, aPass.height);
+    glScissor(aPass.x, aPass.y, aPass.width, aPass.height);
+    glEnable(GL_SCISSOR_TEST);
+    SetDepthWrite(true);
+    if (aColour)
+    {
+        const Color& c = aPass.camera->backgroundColor;
+        glClearColor(c.r, c.g, c.b, 1.0f);
+    }
+    const GLbitfield bits = (aColour ? GL_COLOR_BUFFER_BIT : 0u) | (aDepth ? GL_DEPTH_BUFFER_BIT : 0u);
+    if (bits != 0)
+        glClear(bits);
+}
+
+void SceneRenderer::Begin(const Pass& aPass)
+{
+    glViewport(aPass.x, aPass.y, aPass.width, aPass.height);
+    glScissor(aPass.x, aPass.y, aPass.width, aPass.height);
+    glEnable(GL_SCISSOR_TEST);
+    // Frame uniforms go to every program the camera draws with.
+    for (int merged : {0, kFogVariants})
+    {
+        SetFrameUniforms(aPass, pVariants[merged]);
+        if (aPass.fog != 0)
+            SetFrameUniforms(aPass, pVariants[aPass.fog + merged]);
+    }
+    pCurrentVariant = -1;
+}
+
+void SceneRenderer::DrawBatches(const Pass& aPass, bool aSolid, bool aTransparent)
+{
+    for (const DrawBatch& batch : aPass.list.batches)
+        if (batch.traits.kind == DrawKind::Transparent ? aTransparent : aSolid)
+            DrawBatchNow(aPass, batch);
+    if (aTransparent)
+        DrawParticles(aPass);
+}
+
+void SceneRenderer::SetFrameUniforms(const Pass& aPass, Variant& aVariant)
+{
+    using platform::RenderSettings;
+    aVariant.program.Use();
+    const platform::Transform* t = aPass.camera->GetTransform();
+    glUniformMatrix4fv(aVariant.viewProjection, 1, GL_FALSE, aPass.viewProjection.m);
+    const Vector3 eye = t->GetPosition();
+    const Vector3 forward = t->Forward();
+    glUniform3f(aVariant.cameraPosition, eye.x, eye.y, eye.z);
+    glUniform3f(aVariant.cameraForward, forward.x, forward.y, forward.z);
+    const Color& ambient = RenderSettings::ambientLight;
+    glUniform3f(aVariant.ambient, ambient.r, ambient.g, ambient.b);
+    if (pSun != nullptr)
+    {
+        const Color c = pSun->color * pSun->intensity;
+        const Vector3 direction = pSun->GetTransform()->Forward().Normalized();
+        glUniform3f(aVariant.sunColor, c.r, c.g, c.b);
+        glUniform3f(aVariant.sunDirection, direction.x, direction.y, direction.z);
+    }
+    const Color& fog = RenderSettings::fogColor;
+    glUniform4f(aVariant.fogColor, fog.r, fog.g, fog.b, fog.a);
+    const float span = std::max(RenderSettings::fogEndDistance - RenderSettings::fogStartDistance, 1e-4f);
+    glUniform3f(aVariant.fogValues, 1.0f / span, -RenderSettings::fogStartDistance / span,
+                RenderSettings::fogDensity);
+}
+
+SceneRenderer::Variant& SceneRenderer::Use(int aVariant)
+{
+    Variant& variant = pVariants[aVariant];
+    if (pCurrentVariant != aVariant)
+    {
+        variant.program.Use();
+        pCurrentVariant = aVariant;
+    }
+    return variant;
+}
+
+void SceneRenderer::SetBatchUniforms(Variant& aVariant, const Material& aMaterial, bool aLit,
+                                     bool aVertexColor, bool aSunOn, bool aFar)
+{
+    const float uv[4] = {aMaterial.mainTextureScale.x, aMaterial.mainTextureScale.y,
+                         aMaterial.mainTextureOffset.x, aMaterial.mainTextureOffset.y};
+    if (std::memcmp(uv, aVariant.uv, sizeof(uv)) != 0)
+    {
+        std::memcpy(aVariant.uv, uv, sizeof(uv));
+        glUniform4f(aVariant.uvTransform, uv[0], uv[1], uv[2], uv[3]);
+    }
+    auto set = [](int aLocation, int& aLast, bool aValue)
+    {
+        if (aLast == static_cast<int>(aValue))
+            return;
+        aLast = aValue ? 1 : 0;
+        glUniform1i(aLocation, aLast);
+    };
+    set(aVariant.lit, aVariant.litValue, aLit);
+    set(aVariant.vertexColor, aVariant.vertexColorValue, aVertexColor);
+    set(aVariant.sunOn, aVariant.sunOnValue, aSunOn);
+    set(aVariant.far, aVariant.farValue, aFar);
 }
 
 const GlMesh* SceneRenderer::ChunkMesh(int aChunk)
@@ -338,41 +573,22 @@ void SceneRenderer::SetPlainInstance(const Color& aTint)
     glVertexAttrib4f(11, aTint.r, aTint.g, aTint.b, aTint.a);
 }
 
-void SceneRenderer::DrawBatchNow(const DrawBatch& aBatch)
+void SceneRenderer::DrawBatchNow(const Pass& aPass, const DrawBatch& aBatch)
 {
     const Material& material = *aBatch.material;
     const DrawTraits traits = aBatch.traits;
-    switch (traits.kind)
-    {
-    case DrawKind::Sky:
-        glDisable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        break;
-    case DrawKind::Opaque:
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        break;
-    case DrawKind::Transparent:
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        break;
-    }
+    // The sky is drawn with its depth left alone; a sky held back for later lies on the far plane, so it
+    // shows only where nothing has been drawn.
+    const bool sky = traits.kind == DrawKind::Sky;
+    SetBlend(traits.kind == DrawKind::Transparent);
+    SetDepthWrite(traits.kind == DrawKind::Opaque);
     // Sky objects are usually seen from inside, and thin transparent effects from both sides.
-    if (traits.kind == DrawKind::Opaque)
-        glEnable(GL_CULL_FACE);
-    else
-        glDisable(GL_CULL_FACE);
-    glFrontFace(aBatch.mirrored ? GL_CCW : GL_CW);
-
-    pProgram.Set("uUvTransform", Vector4(material.mainTextureScale.x, material.mainTextureScale.y,
-                                         material.mainTextureOffset.x, material.mainTextureOffset.y));
-    pProgram.Set("uLit", traits.lit ? 1 : 0);
-    pProgram.Set("uVertexColor", traits.vertexColor ? 1 : 0);
-    pProgram.Set("uSunOn", aBatch.sunLit ? 1 : 0);
+    SetCull(traits.kind == DrawKind::Opaque);
+    SetFrontFace(aBatch.mirrored);
     // The sky never takes fog: it is what fog fades towards.
-    pProgram.Set("uFogMode", traits.kind == DrawKind::Sky ? 0 : pFogMode);
-    glBindTexture(GL_TEXTURE_2D, pTextures.Get(material.mainTexture));
+    Variant& variant = Use((sky ? 0 : aPass.fog) + (aBatch.chunk >= 0 ? kFogVariants : 0));
+    SetBatchUniforms(variant, material, traits.lit, traits.vertexColor, aBatch.sunLit, sky && aPass.far);
+    BindTexture(pTextures.Get(material.mainTexture));
 
     if (aBatch.chunk >= 0)
     {
@@ -381,13 +597,14 @@ void SceneRenderer::DrawBatchNow(const DrawBatch& aBatch)
         pRangeOffsets.clear();
         for (size_t i = 0; i < aBatch.rangeCount; ++i)
         {
-            const IndexRange& range = pList.ranges[aBatch.firstRange + i];
+            const IndexRange& range = aPass.list.ranges[aBatch.firstRange + i];
             pRangeCounts.push_back(range.count);
             pRangeOffsets.push_back(
                 reinterpret_cast<const void*>(static_cast<uintptr_t>(range.first) * sizeof(unsigned)));
         }
         glBindVertexArray(mesh->vao);
-        SetPlainInstance(material.color);
+        const Color& tint = material.color;
+        glVertexAttrib4f(11, tint.r, tint.g, tint.b, tint.a);
         glMultiDrawElements(GL_TRIANGLES, pRangeCounts.data(), GL_UNSIGNED_INT, pRangeOffsets.data(),
                             static_cast<GLsizei>(pRangeCounts.size()));
         glBindVertexArray(0);
@@ -408,7 +625,7 @@ void SceneRenderer::DrawBatchNow(const DrawBatch& aBatch)
         }
         mesh->instanceLayout = true;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, pInstanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, aPass.instances);
     const size_t base = aBatch.firstInstance * sizeof(DrawInstance);
     const GLsizei stride = sizeof(DrawInstance);
     auto at = [base](size_t anOffset) { return reinterpret_cast<const void*>(base + anOffset); };
@@ -463,8 +680,9 @@ unsigned SceneRenderer::ParticleDot()
     return pParticleDot;
 }
 
-void SceneRenderer::DrawParticles(const Camera& aCamera)
+void SceneRenderer::DrawParticles(const Pass& aPass)
 {
+    const Camera& aCamera = *aPass.camera;
     const platform::Transform* view = aCamera.GetTransform();
     const Vector3 right = view->Right();
     const Vector3 up = view->Up();
@@ -513,17 +731,12 @@ void SceneRenderer::DrawParticles(const Camera& aCamera)
         }
         if (pParticleVertices.empty())
             continue;
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        pProgram.Set("uUvTransform", Vector4(material.mainTextureScale.x, material.mainTextureScale.y,
-                                             material.mainTextureOffset.x, material.mainTextureOffset.y));
-        pProgram.Set("uLit", 0);
-        pProgram.Set("uVertexColor", 1);
-        pProgram.Set("uFogMode", pFogMode);
-        glBindTexture(GL_TEXTURE_2D,
-                      material.mainTexture ? pTextures.Get(material.mainTexture) : ParticleDot());
+        SetBlend(true);
+        SetDepthWrite(false);
+        SetCull(false);
+        Variant& variant = Use(aPass.fog);
+        SetBatchUniforms(variant, material, false, true, false, false);
+        BindTexture(material.mainTexture ? pTextures.Get(material.mainTexture) : ParticleDot());
         SetPlainInstance(material.color);
         pStream->DrawTriangles(pParticleVertices);
         ++pCounts.drawCalls;

@@ -65,6 +65,8 @@ private:
     static constexpr int kLateUpdateCall = 2;
     bool pNoCall[3] = {false, false, false};
     int pCallSlot[3] = {-1, -1, -1}; // index in the engine's list for that callback
+    int pClassList = -1;             // the engine's list of behaviours of this one's class
+    int pClassSlot = -1;             // index in that list
 };
 
 } // namespace platform

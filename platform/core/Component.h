@@ -42,6 +42,10 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // Set by a class whose marking for destruction is counted apart (Lifecycle::WatchedMarks), for
+    // caches that depend on those components only.
+    bool pWatchedForDestroy = false;
+
 private:
     friend class SceneObject;
     friend class Engine;

@@ -330,6 +330,14 @@ void Engine::RegisterBehaviour(Behaviour* aBehaviour)
             aBehaviour->pCallSlot[k] = static_cast<int>(pCalls[k].list.size());
             pCalls[k].list.push_back(aBehaviour);
         }
+    const std::type_info* type = &typeid(*aBehaviour);
+    auto [at, added] = pClassIndex.try_emplace(type, static_cast<int>(pClassLists.size()));
+    if (added)
+        pClassLists.push_back({type, {}, 0});
+    ClassList& kind = pClassLists[static_cast<size_t>(at->second)];
+    aBehaviour->pClassList = at->second;
+    aBehaviour->pClassSlot = static_cast<int>(kind.list.size());
+    kind.list.push_back(aBehaviour);
 }
 
 void Engine::UnregisterBehaviour(Behaviour* aBehaviour)
@@ -346,6 +354,112 @@ void Engine::UnregisterBehaviour(Behaviour* aBehaviour)
             slot = -1;
             ++pCalls[k].holes;
         }
+    if (aBehaviour->pClassList >= 0)
+    {
+        ClassList& kind = pClassLists[static_cast<size_t>(aBehaviour->pClassList)];
+        kind.list[static_cast<size_t>(aBehaviour->pClassSlot)] = nullptr;
+        ++kind.holes;
+        aBehaviour->pClassList = -1;
+        aBehaviour->pClassSlot = -1;
+    }
+}
+
+void Engine::CollectBehaviours(bool (*aTest)(Component*), bool anIncludeInactive,
+                               std::vector<Component*>& aFound)
+{
+    struct Entry
+    {
+        Component* component;
+        uint32_t pathStart;
+        uint32_t pathEnd;
+        uint32_t componentIndex;
+    };
+    std::vector<Entry> entries;
+    std::vector<uint32_t> paths;
+    std::vector<size_t> runs{0}; // where each class's entries start
+    // Where an object stands in scene order: its slot in each list from the root down.
+    auto scenePath = [&paths](const SceneObject* anObject)
+    {
+        const size_t start = paths.size();
+        for (const SceneObject* o = anObject; o != nullptr; o = o->pParent)
+            paths.push_back(static_cast<uint32_t>(o->pListIndex));
+        std::reverse(paths.begin() + static_cast<std::ptrdiff_t>(start), paths.end());
+    };
+    for (ClassList& kind : pClassLists)
+    {
+        if (kind.holes > 0)
+        {
+            size_t out = 0;
+            for (Behaviour* b : kind.list)
+                if (b != nullptr)
+                {
+                    b->pClassSlot = static_cast<int>(out);
+                    kind.list[out++] = b;
+                }
+            kind.list.resize(out);
+            kind.holes = 0;
+        }
+        // One answer for the whole class.
+        if (kind.list.empty() || !aTest(kind.list.front()))
+            continue;
+        if (entries.size() > runs.back())
+            runs.push_back(entries.size());
+        for (Behaviour* b : kind.list)
+        {
+            const SceneObject* owner = b->GetSceneObject();
+            if (owner == nullptr || (!anIncludeInactive && !owner->ActiveInHierarchy()))
+                continue;
+            const auto& components = owner->Components();
+            uint32_t index = 0;
+            while (index < components.size() && components[index].get() != b)
+                ++index;
+            const auto start = static_cast<uint32_t>(paths.size());
+            scenePath(owner);
+            entries.push_back({b, start, static_cast<uint32_t>(paths.size()), index});
+        }
+    }
+    if (entries.size() > runs.back())
+        runs.push_back(entries.size());
+    // An object comes before its children, children in their list's order, components in theirs.
+    // Behaviours mostly arrive in that order (a scene enters the world depth first): often no sorting.
+    auto before = [&paths](const Entry& x, const Entry& y)
+    {
+        const uint32_t* xs = paths.data() + x.pathStart;
+        const uint32_t* ys = paths.data() + y.pathStart;
+        const uint32_t* xe = paths.data() + x.pathEnd;
+        const uint32_t* ye = paths.data() + y.pathEnd;
+        for (; xs != xe && ys != ye; ++xs, ++ys)
+            if (*xs != *ys)
+                return *xs < *ys;
+        if (xs != xe || ys != ye)
+            return xs == xe; // the shorter path is the ancestor
+        return x.componentIndex < y.componentIndex;
+    };
+    // Each class's run is put in order, then the runs are merged pairwise.
+    for (size_t r = 0; r + 1 < runs.size(); ++r)
+    {
+        const auto from = entries.begin() + static_cast<std::ptrdiff_t>(runs[r]);
+        const auto to = entries.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]);
+        if (!std::is_sorted(from, to, before))
+            std::sort(from, to, before);
+    }
+    while (runs.size() > 2)
+    {
+        size_t out = 0;
+        for (size_t r = 0; r + 1 < runs.size(); r += 2)
+        {
+            runs[out++] = runs[r];
+            if (r + 2 < runs.size())
+                std::inplace_merge(entries.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                                   entries.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                                   entries.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]), before);
+        }
+        runs[out++] = runs.back();
+        runs.resize(out);
+    }
+    aFound.reserve(aFound.size() + entries.size());
+    for (const Entry& e : entries)
+        aFound.push_back(e.component);
 }
 
 void Engine::CompactBehaviours()

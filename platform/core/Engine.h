@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -102,6 +103,11 @@ public:
     // Number of behaviours alive (for figures and tests).
     size_t BehaviourCount() const;
 
+    // The behaviours of the world that aTest takes (it is asked once per class), on objects active in
+    // the hierarchy unless anIncludeInactive, in scene order: lookups by type need not walk the city.
+    void CollectBehaviours(bool (*aTest)(Component*), bool anIncludeInactive,
+                           std::vector<Component*>& aFound);
+
     // Internal to the object model.
     void RegisterBehaviour(Behaviour* aBehaviour);
     void UnregisterBehaviour(Behaviour* aBehaviour);
@@ -165,6 +171,15 @@ private:
         size_t holes = 0;
     };
     CallList pCalls[3];
+    // The behaviours of the world by class, for lookups by type.
+    struct ClassList
+    {
+        const std::type_info* type = nullptr;
+        std::vector<Behaviour*> list;
+        size_t holes = 0;
+    };
+    std::vector<ClassList> pClassLists;
+    std::unordered_map<const std::type_info*, int> pClassIndex;
     std::vector<Ref<Behaviour>> pStartQueue;
     std::vector<EngineSystem*> pSystems;
     std::vector<std::unique_ptr<RoutineState>> pRoutines;

@@ -33,9 +33,12 @@ public:
     static void MarkSurvives(SceneObject& anObject);
     // Objects and components marked for destruction so far (or unmarked), for caches of what is live.
     static uint64_t DestroyMarks() { return sDestroyMarks; }
+    // The same, counting only the components that asked to be watched (and their objects).
+    static uint64_t WatchedMarks() { return sWatchedMarks; }
 
 private:
     static inline uint64_t sDestroyMarks = 0;
+    static inline uint64_t sWatchedMarks = 0;
 };
 
 } // namespace platform

@@ -211,13 +211,17 @@ void Lifecycle::MarkPendingDestroy(SceneObject& anObject)
     {
         o->pPendingDestroy = true;
         for (auto& c : o->pComponents)
+        {
             c->pPendingDestroy = true;
+            sWatchedMarks += c->pWatchedForDestroy ? 1 : 0;
+        }
     }
 }
 
 void Lifecycle::MarkPendingDestroy(Component& aComponent)
 {
     ++sDestroyMarks;
+    sWatchedMarks += aComponent.pWatchedForDestroy ? 1 : 0;
     aComponent.pPendingDestroy = true;
 }
 
@@ -281,6 +285,7 @@ void Lifecycle::DestroyNow(Component& aComponent)
     Ref<Component> ref(&aComponent);
     aComponent.pPendingDestroy = true;
     ++sDestroyMarks;
+    sWatchedMarks += aComponent.pWatchedForDestroy ? 1 : 0;
     if (owner->pInWorld)
     {
         if (aComponent.pEnableCalled)
@@ -964,6 +969,12 @@ const ObjectList& WorldRoots()
     static const ObjectList none;
     Engine* engine = Engine::Current();
     return engine != nullptr ? engine->Roots() : none;
+}
+
+void CollectBehaviours(bool (*aTest)(Component*), bool anIncludeInactive, std::vector<Component*>& aFound)
+{
+    if (Engine* engine = Engine::Current())
+        engine->CollectBehaviours(aTest, anIncludeInactive, aFound);
 }
 
 SceneObject* FindWithTag(const std::string& aTag)

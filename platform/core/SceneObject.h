@@ -19,6 +19,7 @@
 namespace platform
 {
 
+class Behaviour;
 class Transform;
 class Engine;
 class SceneObject;
@@ -339,21 +340,42 @@ std::vector<SceneObject*> FindObjectsWithTag(const std::string& aTag);
 SceneObject* FindWithTag(const std::string& aTag);
 // Root objects of the running world in creation order (empty when no engine runs).
 const ObjectList& WorldRoots();
+// The behaviours of the running world that aTest takes (asked once per class), in scene order.
+void CollectBehaviours(bool (*aTest)(Component*), bool anIncludeInactive, std::vector<Component*>& aFound);
 // Every component of type T in the world, in scene order; active objects only unless asked.
+// Behaviours come from the engine's lists by class, other components from a walk over the world.
 template <class T> std::vector<T*> FindObjectsOfType(bool anIncludeInactive = false)
 {
     std::vector<T*> found;
-    for (auto& root : WorldRoots())
-        for (T* t : root->GetComponentsInChildren<T>(anIncludeInactive))
-            found.push_back(t);
+    if constexpr (std::is_base_of_v<Behaviour, T>)
+    {
+        std::vector<Component*> behaviours;
+        CollectBehaviours([](Component* aComponent) { return CastComponent<T>(aComponent) != nullptr; },
+                          anIncludeInactive, behaviours);
+        found.reserve(behaviours.size());
+        for (Component* c : behaviours)
+            found.push_back(CastComponent<T>(c));
+    }
+    else
+        for (auto& root : WorldRoots())
+            for (T* t : root->GetComponentsInChildren<T>(anIncludeInactive))
+                found.push_back(t);
     return found;
 }
 template <class T> T* FindObjectOfType(bool anIncludeInactive = false)
 {
-    for (auto& root : WorldRoots())
-        if (T* t = root->GetComponentInChildren<T>(anIncludeInactive))
-            return t;
-    return nullptr;
+    if constexpr (std::is_base_of_v<Behaviour, T>)
+    {
+        std::vector<T*> all = FindObjectsOfType<T>(anIncludeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    else
+    {
+        for (auto& root : WorldRoots())
+            if (T* t = root->GetComponentInChildren<T>(anIncludeInactive))
+                return t;
+        return nullptr;
+    }
 }
 
 } // namespace platform

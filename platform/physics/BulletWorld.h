@@ -149,6 +149,7 @@ struct ColliderState
     bool registered = false; // enabled on an active object: in the world's lists
     bool attached = false;   // in Bullet (own object or a body's compound)
     uint64_t serial = 0;     // order of joining the world
+    size_t slot = 0;         // in the world's list of colliders
     int track = -1;
     BodyState* body = nullptr;
     int childIndex = -1; // in the body's compound
@@ -184,6 +185,7 @@ struct BodyState
     bool registered = false;
     bool created = false; // in Bullet
     uint64_t serial = 0;
+    size_t slot = 0; // in the world's list of bodies
     int track = -1;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
@@ -230,10 +232,11 @@ struct ContactRecord
     float separation;
     uint64_t serialA;
     uint64_t serialB;
-    uint32_t order; // in the manifolds' order, so equal pairs keep it
+    bool trigger; // either collider is one (a change to that starts the records afresh)
 };
 
 class PhysicsPairFilter;
+struct PhysicsEvent; // a contact or trigger callback to deliver, in PhysicsContacts.cpp
 
 // The dynamics world, with static colliders kept in the broadphase only. They never move by themselves
 // nor join islands, and a city has thousands of them, which Bullet's step would otherwise walk in
@@ -321,7 +324,10 @@ struct PhysicsWorld::Impl
     void ApplyForces(BodyState& aBody, float aStep);
     void WriteBack(BodyState& aBody);
     void DeliverContacts();
-    void SortContactRecords(); // by the pair's serials, then the manifolds' order
+    void CollectContacts(bool aReusable, bool aMarked, std::vector<PhysicsEvent>& anEvents,
+                         std::vector<PhysicsEvent>& anExits);
+    // sortedOrder: the records by the pair's serials, then the manifolds' order.
+    void SortContactRecords();
     void Compact();
 
     PhysicsWorld& owner;
@@ -375,9 +381,18 @@ struct PhysicsWorld::Impl
     };
     std::vector<Touch> touching;
     std::vector<Touch> touchScratch;
+    // The pairs of touching that hold a trigger, with their colliders: a step in which every manifold
+    // slept as before reports only these (they stay).
+    struct TriggerTouch
+    {
+        size_t touch = 0;
+        ColliderState* a = nullptr;
+        ColliderState* b = nullptr;
+    };
+    std::vector<TriggerTouch> triggerTouches;
     // Manifolds between two objects that sleep (or never move) are left alone by Bullet's step, so
-    // their records of the step before still hold while no collider came, went or changed, and none
-    // was marked for destruction. By the manifolds' order in the last step.
+    // their records of the step before still hold while no collider came, went or changed (less the
+    // points of colliders marked for destruction since). By the manifolds' order in the last step.
     struct ManifoldRecords
     {
         const btPersistentManifold* manifold = nullptr;
@@ -393,11 +408,8 @@ struct PhysicsWorld::Impl
     uint64_t contactEpoch = 0;              // bumped by every change to what contacts resolve to
     uint64_t recordsEpoch = ~uint64_t{0};   // contactEpoch when lastRecords were made
     uint64_t recordsDestroyMarks = 0;
-    std::vector<ContactRecord> contactRecords;
-    std::vector<ContactRecord> sortScratch;
-    // The last sort: the pairs in the manifolds' order, and where each sorted record came from.
-    std::vector<std::pair<uint64_t, uint64_t>> recordKeys;
-    std::vector<uint32_t> sortedOrder;
+    std::vector<ContactRecord> contactRecords; // this step's, in the manifolds' order
+    std::vector<uint32_t> sortedOrder;         // indices into contactRecords
 };
 
 // Ray and overlap tests on one collider's world geometry.

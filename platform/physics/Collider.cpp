@@ -58,7 +58,10 @@ MeshCollider::MeshProvider& MeshSource()
 
 // ---- Collider -----------------------------------------------------------------------------------
 
-Collider::Collider() : pState(std::make_unique<ColliderState>(*this)) {}
+Collider::Collider() : pState(std::make_unique<ColliderState>(*this))
+{
+    pWatchedForDestroy = true; // the contacts' records of resting pairs hold while none is marked
+}
 
 Collider::~Collider()
 {

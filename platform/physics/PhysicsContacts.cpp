@@ -58,9 +58,6 @@ bool PhysicsWorld::Impl::IsQueryable(const ColliderState& aCollider) const
     return !c.IsPendingDestroy() && !c.GetSceneObject()->IsPendingDestroy();
 }
 
-namespace
-{
-
 struct PhysicsEvent
 {
     enum class Kind
@@ -79,6 +76,9 @@ struct PhysicsEvent
     Vector3 velocityB;
     std::vector<ContactRecord> points;
 };
+
+namespace
+{
 
 Vector3 VelocityOf(const ColliderState& aCollider)
 {
@@ -138,38 +138,39 @@ void SendTrigger(PhysicsEvent::Kind aKind, Collider* aThis, Rigidbody* aThisBody
 
 void PhysicsWorld::Impl::SortContactRecords()
 {
-    std::vector<ContactRecord>& records = contactRecords;
+    const std::vector<ContactRecord>& records = contactRecords;
     // Resting contacts come in the same order step after step: when the pairs are those of the last
     // step, in the same order, so is their sorted order.
-    bool same = records.size() == sortedOrder.size();
+    bool same = records.size() == lastRecords.size() && records.size() == sortedOrder.size();
     for (size_t i = 0; same && i < records.size(); ++i)
-        same = records[i].serialA == recordKeys[i].first && records[i].serialB == recordKeys[i].second;
+        same = records[i].serialA == lastRecords[i].serialA && records[i].serialB == lastRecords[i].serialB;
     if (same)
-    {
-        sortScratch.resize(records.size());
-        for (size_t i = 0; i < records.size(); ++i)
-            sortScratch[i] = records[sortedOrder[i]];
-        std::swap(records, sortScratch);
         return;
-    }
-    recordKeys.resize(records.size());
-    for (size_t i = 0; i < records.size(); ++i)
-        recordKeys[i] = {records[i].serialA, records[i].serialB};
-    std::sort(records.begin(), records.end(),
-              [](const ContactRecord& x, const ContactRecord& y)
-              {
-                  if (x.serialA != y.serialA)
-                      return x.serialA < y.serialA;
-                  return x.serialB != y.serialB ? x.serialB < y.serialB : x.order < y.order;
-              });
     sortedOrder.resize(records.size());
     for (size_t i = 0; i < records.size(); ++i)
-        sortedOrder[i] = records[i].order;
+        sortedOrder[i] = static_cast<uint32_t>(i);
+    std::sort(sortedOrder.begin(), sortedOrder.end(),
+              [&records](uint32_t i, uint32_t j)
+              {
+                  const ContactRecord& x = records[i];
+                  const ContactRecord& y = records[j];
+                  if (x.serialA != y.serialA)
+                      return x.serialA < y.serialA;
+                  return x.serialB != y.serialB ? x.serialB < y.serialB : i < j;
+              });
 }
 
-void PhysicsWorld::Impl::DeliverContacts()
+// The touching pairs of this step from Bullet's manifolds, compared with the last step's: the events
+// of pairs that start or stop touching, and of the triggers'.
+void PhysicsWorld::Impl::CollectContacts(bool aReusable, bool aMarked, std::vector<PhysicsEvent>& anEvents,
+                                         std::vector<PhysicsEvent>& anExits)
 {
-    std::vector<ContactRecord>& records = contactRecords; // kept between steps: no allocation
+    recordsEpoch = contactEpoch;
+    recordsDestroyMarks = Lifecycle::WatchedMarks();
+    // The last step's records stay for the manifolds that slept through this one; both lists are
+    // kept between steps, so there is no allocation.
+    std::swap(contactRecords, lastRecords);
+    std::vector<ContactRecord>& records = contactRecords;
     records.clear();
     // A manifold's points mostly resolve to the same two colliders: the last answers are kept.
     const ColliderState* checked[2] = {nullptr, nullptr};
@@ -183,9 +184,6 @@ void PhysicsWorld::Impl::DeliverContacts()
         }
         return checkedResult[aSide];
     };
-    const bool reusable = recordsEpoch == contactEpoch && recordsDestroyMarks == Lifecycle::DestroyMarks();
-    recordsEpoch = contactEpoch;
-    recordsDestroyMarks = Lifecycle::DestroyMarks();
     std::vector<ManifoldRecords>& seen = manifoldScratch;
     seen.clear();
     const int manifolds = dispatcher->getNumManifolds();
@@ -198,16 +196,19 @@ void PhysicsWorld::Impl::DeliverContacts()
             m, body0, body1, !body0->isActive() && !body1->isActive(), static_cast<uint32_t>(records.size()),
             0};
         const size_t index = static_cast<size_t>(i);
-        if (reusable && entry.asleep && index < manifoldRecords.size())
+        if (aReusable && entry.asleep && index < manifoldRecords.size())
             if (const ManifoldRecords& last = manifoldRecords[index];
                 last.manifold == m && last.body0 == body0 && last.body1 == body1 && last.asleep)
             {
-                for (uint32_t k = 0; k < last.count; ++k)
-                {
-                    records.push_back(lastRecords[last.first + k]);
-                    records.back().order = static_cast<uint32_t>(records.size() - 1);
-                }
-                entry.count = last.count;
+                const auto from = lastRecords.begin() + static_cast<std::ptrdiff_t>(last.first);
+                const auto to = from + static_cast<std::ptrdiff_t>(last.count);
+                if (!aMarked)
+                    records.insert(records.end(), from, to);
+                else
+                    for (auto r = from; r != to; ++r)
+                        if (queryable(r->a, 0) && queryable(r->b, 1))
+                            records.push_back(*r);
+                entry.count = static_cast<uint32_t>(records.size()) - entry.first;
                 seen.push_back(entry);
                 continue;
             }
@@ -229,19 +230,18 @@ void PhysicsWorld::Impl::DeliverContacts()
                 normal = -normal;
             }
             records.push_back({a, b, point, normal, static_cast<float>(p.getDistance()), a->serial, b->serial,
-                               static_cast<uint32_t>(records.size())});
+                               a->info.trigger || b->info.trigger});
         }
         entry.count = static_cast<uint32_t>(records.size()) - entry.first;
         seen.push_back(entry);
     }
     std::swap(manifoldRecords, seen);
-    lastRecords = records;
     SortContactRecords();
+    const std::vector<uint32_t>& order = sortedOrder;
 
     std::vector<Touch>& now = touchScratch;
     now.clear();
-    std::vector<PhysicsEvent> events;
-    std::vector<PhysicsEvent> exits;
+    triggerTouches.clear();
     size_t old = 0;
     auto key = [](uint64_t a, uint64_t b) { return std::make_pair(a, b); };
     auto flushOld = [&](std::pair<uint64_t, uint64_t> aBefore)
@@ -260,18 +260,19 @@ void PhysicsWorld::Impl::DeliverContacts()
                 e.b = t.b;
                 e.bodyA = a->GetAttachedRigidbody();
                 e.bodyB = b->GetAttachedRigidbody();
-                exits.push_back(std::move(e));
+                anExits.push_back(std::move(e));
             }
         }
     };
-    for (size_t i = 0; i < records.size();)
+    // The colliders themselves are looked at only for a pair that starts touching or holds a trigger:
+    // most pairs rest on as before, and their records already say who they are.
+    for (size_t i = 0; i < order.size();)
     {
-        size_t end = i;
-        while (end < records.size() && records[end].a == records[i].a && records[end].b == records[i].b)
+        const ContactRecord& first = records[order[i]];
+        size_t end = i + 1;
+        while (end < order.size() && records[order[end]].a == first.a && records[order[end]].b == first.b)
             ++end;
-        ColliderState& a = *records[i].a;
-        ColliderState& b = *records[i].b;
-        const auto k = key(a.serial, b.serial);
+        const auto k = key(first.serialA, first.serialB);
         flushOld(k);
         const bool known = old < touching.size() && key(touching[old].serialA, touching[old].serialB) == k;
         Touch t;
@@ -279,14 +280,16 @@ void PhysicsWorld::Impl::DeliverContacts()
             t = std::move(touching[old++]); // the same two colliders: their handles are kept
         else
         {
-            t.serialA = a.serial;
-            t.serialB = b.serial;
-            t.a = a.owner;
-            t.b = b.owner;
+            t.serialA = first.serialA;
+            t.serialB = first.serialB;
+            t.a = first.a->owner;
+            t.b = first.b->owner;
         }
-        t.trigger = a.info.trigger || b.info.trigger;
+        t.trigger = first.trigger;
         if (!known || t.trigger)
         {
+            const ColliderState& a = *first.a;
+            const ColliderState& b = *first.b;
             PhysicsEvent e;
             e.kind = known ? PhysicsEvent::Kind::Stay : PhysicsEvent::Kind::Enter;
             e.trigger = t.trigger;
@@ -298,16 +301,55 @@ void PhysicsWorld::Impl::DeliverContacts()
             {
                 e.velocityA = VelocityOf(a);
                 e.velocityB = VelocityOf(b);
-                e.points.assign(records.begin() + static_cast<std::ptrdiff_t>(i),
-                                records.begin() + static_cast<std::ptrdiff_t>(end));
+                e.points.reserve(end - i);
+                for (size_t r = i; r < end; ++r)
+                    e.points.push_back(records[order[r]]);
             }
-            events.push_back(std::move(e));
+            anEvents.push_back(std::move(e));
         }
+        if (t.trigger)
+            triggerTouches.push_back({now.size(), first.a, first.b});
         now.push_back(std::move(t));
         i = end;
     }
     flushOld(key(std::numeric_limits<uint64_t>::max(), std::numeric_limits<uint64_t>::max()));
     std::swap(touching, now);
+}
+
+void PhysicsWorld::Impl::DeliverContacts()
+{
+    std::vector<PhysicsEvent> events;
+    std::vector<PhysicsEvent> exits;
+    // A collider only ever becomes unqueryable by being marked for destruction while what the records
+    // resolve to holds: then the old records are kept without the marked colliders' points.
+    const bool reusable = recordsEpoch == contactEpoch;
+    const bool marked = recordsDestroyMarks != Lifecycle::WatchedMarks();
+    const int manifolds = dispatcher->getNumManifolds();
+    // Every manifold asleep as in the last step, nothing marked: the records, the pairs and so the
+    // events are the last step's, which were only the triggers' stays.
+    bool unchanged = reusable && !marked && static_cast<size_t>(manifolds) == manifoldRecords.size();
+    for (int i = 0; unchanged && i < manifolds; ++i)
+    {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const ManifoldRecords& last = manifoldRecords[static_cast<size_t>(i)];
+        unchanged = last.asleep && last.manifold == m && last.body0 == m->getBody0() &&
+                    last.body1 == m->getBody1() && !m->getBody0()->isActive() && !m->getBody1()->isActive();
+    }
+    if (unchanged)
+        for (const TriggerTouch& tt : triggerTouches)
+        {
+            const Touch& t = touching[tt.touch];
+            PhysicsEvent e;
+            e.kind = PhysicsEvent::Kind::Stay;
+            e.trigger = true;
+            e.a = t.a;
+            e.b = t.b;
+            e.bodyA = tt.a->body != nullptr ? tt.a->body->owner : nullptr;
+            e.bodyB = tt.b->body != nullptr ? tt.b->body->owner : nullptr;
+            events.push_back(std::move(e));
+        }
+    else
+        CollectContacts(reusable, marked, events, exits);
 
     // Callbacks may remove colliders and objects: every one is looked up again before its call.
     for (std::vector<PhysicsEvent>* list : {&exits, &events})

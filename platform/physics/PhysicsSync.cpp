@@ -285,11 +285,15 @@ void PhysicsWorld::Impl::Compact()
     {
         EraseValue(colliders, static_cast<ColliderState*>(nullptr));
         colliderHoles = 0;
+        for (size_t i = 0; i < colliders.size(); ++i)
+            colliders[i]->slot = i;
     }
     if (bodyHoles > 16 && bodyHoles * 2 > bodies.size())
     {
         EraseValue(bodies, static_cast<BodyState*>(nullptr));
         bodyHoles = 0;
+        for (size_t i = 0; i < bodies.size(); ++i)
+            bodies[i]->slot = i;
     }
     const size_t users = (colliders.size() - colliderHoles) + (bodies.size() - bodyHoles);
     if (tracks.size() > 64 + 4 * users || 2 * destroyedUsers > 64 + users)

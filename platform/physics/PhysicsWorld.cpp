@@ -247,6 +247,7 @@ void PhysicsWorld::Impl::Register(ColliderState& aCollider)
     aCollider.registered = true;
     aCollider.attached = false;
     aCollider.serial = nextSerial++;
+    aCollider.slot = colliders.size();
     colliders.push_back(&aCollider);
     aCollider.track = AddTrack(aCollider.owner->GetTransform());
     tracks[static_cast<size_t>(aCollider.track)].colliders.push_back(&aCollider);
@@ -264,9 +265,9 @@ void PhysicsWorld::Impl::Unregister(ColliderState& aCollider)
     EraseValue(pendingColliders, &aCollider);
     if (aCollider.track >= 0 && static_cast<size_t>(aCollider.track) < tracks.size())
         EraseValue(tracks[static_cast<size_t>(aCollider.track)].colliders, &aCollider);
-    if (auto it = std::find(colliders.begin(), colliders.end(), &aCollider); it != colliders.end())
+    if (aCollider.slot < colliders.size() && colliders[aCollider.slot] == &aCollider)
     {
-        *it = nullptr;
+        colliders[aCollider.slot] = nullptr;
         ++colliderHoles;
     }
     const uint64_t serial = aCollider.serial;
@@ -292,6 +293,7 @@ void PhysicsWorld::Impl::Register(BodyState& aBody)
     aBody.registered = true;
     aBody.created = false;
     aBody.serial = nextSerial++;
+    aBody.slot = bodies.size();
     bodies.push_back(&aBody);
     aBody.track = AddTrack(aBody.owner->GetTransform());
     tracks[static_cast<size_t>(aBody.track)].bodies.push_back(&aBody);
@@ -322,9 +324,9 @@ void PhysicsWorld::Impl::Unregister(BodyState& aBody)
         EraseValue(tracks[static_cast<size_t>(aBody.track)].bodies, &aBody);
         bodyTracksStale = true;
     }
-    if (auto it = std::find(bodies.begin(), bodies.end(), &aBody); it != bodies.end())
+    if (aBody.slot < bodies.size() && bodies[aBody.slot] == &aBody)
     {
-        *it = nullptr;
+        bodies[aBody.slot] = nullptr;
         ++bodyHoles;
     }
     aBody.registered = false;

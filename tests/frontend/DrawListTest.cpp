@@ -159,9 +159,9 @@ TEST_F(DrawListTest, RenderersSharingMeshAndLookDrawTogether)
     EXPECT_FLOAT_EQ(drawn.instances[glassBatch.firstInstance + 2].model[14], 20.0f);
 }
 
-// Each camera leaves out what is behind it or past its far plane, past its layer's distance, and
-// layers outside its mask (those are not counted as culled: they were never the camera's). Merged
-// static objects are culled one by one just the same.
+// Each camera leaves out what is behind it or past its far plane, past its layer's distance, too small to
+// make a pixel, and layers outside its mask (those are not counted as culled: they were never the camera's).
+// Merged static objects are culled one by one just the same.
 TEST_F(DrawListTest, CullingByFrustumAndLayerDistanceHoldsBeforeAndAfterMerging)
 {
     camera->layerCullSpherical = true;
@@ -174,6 +174,7 @@ TEST_F(DrawListTest, CullingByFrustumAndLayerDistanceHoldsBeforeAndAfterMerging)
         Vector3 position;
         int layer;
         bool drawn;
+        float scale = 1.0f;
     } cases[] = {
         {"ahead", {0, 0, 10}, 0, true},
         {"ahead on the near layer", {1, 0, 15}, 11, true},
@@ -183,11 +184,14 @@ TEST_F(DrawListTest, CullingByFrustumAndLayerDistanceHoldsBeforeAndAfterMerging)
         {"off to the side", {80, 0, 10}, 0, false},
         {"past the far plane", {0, 0, 150}, 0, false},
         {"on a layer the camera does not draw", {0, 2, 10}, 9, false},
+        // Two centimetres across, 40 m off: far less than a pixel; as small at 2 m, it still shows.
+        {"too small to make a pixel", {-2, 0, 40}, 0, false, 0.02f},
+        {"as small but near", {-0.3f, 0, 2}, 0, true, 0.02f},
     };
     int drawnCount = 0;
     for (const auto& c : cases)
     {
-        Place(c.what, "Box", grey, c.position, c.layer);
+        Place(c.what, "Box", grey, c.position, c.layer)->GetTransform()->localScale = Vector3::one * c.scale;
         drawnCount += c.drawn ? 1 : 0;
     }
     const int culledCount = static_cast<int>(std::size(cases)) - drawnCount - 1;

@@ -277,6 +277,53 @@ TEST_F(LifecycleTest, ComponentsByTypeBaseAndName)
     EXPECT_EQ(FindObjectOfType<Recorder>(), r);
 }
 
+// Lookups by type must give what a walk over the world gives, in the same order, however the objects
+// and components came to stand where they are.
+TEST_F(LifecycleTest, FindByTypeKeepsSceneOrder)
+{
+    auto walk = []
+    {
+        std::vector<Behaviour*> all;
+        for (auto& root : WorldRoots())
+            for (Behaviour* b : root->GetComponentsInChildren<Behaviour>())
+                all.push_back(b);
+        return all;
+    };
+    SceneObject* a = world.Spawn("A");
+    SceneObject* b = world.Spawn("B");
+    AddRecorder(b, "b");
+    SceneObject* late = world.Spawn("Late");
+    late->AddComponent<Receiver>();
+    AddRecorder(late, "late");
+    late->SetParent(a);  // made after B, now before it
+    AddRecorder(a, "a"); // added last, found before its child's
+    SceneObject* deep = world.Spawn("Deep");
+    AddRecorder(deep, "deep");
+    deep->SetParent(late);
+    SceneObject* gone = world.Spawn("Gone");
+    AddRecorder(gone, "gone");
+    gone->SetParent(a);
+    DestroyImmediate(gone);
+    SceneObject* hidden = world.Spawn("Hidden");
+    AddRecorder(hidden, "hidden");
+    hidden->SetParent(b);
+    hidden->SetActive(false);
+    SceneObject* again = world.Spawn("Again");
+    AddRecorder(again, "again");
+    again->SetParent(b);
+    again->SetParent(a); // last among A's children
+
+    std::vector<std::string> labels;
+    for (Recorder* r : FindObjectsOfType<Recorder>())
+        labels.push_back(r->label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"a", "late", "deep", "again", "b"}));
+    const std::vector<Behaviour*> all = FindObjectsOfType<Behaviour>();
+    EXPECT_EQ(all, walk());
+    EXPECT_EQ(all.size(), 6u) << "the receiver too, by its base";
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 6u);
+    EXPECT_EQ(FindObjectOfType<Receiver>(), late->GetComponent<Receiver>());
+}
+
 TEST_F(LifecycleTest, FindByPathAndNameOrder)
 {
     SceneObject* a = world.Spawn("A");

@@ -317,6 +317,32 @@ TEST_F(RigidbodyTest, TriggersReportEnterStayAndExit)
     EXPECT_LT(PositionOf(ball).y, 3.0f);
 }
 
+// Pairs at rest are not worked out again each step; one whose side is marked for destruction must
+// still stop counting at once (it leaves with an exit), and only that one.
+TEST_F(RigidbodyTest, ARestingPairEndsWhenOneSideIsMarkedForDestruction)
+{
+    drovik::test::MakeGround();
+    SceneObject* box = drovik::test::MakeBox("Box", {0, 0.5f, 0}, Vector3::one, 1.0f);
+    auto* log = box->AddComponent<ContactLog>();
+    SceneObject* doomed = drovik::test::MakeBox("Doomed", {0, 1, 0}, {3, 2, 3});
+    doomed->GetComponent<Collider>()->SetTrigger(true);
+    SceneObject* kept = drovik::test::MakeBox("Kept", {0, 1, 0}, {4, 3, 4});
+    kept->GetComponent<Collider>()->SetTrigger(true);
+    world.Simulate(4.0f);
+    ASSERT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+
+    const int doomedStays = log->Count("TriggerStay", "Doomed");
+    const int keptStays = log->Count("TriggerStay", "Kept");
+    drovik::test::StepPhysics(world, 2);
+    EXPECT_EQ(log->Count("TriggerStay", "Doomed"), doomedStays + 2) << "asleep inside, still reported";
+    Destroy(doomed);
+    drovik::test::StepPhysics(world, 2);
+    EXPECT_EQ(log->Count("TriggerStay", "Doomed"), doomedStays + 2);
+    EXPECT_EQ(log->Count("TriggerExit", "Doomed"), 1);
+    EXPECT_EQ(log->Count("TriggerStay", "Kept"), keptStays + 4);
+    EXPECT_EQ(log->Count("TriggerExit", "Kept"), 0);
+}
+
 TEST_F(RigidbodyTest, CollisionMatrixLetsLayersPassThrough)
 {
     LayerMask::SetLayersCollide(8, 9, false);
