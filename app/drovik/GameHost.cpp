@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,21 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+// Under the address sanitizer its own allocator serves the heap, and only it can say how much is in use.
+#if defined(__SANITIZE_ADDRESS__)
+#define DROVIK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DROVIK_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef DROVIK_ADDRESS_SANITIZER
+// The sanitizer runtime's own figure; declared here because g++ ships the runtime without its headers.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 #ifndef DROVIK_DEFAULT_CONTENT_DIR
 #define DROVIK_DEFAULT_CONTENT_DIR "content"
@@ -116,6 +132,40 @@ long ResidentKilobytes()
     return -1;
 }
 
+// The heap handed out now, in kB: unlike the resident set it drops when memory is freed, so a steady
+// figure over a long run tells pages the allocator keeps from objects that are never freed.
+long HeapInUseKilobytes()
+{
+#ifdef DROVIK_ADDRESS_SANITIZER
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
+}
+
+// Each mission reloads the city, and for a moment the old scene and the new one are both in memory; the
+// allocator keeps the pages of that peak (and of anything else freed) unless asked to give them back.
+// Once the new scene has run its first frame, the freed pages go back to the system, so the resident set
+// follows what the game holds instead of its highest point so far.
+class ReturnFreedPagesAfterLoads final : public platform::EngineSystem
+{
+public:
+    void OnSceneUnloading() override { pUnloaded = true; }
+    void EndFrame() override
+    {
+        if (!pUnloaded)
+            return;
+        pUnloaded = false;
+#ifndef DROVIK_ADDRESS_SANITIZER
+        malloc_trim(0);
+#endif
+    }
+
+private:
+    bool pUnloaded = false;
+};
+
 // Fixed virtual frames: a run is a pure function of its options, inputs and seed. With aMemoryEvery,
 // the resident memory is printed each time the simulated time passes a multiple of it: a soak run reads
 // its figures at known game times, however slowly it runs.
@@ -134,8 +184,8 @@ RunCounts RunHeadless(platform::Engine& anEngine, int64_t aFrameLimit, double aS
         counts.simulated += aFrameTime;
         if (aMemoryEvery > 0.0 && counts.simulated + 1e-9 >= nextMemory)
         {
-            std::printf("drovik: memory at simulated %.0f s: resident %ld kB\n", nextMemory,
-                        ResidentKilobytes());
+            std::printf("drovik: memory at simulated %.0f s: resident %ld kB, heap in use %ld kB\n",
+                        nextMemory, ResidentKilobytes(), HeapInUseKilobytes());
             std::fflush(stdout);
             nextMemory += aMemoryEvery;
         }
@@ -333,7 +383,9 @@ int RunGame(const HostOptions& anOptions)
     std::unique_ptr<InputRecorder> recorder;
     if (!anOptions.recordFile.empty())
         recorder = std::make_unique<InputRecorder>();
+    ReturnFreedPagesAfterLoads returnFreedPages; // outlives the engine that calls it
     auto engine = std::make_unique<Engine>();
+    engine->AddSystem(&returnFreedPages);
     if (timeline)
         InstallInputTimeline(timeline); // plays from the first frame
     if (frontEnd)

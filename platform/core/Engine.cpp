@@ -270,6 +270,11 @@ void Engine::UnloadScene()
     // Delayed destroys of objects that are gone are dropped with them (their handles read none).
 }
 
+void Engine::NotifySceneLoaded()
+{
+    CallSystems(pSystems, [](EngineSystem& s) { s.OnSceneLoaded(); });
+}
+
 void Engine::Clear()
 {
     while (SceneObject* last = pRoots->Last())

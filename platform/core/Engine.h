@@ -90,6 +90,8 @@ public:
     void RequestAtEndOfFrame(std::function<void()> anAction);
     // Destroys every object that does not survive scene loads, now, with their callbacks.
     void UnloadScene();
+    // Tells the systems that the new scene's objects are in the world (the scene loader calls it).
+    void NotifySceneLoaded();
     // Destroys every object, survivors included.
     void Clear();
 

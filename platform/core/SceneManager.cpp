@@ -76,6 +76,7 @@ bool Load(const std::string& aNameOrFile, std::string* anError)
     Active() = info;
     for (auto& root : roots)
         engine.AddToWorld(std::move(root));
+    engine.NotifySceneLoaded();
     Log::Info(fmt::format("[SceneManager] Loaded scene \"{}\"", info.name));
     return true;
 }

@@ -355,6 +355,10 @@ struct PhysicsWorld::Impl
     std::vector<TransformTrack> tracks;
     std::unordered_map<const Transform*, int> trackIndex;
     bool tracksStale = false;
+    // Colliders and bodies of destroyed objects since the tracks were last built: their tracks stay
+    // behind until then (an unloaded scene leaves one for each of its objects). A deactivated object
+    // keeps its track for when it comes back, so it does not count.
+    size_t destroyedUsers = 0;
     std::vector<size_t> bodyTracks; // tracks with bodies, in order
     bool bodyTracksStale = true;
     TransformWatch watch;     // tracks whose transforms changed

@@ -257,13 +257,17 @@ void CharacterController::DeliverHits(const std::vector<ControllerHit>& aHits)
     const bool outer = !pDelivering;
     const std::vector<Ref<Behaviour>>& receivers = outer ? pReceivers : found;
     pDelivering = true;
+    // The receivers' list belongs to this capsule: after a callback that destroyed it, even the loop's
+    // next step would read freed memory, so the handle is checked before the list is touched again.
     for (const ControllerHit& hit : aHits)
-        for (const Ref<Behaviour>& ref : receivers)
+        for (size_t i = 0; i < receivers.size(); ++i)
         {
+            Behaviour* b = receivers[i].Get();
+            if (b == nullptr || !b->IsActiveAndEnabled() || b->IsPendingDestroy())
+                continue;
+            CallGuarded(b, [b, &hit] { b->OnControllerColliderHit(hit); });
             if (!self)
                 return;
-            if (Behaviour* b = ref.Get(); b != nullptr && b->IsActiveAndEnabled() && !b->IsPendingDestroy())
-                CallGuarded(b, [b, &hit] { b->OnControllerColliderHit(hit); });
         }
     if (outer)
         pDelivering = false;

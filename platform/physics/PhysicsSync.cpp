@@ -70,7 +70,10 @@ void PhysicsWorld::Impl::RebuildTracks()
 {
     bodyTracksStale = true;
     tracksStale = false;
+    destroyedUsers = 0;
     ForgetTracks();
+    // The list may have held a whole unloaded scene besides this one: only what is built again is kept.
+    tracks.shrink_to_fit();
     for (ColliderState* c : colliders)
         if (c != nullptr)
         {
@@ -293,7 +296,7 @@ void PhysicsWorld::Impl::Compact()
             bodies[i]->slot = i;
     }
     const size_t users = (colliders.size() - colliderHoles) + (bodies.size() - bodyHoles);
-    if (tracks.size() > 64 + 4 * users)
+    if (tracks.size() > 64 + 4 * users || 2 * destroyedUsers > 64 + users)
         tracksStale = true;
 }
 

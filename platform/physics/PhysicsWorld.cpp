@@ -171,6 +171,11 @@ size_t PhysicsWorld::BodyCount() const
     return pImpl->bodies.size() - pImpl->bodyHoles;
 }
 
+size_t PhysicsWorld::TrackCount() const
+{
+    return pImpl->tracks.size();
+}
+
 int64_t PhysicsWorld::StepCount() const
 {
     return pImpl->steps;
@@ -272,6 +277,9 @@ void PhysicsWorld::Impl::Unregister(ColliderState& aCollider)
                    touching.end());
     aCollider.registered = false;
     aCollider.track = -1;
+    if (const SceneObject* object = aCollider.owner->GetSceneObject();
+        object == nullptr || object->IsPendingDestroy())
+        ++destroyedUsers;
     if (wasAttached)
         WakeBodiesIn(bounds);
 }
@@ -323,6 +331,9 @@ void PhysicsWorld::Impl::Unregister(BodyState& aBody)
     }
     aBody.registered = false;
     aBody.track = -1;
+    if (const SceneObject* object = aBody.owner->GetSceneObject();
+        object == nullptr || object->IsPendingDestroy())
+        ++destroyedUsers;
 }
 
 void PhysicsWorld::Impl::ShapeChanged(ColliderState& aCollider)

@@ -30,6 +30,9 @@ public:
 
     size_t ColliderCount() const;
     size_t BodyCount() const;
+    // Transforms followed for the colliders and bodies and the parents above them, with those of destroyed
+    // objects that have not been dropped yet.
+    size_t TrackCount() const;
     // Physics steps run so far.
     int64_t StepCount() const;
 

@@ -66,20 +66,21 @@ TEST_F(DrovikProgram, RunsASceneFileAndDumpsIt)
     EXPECT_FALSE(hidden["activeSelf"].get<bool>());
 }
 
-// Soak runs read the resident memory at known game times: one line per whole multiple of the interval
-// passed, in simulated seconds, each with a figure from the kernel.
-TEST_F(DrovikProgram, MemoryEveryPrintsTheResidentSetAtSimulatedTimes)
+// Soak runs read the memory at known game times: one line per whole multiple of the interval passed, in
+// simulated seconds, each with the resident set from the kernel and the heap in use from the allocator.
+TEST_F(DrovikProgram, MemoryEveryPrintsTheResidentSetAndHeapAtSimulatedTimes)
 {
     RunResult r = RunDrovik("--headless --scene " + kFixtures +
                             "/placed.json --seconds 2.5 --memory-every 1 " + Saves());
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> seconds;
-    const std::regex line("drovik: memory at simulated (\\d+) s: resident (\\d+) kB");
+    const std::regex line("drovik: memory at simulated (\\d+) s: resident (\\d+) kB, heap in use (\\d+) kB");
     for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), line); it != std::sregex_iterator();
          ++it)
     {
         seconds.push_back((*it)[1]);
         EXPECT_GT(std::stol((*it)[2]), 0) << r.output;
+        EXPECT_GT(std::stol((*it)[3]), 0) << r.output;
     }
     EXPECT_EQ(seconds, (std::vector<std::string>{"1", "2"})) << r.output;
 }

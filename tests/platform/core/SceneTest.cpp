@@ -70,10 +70,27 @@ TEST_F(SceneTest, SceneLoadIsDeferredAndKeepsSurvivors)
     world.Step();
     Ref<SceneObject> keeper(FindObject("Keeper"));
     Ref<SceneObject> level(FindObject("Level"));
+    // Systems hear of the load twice: before the old objects go, and once the new ones are in (a
+    // renderer frees the old scene's copies then).
+    struct Watcher final : EngineSystem
+    {
+        std::vector<std::string> heard;
+        void OnSceneUnloading() override
+        {
+            heard.push_back(FindObject("Level") ? "unloading old" : "unloading");
+        }
+        void OnSceneLoaded() override
+        {
+            heard.push_back(FindObject("Other") && !FindObject("Level") ? "loaded new" : "loaded");
+        }
+    } watcher;
+    world.GetEngine().AddSystem(&watcher);
     SceneManager::LoadScene(1);
     EXPECT_TRUE(level) << "the load waits for the end of the frame";
     Recorder::Events().clear();
     world.Step();
+    world.GetEngine().RemoveSystem(&watcher);
+    EXPECT_EQ(watcher.heard, (std::vector<std::string>{"unloading old", "loaded new"}));
     EXPECT_FALSE(level);
     EXPECT_TRUE(keeper);
     ASSERT_NE(FindObject("Other"), nullptr);

@@ -382,3 +382,32 @@ TEST_F(QueriesTest, AColliderMadeWhereAnotherWasDestroyedIsFoundAtItsOwnPlace)
     EXPECT_EQ(hit.GetSceneObject(), wall);
     EXPECT_NEAR(hit.point.x, 2.0f, 1e-3f);
 }
+
+TEST_F(QueriesTest, ABlockBuiltAndDestroyedAgainAndAgainLeavesNothingBehind)
+{
+    // As a scene reloaded for every mission: what the world keeps for one block must not pile up.
+    size_t firstTracks = 0;
+    SceneObject* block = nullptr;
+    for (int round = 0; round < 8; ++round)
+    {
+        block = SceneObject::Create("Block");
+        for (int i = 0; i < 100; ++i)
+            MakeBox("Box" + std::to_string(i),
+                    {static_cast<float>(i % 10) * 2, 0, static_cast<float>(i / 10) * 2 + 5}, Vector3::one)
+                ->GetTransform()
+                ->SetParent(block->GetTransform());
+        world.Step(2);
+        if (round == 0)
+            firstTracks = PhysicsWorld::Get().TrackCount();
+        EXPECT_LE(PhysicsWorld::Get().TrackCount(), firstTracks) << "round " << round;
+        if (round < 7)
+        {
+            Destroy(block);
+            world.Step();
+        }
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100.0f));
+    EXPECT_EQ(hit.GetSceneObject()->GetParent(), block);
+    EXPECT_EQ(PhysicsWorld::Get().ColliderCount(), 100u);
+}
