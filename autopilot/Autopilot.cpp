@@ -5,6 +5,7 @@
 #include "characters/Drovik.h"
 #include "core/GameData.h"
 #include "core/Scripts.h"
+#include "interface/MissionSelectPanel.h"
 #include "missions/MissionManager.h"
 #include "platform/core/Bounds.h"
 #include "platform/core/Log.h"
@@ -206,7 +207,15 @@ void Autopilot::pThinkMenus()
     }
     if (select)
     {
-        if (!pClick(std::to_string(pWanted)))
+        if (pClick(std::to_string(pWanted)))
+            return;
+        // The mission is on another page: page towards it, as a person reads the numbers shown. The
+        // list opens on the page of the save's mission, which may lie past the one wanted.
+        const MissionSelectPanel* panel = platform::FindObjectOfType<MissionSelectPanel>();
+        const int page = (pWanted - 1) / MissionSelectPanel::kMissionsPerPage + 1;
+        if (panel != nullptr && panel->currentPage > page)
+            pClick("PreviousPageButton");
+        else
             pClick("NextPageButton");
         return;
     }

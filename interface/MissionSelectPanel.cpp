@@ -84,9 +84,9 @@ platform::Routine MissionSelectPanel::MissionSelectPanelSequence()
     for (const auto& child : list->Children())
         platform::Destroy(child.get());
 
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < kMissionsPerPage; ++i)
     {
-        const int n = i + 10 * currentPage - 9;
+        const int n = i + kMissionsPerPage * (currentPage - 1) + 1;
         const int row = i < 5 ? i : i - 5;
         const bool locked = GameData::unlockedMissions < n;
         const SceneObject& original = locked ? *missionLockedButtonTemplate : *missionButtonTemplate;

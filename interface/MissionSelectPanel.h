@@ -22,6 +22,8 @@ class MissionSelectPanel : public platform::Behaviour
     platform::Ref<platform::SceneObject> missionSelectBackButton;
     platform::Ref<platform::SceneObject> previousPageButton;
     platform::Ref<platform::SceneObject> nextPageButton;
+    static constexpr int kMissionsPerPage = 10;
+
     int currentPage = 1;
     int totalPages = 3;
 

@@ -55,14 +55,6 @@ long long FramesOf(const std::string& anOutput)
     return std::stoll(m[1].str());
 }
 
-// A mission the autopilot found nothing to fight in: its target's kind is not in the game yet.
-bool NothingToFind(const std::string& anOutput, int aMission)
-{
-    return anOutput.find("[Autopilot] Mission " + std::to_string(aMission) + " given up at") !=
-               std::string::npos &&
-           anOutput.find("(nothing left to find)") != std::string::npos &&
-           LineOf(anOutput, aMission).kills == 0;
-}
 } // namespace
 
 TEST(AutopilotRun, MissionOneFromAFreshSaveAndItsRecordingReplaysToTheSameEnd)
@@ -92,9 +84,6 @@ TEST(AutopilotRun, MissionOneFromAFreshSaveAndItsRecordingReplaysToTheSameEnd)
     const nlohmann::json b = ReadJson(folder / "replayed.json");
     EXPECT_TRUE(a == b) << "the replay ends elsewhere: " << nlohmann::json::diff(a, b).dump().substr(0, 2000);
 
-    if (line.result != "completed" && NothingToFind(played.output, 1))
-        GTEST_SKIP() << "mission 1 has no enemy to fight in the level yet (the enemies and their spawners "
-                        "land separately); the run, its line and its replay are checked";
     EXPECT_EQ(line.result, "completed") << played.output;
     EXPECT_EQ(played.status, 0) << played.output;
 }
@@ -121,47 +110,51 @@ TEST(AutopilotRun, RefusesABadMissionRangeBeforeRunning)
     EXPECT_EQ(run.output.find("Loaded scene"), std::string::npos) << run.output;
 }
 
+// A save with every mission unlocked whose own mission is aSavedMission: the mission select opens on
+// that one's page. Every property must be there, or the game starts over from a fresh save.
+static void WriteSave(const fs::path& aFolder, int aSavedMission)
+{
+    nlohmann::json save;
+    save["Save"] =
+        "VersionNumber 1.0.0\r\nSFX true\r\nMusic true\r\nSFXVolume 1.0\r\nMusicVolume 0.8\r\n"
+        "Quality Simple\r\nFullScreenWidth 1280\r\nFullScreenHeight 720\r\nLanguage English\r\nCash 0\r\n"
+        "InvertMouse false\r\nMouseSensitivity 1.0\r\nMission " +
+        std::to_string(aSavedMission) +
+        "\r\nMissionProgress Dynamic\r\nUnlockedMissions 30\r\nBoughtShopItems []\r\n"
+        "Highscore 0\r\nMedalProgression [#Medal1:0,#Medal2:0,#Medal3:0,#Medal4:0,#Medal5:0,"
+        "#Medal6:0,#Medal7:0,#Medal8:0,#Medal9:0,#Medal10:0]\r\n";
+    fs::create_directories(aFolder / "saves");
+    std::ofstream(aFolder / "saves" / "preferences.json") << save.dump(2);
+}
+
+// The list opens on the saved mission's page (the third); the mission asked for is on the first, so
+// the autopilot pages back to it rather than on past the last page.
+TEST(AutopilotRun, PagesBackToAMissionBeforeTheSavedOne)
+{
+    const fs::path folder = Folder("earlier-page");
+    WriteSave(folder, 25);
+    const auto run = drovik::test::RunDrovik("--headless --autoplay --missions 2 --save-dir " +
+                                             (folder / "saves").string());
+    ASSERT_TRUE(LineOf(run.output, 2).found) << run.output;
+    EXPECT_EQ(LineOf(run.output, 2).result, "completed") << run.output;
+    fs::remove_all(folder);
+}
+
 class EveryMission : public ::testing::TestWithParam<int>
 {
 };
 
-// Each mission from a save with all of them unlocked, picked on the mission select. A mission whose
-// target the level does not hold yet (the enemies, spawners, vehicles and aircraft land separately) is
-// marked skipped with that reason; any other mission must be completed.
+// Each mission from a save with all of them unlocked, picked on the mission select; every one must be
+// completed. One that is not is a fault in its layout, the autopilot or the game.
 TEST_P(EveryMission, IsCompletedByTheAutopilot)
 {
     const int mission = GetParam();
     const fs::path folder = Folder("mission-" + std::to_string(mission));
-    {
-        nlohmann::json save;
-        // Every property of a save must be there, or the game starts over from a fresh one.
-        save["Save"] =
-            "VersionNumber 1.0.0\r\nSFX true\r\nMusic true\r\nSFXVolume 1.0\r\nMusicVolume 0.8\r\n"
-            "Quality Simple\r\nFullScreenWidth 1280\r\nFullScreenHeight 720\r\nLanguage English\r\nCash 0\r\n"
-            "InvertMouse false\r\nMouseSensitivity 1.0\r\nMission " +
-            std::to_string(mission) +
-            "\r\nMissionProgress Dynamic\r\nUnlockedMissions 30\r\nBoughtShopItems []\r\n"
-            "Highscore 0\r\nMedalProgression [#Medal1:0,#Medal2:0,#Medal3:0,#Medal4:0,#Medal5:0,"
-            "#Medal6:0,#Medal7:0,#Medal8:0,#Medal9:0,#Medal10:0]\r\n";
-        fs::create_directories(folder / "saves");
-        std::ofstream(folder / "saves" / "preferences.json") << save.dump(2);
-    }
+    WriteSave(folder, mission);
     const auto run = drovik::test::RunDrovik("--headless --autoplay --missions " + std::to_string(mission) +
                                              " --save-dir " + (folder / "saves").string());
     const MissionLine line = LineOf(run.output, mission);
     ASSERT_TRUE(line.found) << run.output;
-    if (line.result != "completed" && NothingToFind(run.output, mission))
-    {
-        std::smatch target;
-        std::regex_search(run.output, target, std::regex("Mission [0-9]+ started: target ([A-Za-z]+)"));
-        GTEST_SKIP() << "mission " << mission << ": nothing of its target \"" << target[1].str()
-                     << "\" to fight in the level yet (its class or spawners have not landed)";
-    }
-    if (line.result != "completed" && run.output.find("no target ever in sight") != std::string::npos)
-        GTEST_SKIP() << "mission " << mission
-                     << ": its targets are in the level but none was ever in sight of "
-                     << "the aim (placed vehicles under the scaled street pieces have no body where they are "
-                     << "drawn); the autopilot walked to them and gave up";
     EXPECT_EQ(line.result, "completed") << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
     fs::remove_all(folder);
