@@ -249,11 +249,22 @@ void SceneRenderer::ForgetState()
     pCurrentVariant = -1;
 }
 
+namespace
+{
+// True when the wanted switch differs from what GL was last told, which then takes it.
+bool Changed(int& aCached, bool aWanted)
+{
+    if (aCached == static_cast<int>(aWanted))
+        return false;
+    aCached = aWanted ? 1 : 0;
+    return true;
+}
+} // namespace
+
 void SceneRenderer::SetBlend(bool anOn)
 {
-    if (pState.blend == static_cast<int>(anOn))
+    if (!Changed(pState.blend, anOn))
         return;
-    pState.blend = anOn ? 1 : 0;
     if (anOn)
     {
         glEnable(GL_BLEND);
@@ -265,17 +276,15 @@ void SceneRenderer::SetBlend(bool anOn)
 
 void SceneRenderer::SetDepthWrite(bool anOn)
 {
-    if (pState.depthWrite == static_cast<int>(anOn))
+    if (!Changed(pState.depthWrite, anOn))
         return;
-    pState.depthWrite = anOn ? 1 : 0;
     glDepthMask(anOn ? GL_TRUE : GL_FALSE);
 }
 
 void SceneRenderer::SetCull(bool anOn)
 {
-    if (pState.cull == static_cast<int>(anOn))
+    if (!Changed(pState.cull, anOn))
         return;
-    pState.cull = anOn ? 1 : 0;
     if (anOn)
         glEnable(GL_CULL_FACE);
     else
@@ -284,9 +293,8 @@ void SceneRenderer::SetCull(bool anOn)
 
 void SceneRenderer::SetFrontFace(bool aMirrored)
 {
-    if (pState.mirrored == static_cast<int>(aMirrored))
+    if (!Changed(pState.mirrored, aMirrored))
         return;
-    pState.mirrored = aMirrored ? 1 : 0;
     glFrontFace(aMirrored ? GL_CCW : GL_CW);
 }
 
