@@ -144,6 +144,7 @@ uint32_t CollidesWith(const PhysicsWorld::Impl& aWorld, int aLayer)
 void Neighbours(const PhysicsWorld::Impl& aWorld, const ColliderState& aSelf, const Vector3& aMin,
                 const Vector3& aMax, std::vector<const void*>& anObjects, std::vector<double>& aState)
 {
+    const QueryClockScope clock;
     struct Callback : btBroadphaseAabbCallback
     {
         bool process(const btBroadphaseProxy* aProxy) override
@@ -283,7 +284,10 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
         return CollisionFlags::None;
     }
     PhysicsWorld::Impl& world = *state->world;
-    world.SyncForQuery();
+    {
+        const QueryClockScope clock;
+        world.SyncForQuery();
+    }
     if (!state->attached)
         world.Sync(PhysicsWorld::Impl::SyncMode::Query);
     if (!state->attached || !state->sweepShape || !Finite(aMotion))
