@@ -5,10 +5,12 @@
 // engine systems on either side of the physics world, so the game logic (everything else in the frame:
 // behaviours, their physics-step callbacks, routines, animation) and the physics step are split within the
 // same frames. The characters' capsule sweeps and the aiming and bullet rays are Bullet queries the game
-// code asks for, so they count as logic; the step itself moves the cars' bodies. The physics world's query
-// clock splits the logic further into the time inside those queries (query_ms) and the rest
-// (logic_rest_ms). Counters per frame: logic_ms, physics_ms, frame_ms, logic_per_physics and
-// frame_per_budget (against 16.7 ms), query_ms, logic_rest_ms, rest_per_physics, and what the block held: enemies firing and chasing, projectiles in flight, vehicles, colliders and bodies. A main
+// code asks for, so they count as logic; the step itself moves the cars' bodies. A second pass runs the
+// physics world's query clock, which splits the logic into the time inside those queries (query_ms) and
+// the rest (logic_rest_ms); the clock's own readings make that pass a little slower, so the frame's
+// figures are the first pass's. Counters per frame: logic_ms, physics_ms, frame_ms, logic_per_physics
+// and frame_per_budget (against 16.7 ms), query_ms, logic_rest_ms and rest_per_physics, and what the
+// block held: enemies firing and chasing, projectiles in flight, vehicles, colliders and bodies. A main
 // camera stands behind the player, as in the game.
 #include "characters/CharacterEnemyInput.h"
 #include "characters/CharacterManager.h"
@@ -265,8 +267,10 @@ void BM_FrameAtTheCap(benchmark::State& aState)
     const double stepsBefore = block.timer.seconds;
     const int64_t stepCountBefore = block.timer.steps;
     const int shotsBefore = ProjectileManager::projectileCounter;
+    // The clock costs a little of its own (two readings of the time per query), so it runs on its own pass.
+    const bool clocked = aState.range(0) != 0;
     Physics::ResetQueryClock();
-    Physics::SetQueryClock(true);
+    Physics::SetQueryClock(clocked);
     for (auto _ : aState)
     {
         aState.PauseTiming();
@@ -293,9 +297,12 @@ void BM_FrameAtTheCap(benchmark::State& aState)
     aState.counters["frame_ms"] = frameMs;
     aState.counters["logic_per_physics"] = physicsMs > 0.0 ? logicMs / physicsMs : 0.0;
     aState.counters["frame_per_budget"] = frameMs / kBudgetMs;
-    aState.counters["query_ms"] = queryMs;
-    aState.counters["logic_rest_ms"] = logicMs - queryMs;
-    aState.counters["rest_per_physics"] = physicsMs > 0.0 ? (logicMs - queryMs) / physicsMs : 0.0;
+    if (clocked)
+    {
+        aState.counters["query_ms"] = queryMs;
+        aState.counters["logic_rest_ms"] = logicMs - queryMs;
+        aState.counters["rest_per_physics"] = physicsMs > 0.0 ? (logicMs - queryMs) / physicsMs : 0.0;
+    }
     aState.counters["steps_per_frame"] = static_cast<double>(block.timer.steps - stepCountBefore) / frames;
     aState.counters["enemies"] = static_cast<double>(block.enemies.size());
     aState.counters["firing"] = firing;
@@ -316,5 +323,10 @@ void BM_FrameAtTheCap(benchmark::State& aState)
     aState.counters["colliders"] = static_cast<double>(PhysicsWorld::Get().ColliderCount());
     aState.counters["bodies"] = static_cast<double>(PhysicsWorld::Get().BodyCount());
 }
-BENCHMARK(BM_FrameAtTheCap)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_FrameAtTheCap)
+    ->ArgName("query_clock")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 } // namespace

@@ -67,21 +67,34 @@ public:
     void AfterRoutines() override
     {
         const float dt = Time::DeltaTime();
-        // Far from the main camera a pose one frame old is not seen: there the poses are written on every
-        // other frame, half of the animators on each, while states, events and root motion go on each frame.
+        // Far from the main camera a pose a frame or three old is not seen: there the poses are written on
+        // every other frame, or every fourth behind the camera and farther off, the animators spread over
+        // those frames by their place in the list, while states, events and root motion go on each frame.
         const Camera* view = Camera::Main();
-        const Vector3 eye = view != nullptr ? view->GetTransform()->GetPosition() : Vector3::zero;
+        const Transform* eye = view != nullptr ? view->GetTransform() : nullptr;
+        const Vector3 from = eye != nullptr ? eye->GetPosition() : Vector3::zero;
+        const Vector3 ahead = eye != nullptr ? eye->Forward() : Vector3::zero;
         const int64_t frame = Time::FrameCount();
+        constexpr float kHalf = Animator::kFullRateDistance * Animator::kFullRateDistance;
+        constexpr float kQuarter = Animator::kQuarterRateDistance * Animator::kQuarterRateDistance;
         auto list = pAnimators; // animation events may add or remove animators
         for (size_t i = 0; i < list.size(); ++i)
         {
             Animator* a = list[i].Get();
             if (a == nullptr || a->IsPendingDestroy() || !a->IsActiveAndEnabled())
                 continue;
-            const bool rest = view != nullptr && ((static_cast<int64_t>(i) + frame) & 1) != 0 &&
-                              (a->GetTransform()->GetPosition() - eye).SqrMagnitude() >
-                                  Animator::kFullRateDistance * Animator::kFullRateDistance;
-            CallGuarded(a, [a, dt, rest] { a->Advance(dt, !rest); });
+            int64_t every = 1;
+            if (eye != nullptr)
+            {
+                const Vector3 to = a->GetTransform()->GetPosition() - from;
+                const float far = to.SqrMagnitude();
+                if (far > kQuarter || Vector3::Dot(to, ahead) < -Animator::kBehindCamera)
+                    every = 4;
+                else if (far > kHalf)
+                    every = 2;
+            }
+            const bool write = (static_cast<int64_t>(i) + frame) % every == 0;
+            CallGuarded(a, [a, dt, write] { a->Advance(dt, write); });
         }
         pAnimators.erase(std::remove_if(pAnimators.begin(), pAnimators.end(), [](auto& r) { return !r; }),
                          pAnimators.end());
@@ -429,6 +442,8 @@ void Animator::Advance(float aDeltaTime, bool aSample)
     }
     if (aSample)
         Sample();
+    else
+        pPoseBehind = true;
 }
 
 void Animator::SetClips(std::vector<std::shared_ptr<const AnimationClip>> aClips)
@@ -600,6 +615,7 @@ void Animator::AddState(size_t aLayer, const AnimatorState& aState, float aTime,
 
 void Animator::Sample()
 {
+    pPoseBehind = false;
     if (!pClipsLoaded)
         LoadClips();
     if (pClips.empty() || !pController)
