@@ -77,10 +77,13 @@ public:
         const int64_t frame = Time::FrameCount();
         constexpr float kHalf = Animator::kFullRateDistance * Animator::kFullRateDistance;
         constexpr float kQuarter = Animator::kQuarterRateDistance * Animator::kQuarterRateDistance;
-        auto list = pAnimators; // animation events may add or remove animators
-        for (size_t i = 0; i < list.size(); ++i)
+        // Animation events may add animators, which join at the end and step from the next frame, or
+        // destroy them, which leaves their handles empty until the sweep below: walking the list by index
+        // up to its length now sees the same ones a copy would, without copying every handle each frame.
+        const size_t count = pAnimators.size();
+        for (size_t i = 0; i < count; ++i)
         {
-            Animator* a = list[i].Get();
+            Animator* a = pAnimators[i].Get();
             if (a == nullptr || a->IsPendingDestroy() || !a->IsActiveAndEnabled())
                 continue;
             int64_t every = 1;
@@ -453,6 +456,8 @@ void Animator::SetClips(std::vector<std::shared_ptr<const AnimationClip>> aClips
     pClipSlots.clear();
     pSlots.clear();
     pPose.clear();
+    pTouched.clear();
+    pTouchedMark.clear();
     for (std::vector<StatePlan>& layer : pPlans)
         for (StatePlan& plan : layer)
             plan.clipsFound = false;
@@ -514,10 +519,22 @@ void Animator::AddClip(const AnimationClip& aClip, float aTime, float aWeight)
     if (aWeight <= 0.0f)
         return;
     const std::vector<int>& slots = SlotsOf(aClip);
+    if (pTouchedMark.size() < pSlots.size())
+        pTouchedMark.resize(pSlots.size(), 0);
     for (size_t i = 0; i < aClip.tracks.size(); ++i)
     {
         const AnimationTrack& track = aClip.tracks[i];
-        Slot& slot = pSlots[static_cast<size_t>(slots[i])];
+        const auto index = static_cast<size_t>(slots[i]);
+        Slot& slot = pSlots[index];
+        if (pTouchedMark[index] == 0)
+        {
+            // First touch in this layer: the sum starts empty.
+            pTouchedMark[index] = 1;
+            pTouched.push_back(slots[i]);
+            slot.position = slot.scale = Vector3::zero;
+            slot.rotation = Quaternion(0.0f, 0.0f, 0.0f, 0.0f);
+            slot.positionWeight = slot.rotationWeight = slot.scaleWeight = 0.0f;
+        }
         switch (track.property)
         {
         case AnimationTrack::Property::Position:
@@ -629,12 +646,7 @@ void Animator::Sample()
         const float layerWeight = i == 0 ? 1.0f : Mathf::Clamp01(layer.weight);
         if (layer.state == nullptr || layerWeight <= 0.0f)
             continue;
-        for (Slot& slot : pSlots)
-        {
-            slot.position = slot.scale = Vector3::zero;
-            slot.rotation = Quaternion(0.0f, 0.0f, 0.0f, 0.0f);
-            slot.positionWeight = slot.rotationWeight = slot.scaleWeight = 0.0f;
-        }
+        pTouched.clear();
         float fade = 1.0f;
         if (layer.previous != nullptr && layer.fadeLength > 0.0f)
         {
@@ -642,8 +654,10 @@ void Animator::Sample()
             AddState(i, *layer.previous, layer.previousTime, 1.0f - fade);
         }
         AddState(i, *layer.state, layer.time, fade);
-        for (size_t s = 0; s < pPose.size(); ++s)
+        for (const int touched : pTouched)
         {
+            const auto s = static_cast<size_t>(touched);
+            pTouchedMark[s] = 0;
             Slot& from = pSlots[s];
             Slot& to = pPose[s];
             // A layer at full weight replaces what is below it outright.

@@ -189,7 +189,11 @@ private:
     bool pClipsLoaded = false;
     bool pPoseBehind = false; // a step since the last Sample left the pose unwritten
     std::vector<Slot> pSlots; // this frame's layer
-    std::vector<Slot> pPose;  // the layers so far
+    // The slots this frame's layer has touched, in the order touched, and a mark per slot: a layer that
+    // animates a few bones sums and lays over just those.
+    std::vector<int> pTouched;
+    std::vector<char> pTouchedMark;
+    std::vector<Slot> pPose; // the layers so far
     std::vector<std::pair<const AnimationClip*, std::vector<int>>> pClipSlots;
 };
 

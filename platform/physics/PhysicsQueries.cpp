@@ -74,7 +74,8 @@ QueryClockScope::~QueryClockScope()
         return;
     QueryClock& clock = TheQueryClock();
     if (--clock.depth == 0)
-        clock.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - clock.start).count();
+        clock.seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - clock.start).count();
 }
 
 void Physics::SetQueryClock(bool aRunning)
