@@ -210,6 +210,8 @@ struct BodyState
     Vector3 targetPosition;
     Quaternion targetRotation;
     Vector3 stepVelocity; // before the step, for the collisions' relative velocity
+    // Put to sleep before it joined Bullet: it joins asleep, once its compound is built.
+    bool asleepOnCreation = false;
 };
 
 // Nearest obstacle of a capsule sweep.

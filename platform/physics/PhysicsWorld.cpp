@@ -734,6 +734,16 @@ void PhysicsWorld::Impl::RebuildCompound(BodyState& aBody)
         rb.setInterpolationWorldTransform(pose);
     BodyChanged(aBody);
     world->updateSingleAabb(&rb);
+    if (aBody.asleepOnCreation)
+    {
+        aBody.asleepOnCreation = false;
+        if (!rb.isKinematicObject() && rb.getActivationState() != DISABLE_DEACTIVATION)
+        {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            rb.forceActivationState(ISLAND_SLEEPING);
+        }
+    }
 }
 
 void PhysicsWorld::Impl::PlaceCollider(ColliderState& aCollider, bool aWakeNeighbours)
