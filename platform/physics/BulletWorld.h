@@ -250,6 +250,12 @@ public:
     // Any object: a rigid body, a static collider (broadphase only) or a moving one.
     void AddObject(btCollisionObject& anObject);
     void RemoveObject(btCollisionObject& anObject);
+
+protected:
+    // Leaves out bodies asleep: a city's props, most of the time. Their predicted placement is never
+    // read while they sleep (boxes of inactive bodies are not refreshed, and a body woken during a step
+    // is integrated from its own placement), so skipping them changes nothing.
+    void predictUnconstraintMotion(btScalar aStep) override;
 };
 
 struct PhysicsWorld::Impl

@@ -116,6 +116,18 @@ void DynamicsWorld::RemoveObject(btCollisionObject& anObject)
     }
 }
 
+void DynamicsWorld::predictUnconstraintMotion(btScalar aStep)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING)
+            continue;
+        body->applyDamping(aStep);
+        body->predictIntegratedTransform(aStep, body->getInterpolationWorldTransform());
+    }
+}
+
 // ---- The world of each engine -------------------------------------------------------------------
 
 PhysicsWorld& PhysicsWorld::Get()
