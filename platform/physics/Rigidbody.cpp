@@ -209,6 +209,8 @@ void Rigidbody::SetVelocity(const Vector3& aVelocity)
     if (!pState->created)
     {
         pVelocity = aVelocity;
+        if (aVelocity != Vector3::zero)
+            pState->asleepOnCreation = false; // as it would wake it in the world
         return;
     }
     if (pState->body->isKinematicObject())
@@ -228,6 +230,8 @@ void Rigidbody::SetAngularVelocity(const Vector3& anAngularVelocity)
     if (!pState->created)
     {
         pAngularVelocity = anAngularVelocity;
+        if (anAngularVelocity != Vector3::zero)
+            pState->asleepOnCreation = false;
         return;
     }
     if (pState->body->isKinematicObject())

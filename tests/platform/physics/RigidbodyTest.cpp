@@ -256,6 +256,13 @@ TEST_F(RigidbodyTest, ABodyPutToSleepBeforeItsFirstStepStartsAsleepAndWakes)
     floating->GetComponent<Rigidbody>()->AddForce({1, 0, 0}, ForceMode::VelocityChange);
     world.Simulate(0.5f);
     EXPECT_LT(PositionOf(floating).y, 2.5f) << "a push wakes it and it falls";
+
+    // Given a velocity after being put to sleep, before its first step: it is thrown, not asleep.
+    SceneObject* thrown = drovik::test::MakeBox("Thrown", {-10, 0.5f, 0}, Vector3::one, 1.0f);
+    thrown->GetComponent<Rigidbody>()->Sleep();
+    thrown->GetComponent<Rigidbody>()->SetVelocity({0, 5, 0});
+    drovik::test::StepPhysics(world, 5);
+    EXPECT_GT(PositionOf(thrown).y, 0.6f);
 }
 
 TEST_F(RigidbodyTest, ColliderBelongsToTheNearestBodyAboveIt)
