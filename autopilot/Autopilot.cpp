@@ -254,6 +254,11 @@ void Autopilot::pBeginMission()
 void Autopilot::pEndMission(const std::string& aResult)
 {
     pReleaseAll();
+    // The grids hold the whole map and the buffers of their path searches, megabytes on a long chase;
+    // the next mission builds its own from the level as it stands then.
+    pGrid.reset();
+    pWay = {};
+    pDriving.End();
     Result r;
     r.mission = pMission;
     r.result = aResult;

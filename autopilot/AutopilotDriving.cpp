@@ -126,6 +126,12 @@ bool AutopilotDriving::PlayersOwn(const Vehicle& aVehicle, const std::string& aT
     return aTarget != "Traffic" && aVehicle.controllerType != "AI";
 }
 
+void AutopilotDriving::End()
+{
+    pGrid.reset();
+    pWay = {};
+}
+
 void AutopilotDriving::Begin()
 {
     pAvoidList.clear();

@@ -28,6 +28,9 @@ public:
 
     // A mission starts: what was given up in the last one is forgotten.
     void Begin();
+    // A mission ends: its street grid and that grid's search buffers go (the next one is built from the
+    // level as it stands then).
+    void End();
     // This frame's input while walking to a vehicle or driving one; false leaves the frame to the play
     // on foot.
     bool Think(Drovik& aPlayer, float aNow);

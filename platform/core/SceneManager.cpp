@@ -55,6 +55,11 @@ bool Load(const std::string& aNameOrFile, std::string* anError)
     auto text = ReadWholeFile(*file, &reason);
     if (!text)
         return fail(fmt::format("{}: cannot read the scene file: {}", file->string(), reason));
+    // The old scene goes before the new one is read: the new objects take the place the old ones leave,
+    // so a load never holds two cities at once, and the allocator is not left with the old city's pages
+    // pinned by scattered new objects after every mission. A scene that then fails to read leaves none.
+    Engine& engine = Engine::Get();
+    engine.UnloadScene();
     std::vector<std::unique_ptr<SceneObject>> roots;
     try
     {
@@ -62,17 +67,16 @@ bool Load(const std::string& aNameOrFile, std::string* anError)
     }
     catch (const ContentError& e)
     {
+        Active() = SceneInfo();
         return fail(e.what());
     }
     catch (const std::exception& e) // anything else a reader lets through must not end the game either
     {
+        Active() = SceneInfo();
         return fail(fmt::format("{}: {}", file->string(), e.what()));
     }
     info.buildIndex = ProjectSettings::SceneBuildIndex(info.name);
     info.file = file->string();
-
-    Engine& engine = Engine::Get();
-    engine.UnloadScene();
     Active() = info;
     for (auto& root : roots)
         engine.AddToWorld(std::move(root));

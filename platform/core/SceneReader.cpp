@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <map>
+#include <utility>
 
 namespace platform
 {
@@ -551,9 +552,9 @@ std::unique_ptr<SceneObject> SceneReader::ReadTemplate(const std::string& aText,
     return ReadTemplateText(aText, aFileName, nesting);
 }
 
-void SceneReader::SetModelReader(ModelReader aReader)
+SceneReader::ModelReader SceneReader::SetModelReader(ModelReader aReader)
 {
-    InstalledModelReader() = std::move(aReader);
+    return std::exchange(InstalledModelReader(), std::move(aReader));
 }
 
 const SceneObject* Templates::Get(std::string_view aPath)

@@ -24,9 +24,10 @@ public:
 
     // An object may name a model file: {"name": "Drovik", "model": "Models/Drovik.gltf", ...}. The model's
     // top nodes are cloned in as its first children, before the ones listed under "children". The reader
-    // gives a detached root holding those nodes, or throws ContentError; the model area installs it.
+    // gives a detached root holding those nodes, or throws ContentError; the model area installs it. Gives
+    // back the reader installed before.
     using ModelReader = std::function<const SceneObject*(const std::string& aPath)>;
-    static void SetModelReader(ModelReader aReader);
+    static ModelReader SetModelReader(ModelReader aReader);
 };
 
 // Templates by resource path ("Prefabs/Cameras/DefaultCameraLQ"), parsed once and cloned per use.

@@ -7,12 +7,17 @@
 #include "tests/platform/core/Recorder.h"
 #include "tests/support/TestWorld.h"
 
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace platform;
 using drovik::test::Linker;
 using drovik::test::Recorder;
 using drovik::test::TestWorld;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -103,6 +108,40 @@ TEST_F(SceneTest, SceneLoadIsDeferredAndKeepsSurvivors)
     EXPECT_EQ(std::find(events.begin(), events.end(), "keeper.OnDestroy"), events.end());
     EXPECT_TRUE(SceneManager::CanLoadScene(0));
     EXPECT_FALSE(SceneManager::CanLoadScene(7));
+}
+
+// Reading a scene while the old one is still there holds both at once, and the new objects land between
+// the old one's, which keeps the allocator's pages after every load. The model reader runs in the middle
+// of the read, so it can see what is left of the old scene then.
+TEST_F(SceneTest, OldSceneIsGoneBeforeTheNextIsRead)
+{
+    ASSERT_TRUE(world.LoadScene("First"));
+    world.Step();
+    const fs::path folder = fs::temp_directory_path() / fmt::format("drovik-scene-order-{}", getpid());
+    fs::create_directories(folder);
+    const fs::path scene = folder / "Next.json";
+    std::ofstream(scene) << R"({"objects": [{"name": "Statue", "model": "Models/Statue.gltf"}]})";
+
+    auto model = SceneObject::CreateDetached("Statue");
+    model->AdoptDetachedChild(SceneObject::CreateDetached("Body"));
+    std::vector<std::string> seen;
+    auto previous = SceneReader::SetModelReader(
+        [&](const std::string&) -> const SceneObject*
+        {
+            seen.push_back(FindObject("Level") != nullptr ? "old level" : "no level");
+            seen.push_back(FindObject("Keeper") != nullptr ? "keeper" : "no keeper");
+            return model.get();
+        });
+    const bool loaded = world.LoadScene(scene.string());
+    SceneReader::SetModelReader(std::move(previous));
+    fs::remove_all(folder);
+
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(seen, (std::vector<std::string>{"no level", "keeper"})) << "survivors stay through the read";
+    ASSERT_NE(FindObject("Statue"), nullptr);
+    EXPECT_NE(FindObject("Statue")->FindChild("Body"), nullptr);
+    auto& events = Recorder::Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "level.OnDestroy"), events.end());
 }
 
 TEST_F(SceneTest, MissingSceneKeepsTheCurrentOne)
