@@ -7,6 +7,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <typeinfo>
 
 namespace frontend
 {
@@ -266,12 +269,6 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
     for (size_t index = 0; index < aRenderers.size(); ++index)
     {
         const platform::Renderer* renderer = aRenderers[index];
-        std::shared_ptr<const platform::Mesh> mesh = renderer->GetRenderMesh();
-        if (!mesh)
-            continue;
-        std::shared_ptr<Material> material = renderer->GetSharedMaterial();
-        if (!material)
-            material = pDefaultMaterial;
         const platform::SceneObject* object = renderer->GetSceneObject();
         const platform::Transform* transform = object->GetTransform();
         Entry* found = nullptr;
@@ -285,6 +282,35 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
                 cursor = found->slot + 1;
         }
         Entry& entry = *found;
+        const bool fresh = entry.seen == 0;
+        // A plain mesh renderer's filter is looked for again only after its object's components changed;
+        // the mesh and material are compared by pointer, and copied only when they changed.
+        if (fresh)
+            entry.plain = typeid(*renderer) == typeid(platform::MeshRenderer);
+        std::shared_ptr<const platform::Mesh> drawnMesh;
+        const std::shared_ptr<const platform::Mesh>* meshRef = &drawnMesh;
+        if (entry.plain)
+        {
+            if (fresh || entry.componentsAt != object->ComponentChanges())
+            {
+                entry.filter = object->GetComponent<platform::MeshFilter>();
+                entry.componentsAt = object->ComponentChanges();
+            }
+            if (entry.filter != nullptr)
+                meshRef = &entry.filter->SharedMeshRef();
+        }
+        else
+            drawnMesh = renderer->GetRenderMesh();
+        const std::shared_ptr<const platform::Mesh>& mesh = *meshRef;
+        if (!mesh)
+        {
+            // Not drawn: one seen before is dropped with the others gone this frame.
+            if (fresh)
+                pEntries.erase(renderer);
+            continue;
+        }
+        const std::shared_ptr<Material>& own = renderer->SharedMaterialRef();
+        const std::shared_ptr<Material>& material = own ? own : pDefaultMaterial;
         // Most objects do not move: their world matrix is worked out again only when a transform on their
         // way up to the root was written since it was last taken.
         const bool placed = entry.seen != 0 && entry.transform == transform &&
@@ -303,8 +329,8 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
         else
         {
             Leave(entry);
-            entry.mesh = std::move(mesh);
-            entry.material = std::move(material);
+            entry.mesh = mesh;
+            entry.material = material;
             entry.meshVersion = entry.mesh->Version();
             entry.world = world;
             entry.layer = object->layer;

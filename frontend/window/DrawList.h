@@ -18,6 +18,7 @@ class Camera;
 class Light;
 class Material;
 class Mesh;
+class MeshFilter;
 class Renderer;
 class Transform;
 } // namespace platform
@@ -171,6 +172,9 @@ private:
         int member = -1;
         bool movedOnce = false; // left a chunk, or moved after it first kept still: never merged again
         const platform::Renderer* renderer = nullptr;
+        bool plain = false; // a MeshRenderer, whose mesh is its object's MeshFilter's
+        const platform::MeshFilter* filter = nullptr;
+        uint64_t componentsAt = 0; // the object's component changes when filter was looked for
         const platform::Transform* transform = nullptr;
         uint64_t placedAt = 0; // the transforms' clock when world was taken
         uint64_t seen = 0;

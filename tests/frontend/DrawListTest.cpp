@@ -417,6 +417,51 @@ TEST_F(DrawListTest, InstancesFollowEveryChangeUpTheirHierarchy)
     }
 }
 
+// What a renderer draws is looked up once and kept: every way of changing its mesh or material, or of
+// taking its filter away and giving it one again, shows in the next frame.
+TEST_F(DrawListTest, DrawsFollowEveryChangeOfMeshAndMaterial)
+{
+    const auto grey = MakeMaterial("Grey", platform::Color::grey);
+    const auto red = MakeMaterial("Red", platform::Color::red);
+    SceneObject* object = Place("Thing", "Box", grey, {0, 0, 10});
+    auto* renderer = object->GetComponent<platform::MeshRenderer>();
+    auto filter = [&] { return object->GetComponent<platform::MeshFilter>(); };
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+        const char* mesh; // nullptr: nothing drawn
+        platform::Color color;
+    } changes[] = {
+        {"nothing", [] {}, "Box", platform::Color::grey},
+        {"the filter's mesh is named anew", [&] { filter()->mesh = "Sphere"; }, "Sphere",
+         platform::Color::grey},
+        {"a mesh is set on it", [&] { filter()->SetSharedMesh(platform::Mesh::Find("Capsule")); }, "Capsule",
+         platform::Color::grey},
+        {"another material", [&] { renderer->SetSharedMaterial(red); }, "Capsule", platform::Color::red},
+        {"its own copy, tinted", [&] { renderer->GetMaterial()->color = platform::Color::blue; }, "Capsule",
+         platform::Color::blue},
+        {"the filter goes", [&] { platform::DestroyImmediate(filter()); }, nullptr, {}},
+        {"a new filter comes", [&] { object->AddComponent<platform::MeshFilter>()->mesh = "Box"; }, "Box",
+         platform::Color::blue},
+    };
+    for (const auto& change : changes)
+    {
+        change.apply();
+        Frame();
+        if (change.mesh == nullptr)
+        {
+            EXPECT_TRUE(list.batches.empty()) << change.change;
+            continue;
+        }
+        ASSERT_EQ(list.batches.size(), 1u) << change.change;
+        EXPECT_EQ(list.batches[0].mesh->name, change.mesh) << change.change;
+        ASSERT_EQ(list.instances.size(), 1u) << change.change;
+        EXPECT_FLOAT_EQ(list.instances[0].color[0], change.color.r) << change.change;
+        EXPECT_FLOAT_EQ(list.instances[0].color[2], change.color.b) << change.change;
+    }
+}
+
 // A mesh of boxes, each from the Box primitive (faces out unless turned inside out), optionally missing
 // its last face.
 std::shared_ptr<platform::Mesh> BoxesMesh(const std::vector<std::pair<Vector3, Vector3>>& aBoxes,
