@@ -5,8 +5,11 @@
 // engine systems on either side of the physics world, so the game logic (everything else in the frame:
 // behaviours, their physics-step callbacks, routines, animation) and the physics step are split within the
 // same frames. The characters' capsule sweeps and the aiming and bullet rays are Bullet queries the game
-// code asks for, so they count as logic; the step itself moves the cars' bodies. Counters per frame:
-// logic_ms, physics_ms, frame_ms, logic_per_physics and frame_per_budget (against 16.7 ms), and what the
+// code asks for, so they count as logic; the step itself moves the cars' bodies. A second pass runs the
+// physics world's query clock, which splits the logic into the time inside those queries (query_ms) and
+// the rest (logic_rest_ms); the clock's own readings make that pass a little slower, so the frame's
+// figures are the first pass's. Counters per frame: logic_ms, physics_ms, frame_ms, logic_per_physics
+// and frame_per_budget (against 16.7 ms), query_ms, logic_rest_ms and rest_per_physics, and what the
 // block held: enemies firing and chasing, projectiles in flight, vehicles, colliders and bodies. A main
 // camera stands behind the player, as in the game.
 #include "characters/CharacterEnemyInput.h"
@@ -32,6 +35,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/ContentLookup.h"
@@ -263,6 +267,10 @@ void BM_FrameAtTheCap(benchmark::State& aState)
     const double stepsBefore = block.timer.seconds;
     const int64_t stepCountBefore = block.timer.steps;
     const int shotsBefore = ProjectileManager::projectileCounter;
+    // The clock costs a little of its own (two readings of the time per query), so it runs on its own pass.
+    const bool clocked = aState.range(0) != 0;
+    Physics::ResetQueryClock();
+    Physics::SetQueryClock(clocked);
     for (auto _ : aState)
     {
         aState.PauseTiming();
@@ -272,6 +280,7 @@ void BM_FrameAtTheCap(benchmark::State& aState)
         block.Frame();
         frameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
+    Physics::SetQueryClock(false);
     for (Enemy* enemy : block.enemies)
     {
         const auto state = static_cast<CharacterEnemyInput*>(enemy->controller.Get())->state;
@@ -282,11 +291,18 @@ void BM_FrameAtTheCap(benchmark::State& aState)
     const double physicsMs = (block.timer.seconds - stepsBefore) * 1000.0 / frames;
     const double frameMs = frameSeconds * 1000.0 / frames;
     const double logicMs = frameMs - physicsMs;
+    const double queryMs = Physics::QueryClockSeconds() * 1000.0 / frames;
     aState.counters["logic_ms"] = logicMs;
     aState.counters["physics_ms"] = physicsMs;
     aState.counters["frame_ms"] = frameMs;
     aState.counters["logic_per_physics"] = physicsMs > 0.0 ? logicMs / physicsMs : 0.0;
     aState.counters["frame_per_budget"] = frameMs / kBudgetMs;
+    if (clocked)
+    {
+        aState.counters["query_ms"] = queryMs;
+        aState.counters["logic_rest_ms"] = logicMs - queryMs;
+        aState.counters["rest_per_physics"] = physicsMs > 0.0 ? (logicMs - queryMs) / physicsMs : 0.0;
+    }
     aState.counters["steps_per_frame"] = static_cast<double>(block.timer.steps - stepCountBefore) / frames;
     aState.counters["enemies"] = static_cast<double>(block.enemies.size());
     aState.counters["firing"] = firing;
@@ -307,5 +323,10 @@ void BM_FrameAtTheCap(benchmark::State& aState)
     aState.counters["colliders"] = static_cast<double>(PhysicsWorld::Get().ColliderCount());
     aState.counters["bodies"] = static_cast<double>(PhysicsWorld::Get().BodyCount());
 }
-BENCHMARK(BM_FrameAtTheCap)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_FrameAtTheCap)
+    ->ArgName("query_clock")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 } // namespace

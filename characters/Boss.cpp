@@ -89,6 +89,9 @@ void Boss::UpdateSpecific()
         motor->inputJump = brain->jump;
     if (platform::Animator* model = animator.Get())
     {
+        // Its shots leave from its bones, which far from the camera may stand a few frames behind.
+        if (brain->primaryFire)
+            model->CatchUpPose();
         model->SetFloat(kHorizontal, brain->horAxis);
         model->SetFloat(kVertical, brain->verAxis);
     }

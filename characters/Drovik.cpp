@@ -214,7 +214,12 @@ void Drovik::UpdateSpecific()
     motor->inputJump = driver->jump;
     const bool grounded = motor->IsGrounded();
     if (model != nullptr)
+    {
+        // His aim and his spine's bend read his bones: they stand as if written every frame, wherever the
+        // camera is.
+        model->CatchUpPose();
         model->applyRootMotion = !grounded;
+    }
 
     if (grounded && driver->jump)
     {

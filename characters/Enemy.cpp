@@ -90,14 +90,19 @@ void Enemy::UpdateSpecific()
         return;
     brain->SetEnabled(allowInput);
 
+    // The aim matters only to a shot: between shots the ray is not cast. A far enemy's pose may be a few
+    // frames old; the shot leaves from the bones as they stand now, caught up before this frame's
+    // parameters change the blend.
+    const bool shooting = brain->primaryFire && (!weapon || weapon->WouldFire(true));
     if (platform::Animator* model = animator.Get())
     {
+        if (shooting)
+            model->CatchUpPose();
         model->SetFloat(kHorizontal, brain->horAxis);
         model->SetFloat(kVertical, brain->verAxis);
     }
 
-    // The aim matters only to a shot: between shots the ray is not cast.
-    if (brain->primaryFire && (!weapon || weapon->WouldFire(true)))
+    if (shooting)
     {
         const SceneObject* bone = spine.Get();
         const Vector3 origin = bone != nullptr ? bone->GetTransform()->GetPosition()

@@ -67,21 +67,37 @@ public:
     void AfterRoutines() override
     {
         const float dt = Time::DeltaTime();
-        // Far from the main camera a pose one frame old is not seen: there the poses are written on every
-        // other frame, half of the animators on each, while states, events and root motion go on each frame.
+        // Far from the main camera a pose a frame or three old is not seen: there the poses are written on
+        // every other frame, or every fourth behind the camera and farther off, the animators spread over
+        // those frames by their place in the list, while states, events and root motion go on each frame.
         const Camera* view = Camera::Main();
-        const Vector3 eye = view != nullptr ? view->GetTransform()->GetPosition() : Vector3::zero;
+        const Transform* eye = view != nullptr ? view->GetTransform() : nullptr;
+        const Vector3 from = eye != nullptr ? eye->GetPosition() : Vector3::zero;
+        const Vector3 ahead = eye != nullptr ? eye->Forward() : Vector3::zero;
         const int64_t frame = Time::FrameCount();
-        auto list = pAnimators; // animation events may add or remove animators
-        for (size_t i = 0; i < list.size(); ++i)
+        constexpr float kHalf = Animator::kFullRateDistance * Animator::kFullRateDistance;
+        constexpr float kQuarter = Animator::kQuarterRateDistance * Animator::kQuarterRateDistance;
+        // Animation events may add animators, which join at the end and step from the next frame, or
+        // destroy them, which leaves their handles empty until the sweep below: walking the list by index
+        // up to its length now sees the same ones a copy would, without copying every handle each frame.
+        const size_t count = pAnimators.size();
+        for (size_t i = 0; i < count; ++i)
         {
-            Animator* a = list[i].Get();
+            Animator* a = pAnimators[i].Get();
             if (a == nullptr || a->IsPendingDestroy() || !a->IsActiveAndEnabled())
                 continue;
-            const bool rest = view != nullptr && ((static_cast<int64_t>(i) + frame) & 1) != 0 &&
-                              (a->GetTransform()->GetPosition() - eye).SqrMagnitude() >
-                                  Animator::kFullRateDistance * Animator::kFullRateDistance;
-            CallGuarded(a, [a, dt, rest] { a->Advance(dt, !rest); });
+            int64_t every = 1;
+            if (eye != nullptr)
+            {
+                const Vector3 to = a->GetTransform()->GetPosition() - from;
+                const float far = to.SqrMagnitude();
+                if (far > kQuarter || Vector3::Dot(to, ahead) < -Animator::kBehindCamera)
+                    every = 4;
+                else if (far > kHalf)
+                    every = 2;
+            }
+            const bool write = (static_cast<int64_t>(i) + frame) % every == 0;
+            CallGuarded(a, [a, dt, write] { a->Advance(dt, write); });
         }
         pAnimators.erase(std::remove_if(pAnimators.begin(), pAnimators.end(), [](auto& r) { return !r; }),
                          pAnimators.end());
@@ -429,6 +445,8 @@ void Animator::Advance(float aDeltaTime, bool aSample)
     }
     if (aSample)
         Sample();
+    else
+        pPoseBehind = true;
 }
 
 void Animator::SetClips(std::vector<std::shared_ptr<const AnimationClip>> aClips)
@@ -438,6 +456,8 @@ void Animator::SetClips(std::vector<std::shared_ptr<const AnimationClip>> aClips
     pClipSlots.clear();
     pSlots.clear();
     pPose.clear();
+    pTouched.clear();
+    pTouchedMark.clear();
     for (std::vector<StatePlan>& layer : pPlans)
         for (StatePlan& plan : layer)
             plan.clipsFound = false;
@@ -499,10 +519,22 @@ void Animator::AddClip(const AnimationClip& aClip, float aTime, float aWeight)
     if (aWeight <= 0.0f)
         return;
     const std::vector<int>& slots = SlotsOf(aClip);
+    if (pTouchedMark.size() < pSlots.size())
+        pTouchedMark.resize(pSlots.size(), 0);
     for (size_t i = 0; i < aClip.tracks.size(); ++i)
     {
         const AnimationTrack& track = aClip.tracks[i];
-        Slot& slot = pSlots[static_cast<size_t>(slots[i])];
+        const auto index = static_cast<size_t>(slots[i]);
+        Slot& slot = pSlots[index];
+        if (pTouchedMark[index] == 0)
+        {
+            // First touch in this layer: the sum starts empty.
+            pTouchedMark[index] = 1;
+            pTouched.push_back(slots[i]);
+            slot.position = slot.scale = Vector3::zero;
+            slot.rotation = Quaternion(0.0f, 0.0f, 0.0f, 0.0f);
+            slot.positionWeight = slot.rotationWeight = slot.scaleWeight = 0.0f;
+        }
         switch (track.property)
         {
         case AnimationTrack::Property::Position:
@@ -600,6 +632,7 @@ void Animator::AddState(size_t aLayer, const AnimatorState& aState, float aTime,
 
 void Animator::Sample()
 {
+    pPoseBehind = false;
     if (!pClipsLoaded)
         LoadClips();
     if (pClips.empty() || !pController)
@@ -613,12 +646,7 @@ void Animator::Sample()
         const float layerWeight = i == 0 ? 1.0f : Mathf::Clamp01(layer.weight);
         if (layer.state == nullptr || layerWeight <= 0.0f)
             continue;
-        for (Slot& slot : pSlots)
-        {
-            slot.position = slot.scale = Vector3::zero;
-            slot.rotation = Quaternion(0.0f, 0.0f, 0.0f, 0.0f);
-            slot.positionWeight = slot.rotationWeight = slot.scaleWeight = 0.0f;
-        }
+        pTouched.clear();
         float fade = 1.0f;
         if (layer.previous != nullptr && layer.fadeLength > 0.0f)
         {
@@ -626,8 +654,10 @@ void Animator::Sample()
             AddState(i, *layer.previous, layer.previousTime, 1.0f - fade);
         }
         AddState(i, *layer.state, layer.time, fade);
-        for (size_t s = 0; s < pPose.size(); ++s)
+        for (const int touched : pTouched)
         {
+            const auto s = static_cast<size_t>(touched);
+            pTouchedMark[s] = 0;
             Slot& from = pSlots[s];
             Slot& to = pPose[s];
             // A layer at full weight replaces what is below it outright.

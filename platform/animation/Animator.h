@@ -61,7 +61,9 @@ private:
 // before for the new state's fade time; a layer above the first overrides, by its weight, the values its
 // clips animate. Clips come from the model named by `model`; their tracks name objects by path below this
 // one. Animators farther than kFullRateDistance from the main camera write their poses on every other
-// frame (half of them on each), their states and events still stepping every frame.
+// frame, and those behind it or farther than kQuarterRateDistance on every fourth (spread over the frames),
+// their states and events still stepping every frame; game code that reads a bone (a muzzle) calls
+// CatchUpPose first.
 class Animator final : public Component
 {
     DROVIK_COMPONENT(Animator, Component)
@@ -96,6 +98,9 @@ class Animator final : public Component
 
     // Beyond this distance from the main camera poses are written on every other frame.
     static constexpr float kFullRateDistance = 25.0f;
+    // Beyond this one, or this far behind the camera's plane, on every fourth frame.
+    static constexpr float kQuarterRateDistance = 50.0f;
+    static constexpr float kBehindCamera = 2.0f;
 
     // One step of aDeltaTime scaled seconds; the animation system calls it each frame. Without aSample
     // the pose on the hierarchy stays as it was.
@@ -103,6 +108,14 @@ class Animator final : public Component
     void Advance(float aDeltaTime, bool aSample);
     // Writes the current pose onto the hierarchy (Advance does it after each step).
     void Sample();
+    // Writes the pose when a step left it unwritten: the bones then stand as if every step had written
+    // them.
+    void CatchUpPose()
+    {
+        if (pPoseBehind)
+            Sample();
+    }
+    bool IsPoseBehind() const { return pPoseBehind; }
     // Uses these clips instead of the model's (tests and tools).
     void SetClips(std::vector<std::shared_ptr<const AnimationClip>> aClips);
     const AnimationClip* FindClip(std::string_view aName) const;
@@ -174,8 +187,13 @@ private:
     std::vector<std::shared_ptr<const AnimationClip>> pClips;
     std::shared_ptr<const Model> pModel;
     bool pClipsLoaded = false;
+    bool pPoseBehind = false; // a step since the last Sample left the pose unwritten
     std::vector<Slot> pSlots; // this frame's layer
-    std::vector<Slot> pPose;  // the layers so far
+    // The slots this frame's layer has touched, in the order touched, and a mark per slot: a layer that
+    // animates a few bones sums and lays over just those.
+    std::vector<int> pTouched;
+    std::vector<char> pTouchedMark;
+    std::vector<Slot> pPose; // the layers so far
     std::vector<std::pair<const AnimationClip*, std::vector<int>>> pClipSlots;
 };
 

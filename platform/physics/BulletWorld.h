@@ -31,6 +31,20 @@ class Transform;
 struct BodyState;
 struct ColliderState;
 
+// Adds the time from its making to its end to the query clock when that runs; queries called from
+// within a query are counted once, by the outer one.
+class QueryClockScope
+{
+public:
+    QueryClockScope();
+    ~QueryClockScope();
+    QueryClockScope(const QueryClockScope&) = delete;
+    QueryClockScope& operator=(const QueryClockScope&) = delete;
+
+private:
+    bool pTiming = false;
+};
+
 inline btVector3 ToBullet(const Vector3& aVector)
 {
     return btVector3(aVector.x, aVector.y, aVector.z);

@@ -144,6 +144,7 @@ uint32_t CollidesWith(const PhysicsWorld::Impl& aWorld, int aLayer)
 void Neighbours(const PhysicsWorld::Impl& aWorld, const ColliderState& aSelf, const Vector3& aMin,
                 const Vector3& aMax, std::vector<const void*>& anObjects, std::vector<double>& aState)
 {
+    const QueryClockScope clock;
     struct Callback : btBroadphaseAabbCallback
     {
         bool process(const btBroadphaseProxy* aProxy) override
@@ -220,8 +221,21 @@ bool CharacterController::RepeatStillMove(const Vector3& aMotion)
     pVelocity = Vector3::zero;
     pFlags = pStill.flags;
     pGrounded = HasFlag(pFlags, CollisionFlags::Below);
-    // A receiver may move the capsule again, which rewrites what is kept.
-    DeliverHits(std::vector<ControllerHit>(pStill.hits));
+    // A receiver may move the capsule again, which rewrites what is kept: the touches go out from a copy,
+    // made into a list of the capsule's own so that standing still allocates nothing (a repeat inside a
+    // receiver's call copies into one of its own).
+    if (pRepeating)
+    {
+        DeliverHits(std::vector<ControllerHit>(pStill.hits));
+        return true;
+    }
+    const Ref<CharacterController> self(this);
+    pRepeating = true;
+    pRepeatHits.assign(pStill.hits.begin(), pStill.hits.end());
+    DeliverHits(pRepeatHits);
+    // A receiver that destroyed the capsule took the list with it.
+    if (self)
+        pRepeating = false;
     return true;
 }
 
@@ -283,7 +297,10 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
         return CollisionFlags::None;
     }
     PhysicsWorld::Impl& world = *state->world;
-    world.SyncForQuery();
+    {
+        const QueryClockScope clock;
+        world.SyncForQuery();
+    }
     if (!state->attached)
         world.Sync(PhysicsWorld::Impl::SyncMode::Query);
     if (!state->attached || !state->sweepShape || !Finite(aMotion))

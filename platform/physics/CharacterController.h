@@ -114,6 +114,8 @@ private:
     void DeliverHits(const std::vector<ControllerHit>& aHits);
 
     StillMove pStill;
+    std::vector<ControllerHit> pRepeatHits; // the kept touches as a repeat delivers them
+    bool pRepeating = false;
     // The object's behaviours that hear of touches, found again only when its components change.
     std::vector<const void*> pComponentsSeen;
     std::vector<Ref<Behaviour>> pReceivers;

@@ -77,6 +77,14 @@ public:
     static void SetAutoSyncTransforms(bool anAutoSync);
     static bool GetAutoSyncTransforms();
     static void SyncTransforms();
+
+    // A clock of the time spent inside the world's queries (rays, overlaps, capsule sweeps and the
+    // capsule's look-ups round it, with the take-in of transform changes each makes first), summed
+    // while it runs: a benchmark tells the physics library's share of the game code's time with it.
+    // Stopped, a query pays one test of a flag.
+    static void SetQueryClock(bool aRunning);
+    static double QueryClockSeconds();
+    static void ResetQueryClock();
 };
 
 } // namespace platform

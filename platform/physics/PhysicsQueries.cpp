@@ -7,6 +7,7 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace platform
@@ -35,6 +36,20 @@ template <class Visit> void ForEachCollider(const btCollisionObject* anObject, V
         aVisit(*info->collider);
 }
 
+struct QueryClock
+{
+    bool running = false;
+    int depth = 0;
+    double seconds = 0.0;
+    std::chrono::steady_clock::time_point start;
+};
+
+QueryClock& TheQueryClock()
+{
+    static QueryClock clock;
+    return clock;
+}
+
 PhysicsWorld::Impl* CurrentWorld()
 {
     if (Engine::Current() == nullptr)
@@ -43,9 +58,45 @@ PhysicsWorld::Impl* CurrentWorld()
 }
 } // namespace
 
+QueryClockScope::QueryClockScope()
+{
+    QueryClock& clock = TheQueryClock();
+    if (!clock.running)
+        return;
+    pTiming = true;
+    if (clock.depth++ == 0)
+        clock.start = std::chrono::steady_clock::now();
+}
+
+QueryClockScope::~QueryClockScope()
+{
+    if (!pTiming)
+        return;
+    QueryClock& clock = TheQueryClock();
+    if (--clock.depth == 0)
+        clock.seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - clock.start).count();
+}
+
+void Physics::SetQueryClock(bool aRunning)
+{
+    TheQueryClock().running = aRunning;
+}
+
+double Physics::QueryClockSeconds()
+{
+    return TheQueryClock().seconds;
+}
+
+void Physics::ResetQueryClock()
+{
+    TheQueryClock().seconds = 0.0;
+}
+
 bool PhysicsWorld::Impl::Raycast(const Ray& aRay, float aMaxDistance, uint32_t aMask, RaycastHit* aNearest,
                                  std::vector<RaycastHit>* anAll)
 {
+    const QueryClockScope clock;
     const Vector3 direction = aRay.direction.Normalized();
     if (direction == Vector3::zero || !(aMaxDistance >= 0.0f))
         return false;
@@ -139,6 +190,7 @@ bool PhysicsWorld::Impl::Raycast(const Ray& aRay, float aMaxDistance, uint32_t a
 std::vector<Collider*> PhysicsWorld::Impl::OverlapSphere(const Vector3& aCenter, float aRadius,
                                                          uint32_t aMask)
 {
+    const QueryClockScope clock;
     std::vector<ColliderState*> found;
     if (!(aRadius >= 0.0f))
         return {};
@@ -188,6 +240,7 @@ bool Blocks(const PhysicsWorld::Impl& aWorld, const ColliderState& aCollider, ui
 
 SweepHit PhysicsWorld::Impl::Sweep(ColliderState& aController, const Vector3& aFrom, const Vector3& aMotion)
 {
+    const QueryClockScope clock;
     SweepHit result;
     const float length = aMotion.Magnitude();
     if (length < 1e-6f || !aController.sweepShape)
@@ -269,6 +322,7 @@ SweepHit PhysicsWorld::Impl::Sweep(ColliderState& aController, const Vector3& aF
 
 Vector3 PhysicsWorld::Impl::Depenetrate(ColliderState& aController, const Vector3& aCenter)
 {
+    const QueryClockScope clock;
     if (!aController.probe)
         return aCenter;
     struct Callback : btCollisionWorld::ContactResultCallback

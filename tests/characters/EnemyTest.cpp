@@ -4,11 +4,14 @@
 #include "characters/EnemyRagdoll.h"
 #include "missions/MissionManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Quaternion.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "tests/characters/EnemyTestSupport.h"
 #include "weapons/HitData.h"
 
@@ -17,6 +20,33 @@
 using platform::SceneObject;
 using platform::Vector3;
 using States = CharacterEnemyInput::States;
+
+// Watches, after the enemy's own update, whether the bones its shots left from were as the animation
+// stands that frame.
+class ShotPoseWatch : public platform::Behaviour
+{
+    DROVIK_COMPONENT(ShotPoseWatch, platform::Behaviour)
+
+    platform::Ref<Enemy> enemy;
+    int shots = 0;
+    int fromAnOldPose = 0;
+    int framesBehind = 0;
+
+protected:
+    void Update() override
+    {
+        Enemy* e = enemy.Get();
+        platform::Animator* model = e != nullptr ? e->animator.Get() : nullptr;
+        if (model == nullptr)
+            return;
+        framesBehind += model->IsPoseBehind() ? 1 : 0;
+        if (e->shotsFired == shots)
+            return;
+        shots = e->shotsFired;
+        fromAnOldPose += model->IsPoseBehind() ? 1 : 0;
+    }
+};
+DROVIK_REGISTER_COMPONENT(ShotPoseWatch, DROVIK_NO_FIELDS);
 
 namespace
 {
@@ -275,4 +305,28 @@ TEST_F(EnemyWorld, TheWalkInFromTheSpawnerEndsAtThePointShortOfAWallOrWhenItsTim
             platform::DestroyImmediate(block);
         platform::DestroyImmediate(ground);
     }
+}
+
+// Behind the main camera the enemy's pose is written on every fourth frame only; its shots still leave
+// from the bones as they stand on the frame of the shot.
+TEST_F(EnemyWorld, AnEnemyBehindTheCameraShootsFromItsPoseOfThatFrame)
+{
+    Block({0.0f, 0.0f, 0.0f}, {400.0f, 1.0f, 400.0f}, 0.0f);
+    Drovik* player = AddPlayer({0.0f, 0.0f, -20.0f});
+    Toughen(player);
+    SceneObject* view = SceneObject::Create("View");
+    view->tag = "MainCamera";
+    view->GetTransform()->SetPositionAndRotation({0.0f, 3.0f, -24.0f},
+                                                 platform::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    view->AddComponent<platform::Camera>();
+    Enemy* enemy = AddEnemy("EnemySwat", {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(enemy, nullptr);
+    auto* watch = enemy->GetSceneObject()->AddComponent<ShotPoseWatch>();
+    watch->enemy = enemy;
+
+    world.Simulate(3.0f);
+    EXPECT_EQ(Brain(enemy)->state, States::ATTACK);
+    EXPECT_GT(watch->shots, 3);
+    EXPECT_GT(watch->framesBehind, 0) << "the pose is written on some frames only";
+    EXPECT_EQ(watch->fromAnOldPose, 0);
 }

@@ -156,7 +156,7 @@ TEST_F(AnimatorClipTest, AStateWhoseClipIsMissingHoldsThePoseAndWarnsOnce)
     EXPECT_EQ(world.Log().Count("[Animator] No clip \"Dance\" in \"\" for \"Walker\""), 1);
 }
 
-TEST_F(AnimatorClipTest, FarFromTheMainCameraThePoseIsWrittenOnEveryOtherFrame)
+TEST_F(AnimatorClipTest, FarFromTheMainCameraOrBehindItThePoseIsWrittenLessOften)
 {
     Build(R"({"layers": [{"states": [{"name": "Walk", "clip": "Forward", "length": 10, "loop": true,
                "events": [{"time": 0.05, "function": "PlaySFX", "argument": "Step"}]}]}]})");
@@ -164,13 +164,17 @@ TEST_F(AnimatorClipTest, FarFromTheMainCameraThePoseIsWrittenOnEveryOtherFrame)
     {
         const char* where;
         bool camera;
-        float distance;
-        int changes; // of the pose over ten frames
+        Vector3 position; // the camera stands at the origin looking along +z
+        int changes;      // of the pose over twelve frames
     };
+    const float behind = -Animator::kBehindCamera - 0.5f;
     const Case cases[] = {
-        {"no main camera", false, 0.0f, 10},
-        {"near the camera", true, Animator::kFullRateDistance - 1.0f, 10},
-        {"far from the camera", true, Animator::kFullRateDistance + 1.0f, 5},
+        {"no main camera", false, {}, 12},
+        {"near the camera", true, {Animator::kFullRateDistance - 1.0f, 0.0f, 0.0f}, 12},
+        {"near, just behind the camera's plane", true, {1.0f, 0.0f, -1.0f}, 12},
+        {"far from the camera", true, {Animator::kFullRateDistance + 1.0f, 0.0f, 0.0f}, 6},
+        {"farther still", true, {0.0f, 0.0f, Animator::kQuarterRateDistance + 1.0f}, 3},
+        {"near but behind the camera", true, {0.0f, 0.0f, behind}, 3},
     };
     for (const Case& c : cases)
     {
@@ -182,11 +186,11 @@ TEST_F(AnimatorClipTest, FarFromTheMainCameraThePoseIsWrittenOnEveryOtherFrame)
             view->tag = "MainCamera";
             view->AddComponent<Camera>();
         }
-        object->GetTransform()->SetPosition({c.distance, 0.0f, 0.0f});
+        object->GetTransform()->SetPosition(c.position);
         catcher->heard.clear();
         animator->Play("Walk");
         int changes = 0;
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 12; ++i)
         {
             const float before = ArmX();
             world.Step();
@@ -194,8 +198,34 @@ TEST_F(AnimatorClipTest, FarFromTheMainCameraThePoseIsWrittenOnEveryOtherFrame)
         }
         EXPECT_EQ(changes, c.changes);
         EXPECT_EQ(catcher->heard.size(), 1u) << "the state steps every frame all the same";
-        EXPECT_NEAR(animator->GetCurrentStateInfo(0).time, 1.0f, 1e-4f);
+        EXPECT_NEAR(animator->GetCurrentStateInfo(0).time, 1.2f, 1e-4f);
         if (view != nullptr)
             DestroyImmediate(view);
     }
+}
+
+TEST_F(AnimatorClipTest, APoseLeftUnwrittenIsCaughtUpOnlyWhenBehind)
+{
+    Build(R"({"layers": [{"states": [{"name": "Walk", "clip": "Forward", "length": 10, "loop": true}]}]})");
+    SceneObject* view = SceneObject::Create("View");
+    view->tag = "MainCamera";
+    view->AddComponent<Camera>();
+    object->GetTransform()->SetPosition({0.0f, 0.0f, Animator::kQuarterRateDistance + 1.0f});
+    animator->Play("Walk");
+    world.Step();
+    for (int i = 0; i < 4 && !animator->IsPoseBehind(); ++i)
+        world.Step();
+    ASSERT_TRUE(animator->IsPoseBehind());
+    const float stale = ArmX();
+    animator->CatchUpPose();
+    EXPECT_FALSE(animator->IsPoseBehind());
+    const float caught = ArmX();
+    EXPECT_NE(caught, stale);
+    animator->Sample();
+    EXPECT_FLOAT_EQ(ArmX(), caught) << "the pose of the state's own time, as a full-rate step writes it";
+    // Up to date, it leaves the bones to whoever moved them since.
+    arm->GetTransform()->localPosition = Vector3(7.0f, 0.0f, 0.0f);
+    animator->CatchUpPose();
+    EXPECT_FLOAT_EQ(ArmX(), 7.0f);
+    DestroyImmediate(view);
 }
