@@ -206,6 +206,7 @@ RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFro
     double drawing = 0.0;
     double presenting = 0.0;
     double drawCalls = 0.0;
+    double triangles = 0.0;
     Clock::time_point previous = Clock::now();
     bool first = true;
     while (!Application::QuitRequested() && gStopSignal == 0 &&
@@ -244,6 +245,7 @@ RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFro
             drawing += aFrontEnd.Renderer().LastDrawSeconds();
             drawCalls +=
                 aFrontEnd.Renderer().SceneCounts().drawCalls + aFrontEnd.Renderer().InterfaceDrawCalls();
+            triangles += static_cast<double>(aFrontEnd.Renderer().SceneCounts().triangles);
         }
 
         const bool last = Application::QuitRequested() || LimitReached(counts, aFrameLimit, aSecondsLimit);
@@ -277,16 +279,17 @@ RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFro
         const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
         const double frames = static_cast<double>(counts.frames - 1);
         const frontend::SceneDrawCounts& drawn = aFrontEnd.Renderer().SceneCounts();
-        std::printf("drovik: window %dx%d, %s; frame time mean %.2f ms (%.1f fps), 95th percentile %.2f ms; "
-                    "drawing %.2f ms, presenting %.2f ms, %.1f draw calls per frame; last frame %d cameras, "
-                    "%d meshes "
-                    "(%d merged), %d culled, %d particles, %d draw calls (%d interface)\n",
-                    aFrontEnd.GetWindow().DrawableWidth(), aFrontEnd.GetWindow().DrawableHeight(),
-                    aFrontEnd.GetWindow().Description().c_str(), mean * 1000.0, 1.0 / mean, p95 * 1000.0,
-                    drawing / frames * 1000.0, presenting / frames * 1000.0, drawCalls / frames,
-                    drawn.cameras, drawn.meshes, drawn.merged, drawn.culled, drawn.particles,
-                    drawn.drawCalls + aFrontEnd.Renderer().InterfaceDrawCalls(),
-                    aFrontEnd.Renderer().InterfaceDrawCalls());
+        std::printf(
+            "drovik: window %dx%d, %s; frame time mean %.2f ms (%.1f fps), 95th percentile %.2f ms; "
+            "drawing %.2f ms, presenting %.2f ms, %.1f draw calls and %.0f triangles per frame; last frame "
+            "%d cameras, %d meshes (%d merged), %d culled (%d behind solid boxes), %d particles, %d draw "
+            "calls (%d interface)\n",
+            aFrontEnd.GetWindow().DrawableWidth(), aFrontEnd.GetWindow().DrawableHeight(),
+            aFrontEnd.GetWindow().Description().c_str(), mean * 1000.0, 1.0 / mean, p95 * 1000.0,
+            drawing / frames * 1000.0, presenting / frames * 1000.0, drawCalls / frames, triangles / frames,
+            drawn.cameras, drawn.meshes, drawn.merged, drawn.culled, drawn.occluded, drawn.particles,
+            drawn.drawCalls + aFrontEnd.Renderer().InterfaceDrawCalls(),
+            aFrontEnd.Renderer().InterfaceDrawCalls());
     }
     return counts;
 }

@@ -7,6 +7,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <typeinfo>
 
 namespace frontend
 {
@@ -201,6 +204,7 @@ void DrawListBuilder::Clear()
     pPrevious.clear();
     pChunks.clear();
     pFreeChunks.clear();
+    pSolidMeshes.clear();
 }
 
 void DrawListBuilder::ReleaseGeometry(int aChunk)
@@ -265,12 +269,6 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
     for (size_t index = 0; index < aRenderers.size(); ++index)
     {
         const platform::Renderer* renderer = aRenderers[index];
-        std::shared_ptr<const platform::Mesh> mesh = renderer->GetRenderMesh();
-        if (!mesh)
-            continue;
-        std::shared_ptr<Material> material = renderer->GetSharedMaterial();
-        if (!material)
-            material = pDefaultMaterial;
         const platform::SceneObject* object = renderer->GetSceneObject();
         const platform::Transform* transform = object->GetTransform();
         Entry* found = nullptr;
@@ -284,6 +282,35 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
                 cursor = found->slot + 1;
         }
         Entry& entry = *found;
+        const bool fresh = entry.seen == 0;
+        // A plain mesh renderer's filter is looked for again only after its object's components changed;
+        // the mesh and material are compared by pointer, and copied only when they changed.
+        if (fresh)
+            entry.plain = typeid(*renderer) == typeid(platform::MeshRenderer);
+        std::shared_ptr<const platform::Mesh> drawnMesh;
+        const std::shared_ptr<const platform::Mesh>* meshRef = &drawnMesh;
+        if (entry.plain)
+        {
+            if (fresh || entry.componentsAt != object->ComponentChanges())
+            {
+                entry.filter = object->GetComponent<platform::MeshFilter>();
+                entry.componentsAt = object->ComponentChanges();
+            }
+            if (entry.filter != nullptr)
+                meshRef = &entry.filter->SharedMeshRef();
+        }
+        else
+            drawnMesh = renderer->GetRenderMesh();
+        const std::shared_ptr<const platform::Mesh>& mesh = *meshRef;
+        if (!mesh)
+        {
+            // Not drawn: one seen before is dropped with the others gone this frame.
+            if (fresh)
+                pEntries.erase(renderer);
+            continue;
+        }
+        const std::shared_ptr<Material>& own = renderer->SharedMaterialRef();
+        const std::shared_ptr<Material>& material = own ? own : pDefaultMaterial;
         // Most objects do not move: their world matrix is worked out again only when a transform on their
         // way up to the root was written since it was last taken.
         const bool placed = entry.seen != 0 && entry.transform == transform &&
@@ -302,8 +329,8 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
         else
         {
             Leave(entry);
-            entry.mesh = std::move(mesh);
-            entry.material = std::move(material);
+            entry.mesh = mesh;
+            entry.material = material;
             entry.meshVersion = entry.mesh->Version();
             entry.world = world;
             entry.layer = object->layer;
@@ -311,6 +338,15 @@ void DrawListBuilder::BeginFrame(const std::vector<platform::Renderer*>& aRender
             NormalMatrixOf(world, entry.normal);
             entry.mirrored = world.Determinant() < 0.0f;
             entry.stillFrames = 0;
+            SolidMesh& solid = pSolidMeshes[entry.mesh.get()];
+            if (solid.mesh.lock() != entry.mesh || solid.version != entry.meshVersion)
+            {
+                solid.mesh = entry.mesh;
+                solid.version = entry.meshVersion;
+                solid.solid = SolidBoxOf(*entry.mesh, solid.box);
+            }
+            entry.solid = solid.solid;
+            entry.solidBox = solid.box;
         }
         entry.sortingOrder = renderer->sortingOrder;
         entry.seen = pFrameNumber;
@@ -457,6 +493,7 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
     aList.objects = 0;
     aList.merged = 0;
     aList.culled = 0;
+    aList.occluded = 0;
     const Frustum frustum(aViewProjection);
     const platform::Transform* view = aCamera.GetTransform();
     const LayerDistance layers{aCamera, view->GetPosition(), view->Forward()};
@@ -468,6 +505,43 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
         !aCamera.orthographic && tanHalf > 0.0f ? aCamera.PixelHeight() * 0.5f / tanHalf : 0.0f;
     auto tooSmall = [&](float aRadius, float aDistance)
     { return pixelsPerUnit > 0.0f && aRadius * pixelsPerUnit < kSmallestPixels * aDistance; };
+
+    // The big solid boxes in view, nearest first, drawn into the occlusion picture (skipping those already
+    // hidden behind nearer ones); then whatever lies wholly behind them is left out.
+    bool occlusion = false;
+    if (pixelsPerUnit > 0.0f && aCamera.PixelHeight() > 0)
+    {
+        pOccluders.clear();
+        for (const Entry* entry : pFrame)
+        {
+            if (!entry->solid || !InMask(aCamera.cullingMask, entry->layer))
+                continue;
+            const float radius = entry->bounds.extents.Magnitude();
+            const float distance = (entry->bounds.center - eye).Magnitude();
+            if (radius < kOccluderSize * distance || layers.Beyond(entry->layer, entry->bounds.center) ||
+                TraitsOf(*entry->material).kind != DrawKind::Opaque || frustum.Classify(entry->bounds) < 0)
+                continue;
+            pOccluders.push_back(entry);
+        }
+        std::sort(
+            pOccluders.begin(), pOccluders.end(),
+            [&eye](const Entry* a, const Entry* b)
+            { return (a->bounds.center - eye).SqrMagnitude() < (b->bounds.center - eye).SqrMagnitude(); });
+        pOcclusion.Begin(aViewProjection, static_cast<float>(aCamera.PixelWidth()) /
+                                              static_cast<float>(aCamera.PixelHeight()));
+        size_t drawn = 0;
+        for (const Entry* entry : pOccluders)
+        {
+            if (drawn == kMostOccluders)
+                break;
+            if (pOcclusion.Hidden(entry->bounds))
+                continue;
+            pOcclusion.AddBox(entry->world, entry->solidBox);
+            ++drawn;
+        }
+        occlusion = !pOcclusion.Empty();
+    }
+    auto hidden = [&](const Bounds& aBounds) { return occlusion && pOcclusion.Hidden(aBounds); };
 
     // Static chunks: a wholly visible chunk draws its members' ranges at once, joined where they touch.
     for (size_t index = 0; index < pChunks.size(); ++index)
@@ -482,7 +556,13 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
             aList.culled += alive;
             continue;
         }
-        const bool whole = side > 0 && layers.WhollyWithin(chunk.layer, chunk.bounds) &&
+        if (hidden(chunk.bounds))
+        {
+            aList.culled += alive;
+            aList.occluded += alive;
+            continue;
+        }
+        const bool whole = !occlusion && side > 0 && layers.WhollyWithin(chunk.layer, chunk.bounds) &&
                            !tooSmall(chunk.smallest, (chunk.bounds.center - eye).Magnitude() +
                                                          chunk.bounds.extents.Magnitude());
         DrawBatch batch;
@@ -502,6 +582,12 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
                            frustum.Classify(member.bounds) < 0))
             {
                 ++aList.culled;
+                continue;
+            }
+            if (!whole && hidden(member.bounds))
+            {
+                ++aList.culled;
+                ++aList.occluded;
                 continue;
             }
             ++aList.objects;
@@ -541,9 +627,15 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
             ++aList.culled;
             continue;
         }
-        ++aList.objects;
         const Material& material = *entry->material;
         const DrawTraits traits = TraitsOf(material);
+        if (traits.kind != DrawKind::Sky && hidden(entry->bounds))
+        {
+            ++aList.culled;
+            ++aList.occluded;
+            continue;
+        }
+        ++aList.objects;
         GroupKey key{entry->mesh.get(),
                      material.mainTexture.get(),
                      {material.mainTextureScale.x, material.mainTextureScale.y, material.mainTextureOffset.x,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontend/window/GlResources.h"
+#include "frontend/window/Occlusion.h"
 #include "platform/core/Bounds.h"
 #include "platform/core/Matrix4x4.h"
 #include "platform/core/Vector4.h"
@@ -17,6 +18,7 @@ class Camera;
 class Light;
 class Material;
 class Mesh;
+class MeshFilter;
 class Renderer;
 class Transform;
 } // namespace platform
@@ -82,9 +84,11 @@ struct DrawList
     std::vector<DrawBatch> batches; // in drawing order: sky, opaque near to far, transparent far to near
     std::vector<DrawInstance> instances;
     std::vector<IndexRange> ranges;
-    int objects = 0; // renderers drawn
-    int merged = 0;  // of them, drawn as part of a chunk
-    int culled = 0;  // renderers left out by the frustum, their layer's distance or their size on screen
+    int objects = 0;  // renderers drawn
+    int merged = 0;   // of them, drawn as part of a chunk
+    int culled = 0;   // renderers left out by the frustum, their layer's distance, their size on screen or
+                      // lying wholly behind nearer solid boxes
+    int occluded = 0; // of them, the ones behind solid boxes
 };
 
 // Objects that stay where they are are merged, per material, layer and patch of ground, into chunks
@@ -107,6 +111,10 @@ public:
     // A perspective camera leaves out objects whose bounding sphere would look smaller than this radius
     // in pixels: a far bin or bench then costs nothing, and shows no less than a dot that flickers.
     static constexpr float kSmallestPixels = 1.0f;
+    // The solid boxes (buildings, crates) whose bounding sphere looks at least this wide, its radius over
+    // its distance, hide what lies wholly behind them; at most this many, nearest first, each frame.
+    static constexpr float kOccluderSize = 0.05f;
+    static constexpr size_t kMostOccluders = 48;
 
     struct Chunk
     {
@@ -155,6 +163,8 @@ private:
         platform::Bounds bounds;
         float normal[9] = {};
         bool mirrored = false;
+        bool solid = false; // the mesh closes round a box, solidBox in its own space
+        platform::Bounds solidBox;
         int layer = 0;
         int sortingOrder = 0;
         int stillFrames = 0;
@@ -162,6 +172,9 @@ private:
         int member = -1;
         bool movedOnce = false; // left a chunk, or moved after it first kept still: never merged again
         const platform::Renderer* renderer = nullptr;
+        bool plain = false; // a MeshRenderer, whose mesh is its object's MeshFilter's
+        const platform::MeshFilter* filter = nullptr;
+        uint64_t componentsAt = 0; // the object's component changes when filter was looked for
         const platform::Transform* transform = nullptr;
         uint64_t placedAt = 0; // the transforms' clock when world was taken
         uint64_t seen = 0;
@@ -179,6 +192,16 @@ private:
     std::vector<Chunk> pChunks;
     std::vector<int> pFreeChunks;
     std::shared_ptr<platform::Material> pDefaultMaterial;
+    struct SolidMesh
+    {
+        std::weak_ptr<const platform::Mesh> mesh;
+        uint64_t version = 0;
+        bool solid = false;
+        platform::Bounds box;
+    };
+    std::unordered_map<const platform::Mesh*, SolidMesh> pSolidMeshes; // looked at once per mesh
+    OcclusionBuffer pOcclusion;
+    std::vector<const Entry*> pOccluders;
     uint64_t pFrameNumber = 0;
     uint64_t pNextVersion = 1;
 };

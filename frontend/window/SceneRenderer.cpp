@@ -405,6 +405,7 @@ bool SceneRenderer::Prepare(const Camera& aCamera, int aScreenWidth, int aScreen
     pCounts.meshes += aPass.list.objects;
     pCounts.merged += aPass.list.merged;
     pCounts.culled += aPass.list.culled;
+    pCounts.occluded += aPass.list.occluded;
     // Every instance of the camera's draws in one upload, into a buffer of its own.
     aPass.instances = 0;
     if (!aPass.list.instances.empty())
@@ -606,6 +607,7 @@ void SceneRenderer::DrawBatchNow(const Pass& aPass, const DrawBatch& aBatch)
         for (size_t i = 0; i < aBatch.rangeCount; ++i)
         {
             const IndexRange& range = aPass.list.ranges[aBatch.firstRange + i];
+            pCounts.triangles += range.count / 3;
             pRangeCounts.push_back(range.count);
             pRangeOffsets.push_back(
                 reinterpret_cast<const void*>(static_cast<uintptr_t>(range.first) * sizeof(unsigned)));
@@ -646,6 +648,8 @@ void SceneRenderer::DrawBatchNow(const Pass& aPass, const DrawBatch& aBatch)
     glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawInstance, color)));
     glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(aBatch.instanceCount));
+    pCounts.triangles +=
+        static_cast<int64_t>(mesh->indexCount / 3) * static_cast<int64_t>(aBatch.instanceCount);
     glBindVertexArray(0);
     ++pCounts.drawCalls;
 }
@@ -749,6 +753,7 @@ void SceneRenderer::DrawParticles(const Pass& aPass)
         pStream->DrawTriangles(pParticleVertices);
         ++pCounts.drawCalls;
         pCounts.particles += static_cast<int>(pParticleVertices.size() / 6);
+        pCounts.triangles += static_cast<int64_t>(pParticleVertices.size() / 3);
     }
 }
 

@@ -31,6 +31,8 @@ struct SceneDrawCounts
     int particles = 0;
     int drawCalls = 0; // draws issued (instanced and merged draws count once)
     int merged = 0;    // renderers drawn as part of merged static geometry
+    int occluded = 0;  // of the culled, those wholly behind nearer solid boxes
+    int64_t triangles = 0;
 };
 
 // The 3D pass: every camera in depth order into its viewport, with its clear, clip planes, culling mask

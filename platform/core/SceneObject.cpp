@@ -313,6 +313,7 @@ void Lifecycle::DestroyNow(Component& aComponent)
         {
             std::unique_ptr<Component> owned = std::move(*it);
             list.erase(it);
+            ++c->pOwner->pComponentChanges;
         }
     }
 }
@@ -627,6 +628,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> aComponent)
     Component* raw = aComponent.get();
     raw->pOwner = this;
     pComponents.push_back(std::move(aComponent));
+    ++pComponentChanges;
     Lifecycle::ComponentAdded(*raw);
     return raw;
 }

@@ -261,6 +261,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return pComponents; }
+    // Counts components added to or removed from this object, so a lookup by type can be kept until then.
+    uint64_t ComponentChanges() const { return pComponentChanges; }
 
     // Calls the handler of that name on this object's behaviours.
     void SendMessage(const std::string& aMethod, const std::any& aValue = {},
@@ -311,6 +313,7 @@ private:
     size_t pListIndex = 0;    // slot in the parent's children or the world's roots
     bool pHolesNoted = false; // the engine will look at this object's child list at the end of a frame
     std::vector<std::unique_ptr<Component>> pComponents;
+    uint64_t pComponentChanges = 0;
     bool pActiveSelf = true;
     bool pActiveInHierarchy = true;
     bool pInWorld = false;

@@ -37,6 +37,12 @@ std::shared_ptr<const Mesh> MeshFilter::GetSharedMesh() const
     return pMesh;
 }
 
+const std::shared_ptr<const Mesh>& MeshFilter::SharedMeshRef() const
+{
+    Resolve();
+    return pMesh;
+}
+
 void MeshFilter::SetSharedMesh(std::shared_ptr<const Mesh> aMesh)
 {
     mesh = aMesh ? aMesh->name : std::string();

@@ -22,6 +22,8 @@ class MeshFilter : public Component
 
     // The shared mesh (a primitive, or whatever was set); nullptr when none.
     std::shared_ptr<const Mesh> GetSharedMesh() const;
+    // The same without a copy of the pointer, for what looks at every filter each frame.
+    const std::shared_ptr<const Mesh>& SharedMeshRef() const;
     void SetSharedMesh(std::shared_ptr<const Mesh> aMesh);
     // This filter's own editable mesh: a private copy of the shared one made on first use, or a new empty
     // mesh when there is none. Later calls return the same mesh.

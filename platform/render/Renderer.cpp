@@ -44,6 +44,12 @@ std::shared_ptr<Material> Renderer::GetSharedMaterial() const
     return pMaterial;
 }
 
+const std::shared_ptr<Material>& Renderer::SharedMaterialRef() const
+{
+    Resolve();
+    return pMaterial;
+}
+
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> aMaterial)
 {
     material = aMaterial ? aMaterial->name : std::string();

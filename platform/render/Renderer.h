@@ -32,6 +32,8 @@ class Renderer : public Component
 
     // The shared material (the object every renderer naming that file shares); nullptr when none.
     std::shared_ptr<Material> GetSharedMaterial() const;
+    // The same without a copy of the pointer, for what looks at every renderer each frame.
+    const std::shared_ptr<Material>& SharedMaterialRef() const;
     void SetSharedMaterial(std::shared_ptr<Material> aMaterial);
     // This renderer's own material: a private copy of the shared one made on first use (a default material
     // when there is none); later calls return the same copy.

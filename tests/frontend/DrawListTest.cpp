@@ -2,6 +2,7 @@
 // out, and how still objects merge and leave their chunks again when they move.
 #include "frontend/window/DrawList.h"
 
+#include "frontend/window/Occlusion.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -124,9 +125,10 @@ TEST_F(DrawListTest, RenderersSharingMeshAndLookDrawTogether)
     Place("RedBall", "Sphere", red, {0, -2, 10});
     Place("RedBall", "Sphere", red, {2, -2, 10});
     Place("Mirrored", "Box", red, {0, 4, 10})->GetTransform()->localScale = Vector3(-1, 1, 1);
-    Place("GlassNear", "Box", glass, {0, 0, 20});
-    Place("GlassFar", "Box", glass, {0, 0, 30});
-    Place("GlassFarther", "Box", glass, {1, 0, 40});
+    // Below the boxes, so that none of them hides the glass.
+    Place("GlassNear", "Box", glass, {0, -6, 20});
+    Place("GlassFar", "Box", glass, {0, -6, 30});
+    Place("GlassFarther", "Box", glass, {1, -6, 40});
 
     const DrawList& drawn = Frame();
     EXPECT_EQ(drawn.objects, 12);
@@ -413,6 +415,169 @@ TEST_F(DrawListTest, InstancesFollowEveryChangeUpTheirHierarchy)
         for (int i = 0; i < 16; ++i)
             EXPECT_FLOAT_EQ(list.instances[0].model[i], expected.m[i]) << change.change << ", element " << i;
     }
+}
+
+// What a renderer draws is looked up once and kept: every way of changing its mesh or material, or of
+// taking its filter away and giving it one again, shows in the next frame.
+TEST_F(DrawListTest, DrawsFollowEveryChangeOfMeshAndMaterial)
+{
+    const auto grey = MakeMaterial("Grey", platform::Color::grey);
+    const auto red = MakeMaterial("Red", platform::Color::red);
+    SceneObject* object = Place("Thing", "Box", grey, {0, 0, 10});
+    auto* renderer = object->GetComponent<platform::MeshRenderer>();
+    auto filter = [&] { return object->GetComponent<platform::MeshFilter>(); };
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+        const char* mesh; // nullptr: nothing drawn
+        platform::Color color;
+    } changes[] = {
+        {"nothing", [] {}, "Box", platform::Color::grey},
+        {"the filter's mesh is named anew", [&] { filter()->mesh = "Sphere"; }, "Sphere",
+         platform::Color::grey},
+        {"a mesh is set on it", [&] { filter()->SetSharedMesh(platform::Mesh::Find("Capsule")); }, "Capsule",
+         platform::Color::grey},
+        {"another material", [&] { renderer->SetSharedMaterial(red); }, "Capsule", platform::Color::red},
+        {"its own copy, tinted", [&] { renderer->GetMaterial()->color = platform::Color::blue; }, "Capsule",
+         platform::Color::blue},
+        {"the filter goes", [&] { platform::DestroyImmediate(filter()); }, nullptr, {}},
+        {"a new filter comes", [&] { object->AddComponent<platform::MeshFilter>()->mesh = "Box"; }, "Box",
+         platform::Color::blue},
+    };
+    for (const auto& change : changes)
+    {
+        change.apply();
+        Frame();
+        if (change.mesh == nullptr)
+        {
+            EXPECT_TRUE(list.batches.empty()) << change.change;
+            continue;
+        }
+        ASSERT_EQ(list.batches.size(), 1u) << change.change;
+        EXPECT_EQ(list.batches[0].mesh->name, change.mesh) << change.change;
+        ASSERT_EQ(list.instances.size(), 1u) << change.change;
+        EXPECT_FLOAT_EQ(list.instances[0].color[0], change.color.r) << change.change;
+        EXPECT_FLOAT_EQ(list.instances[0].color[2], change.color.b) << change.change;
+    }
+}
+
+// A mesh of boxes, each from the Box primitive (faces out unless turned inside out), optionally missing
+// its last face.
+std::shared_ptr<platform::Mesh> BoxesMesh(const std::vector<std::pair<Vector3, Vector3>>& aBoxes,
+                                          bool anInsideOut = false, bool aFaceMissing = false)
+{
+    const auto box = platform::Mesh::Find("Box");
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    for (const auto& [low, high] : aBoxes)
+    {
+        const int base = static_cast<int>(vertices.size());
+        for (const Vector3& v : box->Vertices())
+            vertices.push_back(Vector3::Scale(v + Vector3::one * 0.5f, high - low) + low);
+        const auto& source = box->Triangles();
+        const size_t count = source.size() - (aFaceMissing ? 6 : 0);
+        for (size_t i = 0; i < count; i += 3)
+            for (size_t k :
+                 {size_t{0}, anInsideOut ? size_t{2} : size_t{1}, anInsideOut ? size_t{1} : size_t{2}})
+                triangles.push_back(base + source[i + k]);
+    }
+    auto mesh = std::make_shared<platform::Mesh>("Boxes");
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetTriangles(std::move(triangles));
+    return mesh;
+}
+
+// Only a box the mesh's outward faces close on all sides can hide what is behind it; of several, the
+// largest (a building's block, not the cornice on its roof).
+TEST(SolidBox, IsTheLargestBoxClosedOnAllSides)
+{
+    const Vector3 unit = Vector3::one * 0.5f;
+    const struct
+    {
+        const char* what;
+        std::shared_ptr<const platform::Mesh> mesh;
+        bool solid;
+        Vector3 low, high;
+    } cases[] = {
+        {"the box primitive", platform::Mesh::Find("Box"), true, unit * -1.0f, unit},
+        {"a block under a wider cornice",
+         BoxesMesh({{{-6, 0, -6}, {6, 17.5f, 6}}, {{-6.2f, 17.5f, -6.2f}, {6.2f, 17.9f, 6.2f}}}),
+         true,
+         {-6, 0, -6},
+         {6, 17.5f, 6}},
+        {"two boxes apart",
+         BoxesMesh({{{5, 0, 0}, {6, 1, 1}}, {{-1, -1, -1}, {1, 1, 1}}}),
+         true,
+         {-1, -1, -1},
+         {1, 1, 1}},
+        {"a box with a face missing", BoxesMesh({{{0, 0, 0}, {1, 1, 1}}}, false, true), false, {}, {}},
+        {"a box turned inside out", BoxesMesh({{{0, 0, 0}, {1, 1, 1}}}, true), false, {}, {}},
+        {"a sphere", platform::Mesh::Find("Sphere"), false, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        platform::Bounds box;
+        ASSERT_EQ(frontend::SolidBoxOf(*c.mesh, box), c.solid) << c.what;
+        if (!c.solid)
+            continue;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(box.Min()[axis], c.low[axis], 1e-4f) << c.what;
+            EXPECT_NEAR(box.Max()[axis], c.high[axis], 1e-4f) << c.what;
+        }
+    }
+}
+
+// What lies wholly behind a big solid box is left out, merged or not; what peeks past its edge by a few
+// pixels, stands in front, or lies behind a wall the camera stands beside (cut by the near plane) on its
+// open side still draws. A see-through wall hides nothing.
+TEST_F(DrawListTest, WhatLiesWhollyBehindSolidBoxesIsLeftOut)
+{
+    const auto grey = MakeMaterial("Grey", platform::Color::grey);
+    SceneObject* front = Place("Front wall", "Box", grey, {0, 0, 10});
+    front->GetTransform()->localScale = Vector3(10, 10, 1);
+    Place("Side wall", "Box", grey, {-3, 0, 0})->GetTransform()->localScale = Vector3(1, 10, 60);
+    const auto props = MakeMaterial("Props", platform::Color::white);
+    const struct
+    {
+        const char* what;
+        Vector3 position;
+        bool drawn;
+    } cases[] = {
+        {"wholly behind the front wall", {2, 0, 30}, false},
+        {"behind it, low down", {-1, -3, 40}, false},
+        // The wall's edge is at 5 / 9.5 of the distance out; this box reaches 15.7 / 29.5, four pixels more
+        // at 720 rows (half a cell of the occlusion picture).
+        {"peeking past its edge", {15.2f, 0, 30}, true},
+        {"above its top", {0, 18, 30}, true},
+        {"in front of it", {1, 0, 5}, true},
+        {"behind the side wall", {-8, 0, 12}, false},
+        {"on the open side", {8, 0, 12}, true},
+    };
+    int drawnCount = 2;
+    for (const auto& c : cases)
+    {
+        Place(c.what, "Box", props, c.position);
+        drawnCount += c.drawn ? 1 : 0;
+    }
+    const int hiddenCount = static_cast<int>(std::size(cases)) + 2 - drawnCount;
+    for (const int frames : {1, kMergeFrames})
+    {
+        Frames(frames);
+        EXPECT_EQ(list.objects, drawnCount) << frames;
+        EXPECT_EQ(list.occluded, hiddenCount) << frames;
+    }
+    EXPECT_GT(ChunkBatches(), 0) << "still objects are merged by now";
+    const std::vector<Vector3> positions = InstancePositions();
+    for (const auto& c : cases)
+        EXPECT_EQ(std::count(positions.begin(), positions.end(), c.position), 0) << c.what << " is merged";
+
+    // Made of glass, the front wall hides nothing.
+    front->GetComponent<platform::Renderer>()->SetSharedMaterial(
+        MakeMaterial("Glass", {1, 1, 1, 0.5f}, "Transparent"));
+    Frame();
+    EXPECT_EQ(list.occluded, 1) << "only the side wall still hides the one behind it";
 }
 
 } // namespace
