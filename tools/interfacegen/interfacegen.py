@@ -67,8 +67,10 @@ def text(name, key=None, pos=(0, 0), size=(400, 40), font=24, align="MiddleCente
 
 
 def image(name, sprite=None, pos=(0, 0), size=(64, 64), color=WHITE, anchor=(0.5, 0.5), pivot=(0.5, 0.5),
-          raycast=False, extra=None, children=None, active=True, aspect=True):
+          raycast=False, extra=None, children=None, active=True, aspect=True, enabled=True):
     img = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if not enabled:
+        img["enabled"] = False
     if sprite:
         img["spriteName"] = sprite
         img["preserveAspect"] = aspect
@@ -206,7 +208,8 @@ def achievements_panel():
     row = node("AchievementTemplate", [rect((0, 0), (360, 72)),
                                        {"type": "Image", "spriteName": "Drovik2Interface/Panel", "color": PANEL,
                                         "raycastTarget": False}], [
-        image("Icon", None, (-144, 0), (56, 56)),
+        # Off until the overview has given it its medal's picture: an image without one is a white square.
+        image("Icon", None, (-144, 0), (56, 56), enabled=False),
         image("IconBack", "Drovik2Interface/Circle", (-144, 0), (52, 52), color=[0.3, 0.3, 0.34, 0.8]),
         text("Header", None, (36, 20), (280, 28), 20, align="MiddleLeft", color=GOLD),
         text("Description", None, (36, -2), (280, 22), 14, align="MiddleLeft", outline=False),
@@ -372,7 +375,9 @@ def bar(name, pos, color):
         node("BarFill", [rect((0, 0), (220, 16), anchor=(0, 0.5), pivot=(0, 0.5)),
                          {"type": "Image", "spriteName": "Drovik2Interface/BarFill", "color": color,
                           "raycastTarget": False},
-                         tween("XTweenColor", enabled=False, duration=0.5, playStyle="PingPong")]),
+                         # A warning flashes from white to the bar's own colour, and ends on that colour.
+                         tween("XTweenColor", enabled=False, duration=0.5, playStyle="PingPong",
+                               **{"from": WHITE, "to": color})]),
     ], anchor=(0, 1), pivot=(0, 1))
 
 
@@ -498,7 +503,9 @@ def game_panel():
                            tween("XTweenScale", enabled=False, duration=0.2,
                                  **{"from": [1.4, 1.4, 1.4], "to": [1, 1, 1]}),
                            tween("XTweenAlpha", enabled=False, duration=0.2, **{"from": 0.3, "to": 1})]),
-        text("Message", None, (0, 120), (800, 70), 24, anchor=(0.5, 0)),
+        # The vehicle's name and controls, growing upwards from just above the get-out prompt; narrow enough
+        # to stay clear of the minimap at 4:3.
+        text("Message", None, (0, 96), (520, 140), 22, align="LowerCenter", anchor=(0.5, 0), pivot=(0.5, 0)),
         group("Vehicle", (0, 70), (400, 40), [
             text("VehicleEnter", "VehicleEnterText", (0, 0), (400, 40), 24, color=GOLD, extra=touch_only_button()),
             text("VehicleExit", "VehicleExitText", (0, 0), (400, 40), 24, color=GOLD, extra=touch_only_button())],
@@ -508,8 +515,10 @@ def game_panel():
              color=[0.85, 0.85, 0.9, 0.85]),
         minimap(),
         group("PickUps", (0, 120), (10, 10)),
+        # A pop-up rises, stays a moment and fades, so the last one does not stay on screen until the next.
         node("PickUpTemplate", [rect((0, 64), (500, 90)),
                                 tween("XTweenPosition", duration=1.2, **{"from": [0, 0, 0], "to": [0, 64, 0]}),
+                                tween("XTweenAlpha", duration=0.6, startDelay=1.8, **{"from": 1, "to": 0}),
                                 tween("XTweenScale", enabled=False, duration=0.3,
                                       **{"from": [0.001, 0.001, 0.001], "to": [1, 1, 1]})],
              [image("Icon", None, (0, 40), (160, 44), extra=[tween("XTweenRotation", enabled=False, duration=0.3)]),
