@@ -145,7 +145,7 @@ def menu_panel():
 
 
 def options_panel():
-    row = [("SettingsButton", "Drovik2Options/QualityMedium"), ("HelpButton", "Drovik2Targets/Unit"),
+    row = [("SettingsButton", "Drovik2Options/Settings"), ("HelpButton", "Drovik2Targets/Unit"),
            ("AudioToggleButton", "Drovik2Options/SoundOn"), ("FullscreenToggleButton", "Drovik2Options/Fullscreen"),
            ("EffectsQualityToggleButton", "Drovik2Options/QualityHigh"),
            ("LeaderboardsButton", "Drovik2Interface/Trophy")]
