@@ -742,13 +742,15 @@ def interface_root():
         plain_panel("HelpPanel", "HelpHeaderText", "HelpBackButton", "HelpBodyText"),
         end_game_panel(),
         game_panel(),
+        # Medal news lies over the heads-up display but under the panels that take the screen (pause,
+        # results, game over), so a medal won with the mission does not cover the results' header.
+        achievement_panel(),
         pause_panel(),
         confirmation_panel(),
         results_panel(),
         game_over_panel(),
         options_panel(),
         overlay_panel(),
-        achievement_panel(),
         fade_panel(),
     ]
     fields = {"preloaderPanel": "PreloaderPanel", "splashPanel": "SplashPanel",
