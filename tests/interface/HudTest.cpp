@@ -141,7 +141,7 @@ TEST_F(HudTest, VehiclePromptsPlayerIconMessageAndTheDisplayFollowWhereThePlayer
         const char* vehicle;
         const char* prompt; // "" no prompt
         const char* icon;
-        bool onFootParts; // weapon, health, bullet time shown
+        bool onFootParts; // weapon, health, bullet time and the keys on foot shown
         bool message;
     } cases[] = {
         {false, false, "", "", "Drovik", true, false},
@@ -162,7 +162,7 @@ TEST_F(HudTest, VehiclePromptsPlayerIconMessageAndTheDisplayFollowWhereThePlayer
         EXPECT_EQ(Shown("GamePanel/Vehicle/VehicleEnter"), prompt == "VehicleEnter");
         EXPECT_EQ(Shown("GamePanel/Vehicle/VehicleExit"), prompt == "VehicleExit");
         EXPECT_EQ(SpriteOf("GamePanel/Player/Icon"), AtlasManager::drovik2TargetsAtlas.Get(c.icon).get());
-        for (const char* part : {"Weapon", "Health", "BulletTime"})
+        for (const char* part : {"Weapon", "Health", "BulletTime", "Controls"})
             EXPECT_EQ(Shown(std::string("GamePanel/") + part), c.onFootParts) << part;
         EXPECT_EQ(TextOf("GamePanel/Message").empty(), !c.message) << TextOf("GamePanel/Message");
     }
