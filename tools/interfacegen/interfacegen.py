@@ -605,8 +605,9 @@ def shop_panel():
     info = node("Information", [rect((0, -172), (820, 128)),
                                 {"type": "Image", "spriteName": "Drovik2Interface/Panel", "color": PANEL,
                                  "raycastTarget": False}], [
-        text("InformationHeader", None, (-110, 36), (540, 36), 28, align="MiddleLeft", color=GOLD),
-        text("InformationDescription", None, (-110, -16), (540, 66), 18, align="UpperLeft", outline=False),
+        # The texts end short of the buy button's left edge (155), so a long description wraps before it.
+        text("InformationHeader", None, (-125, 36), (530, 36), 28, align="MiddleLeft", color=GOLD),
+        text("InformationDescription", None, (-125, -16), (530, 66), 18, align="UpperLeft", outline=False),
         button("BuyButton", None, (270, 0), (230, 64), 26),
         group("Owned", (270, 0), (230, 64), [
             image("Icon", "Drovik2Interface/Check", (-70, 0), (36, 36)),
