@@ -482,8 +482,9 @@ def game_panel():
         # The label sits over the value, both against the right edge, so a short score is not left far from it.
         group("Score", (-24, -16), (300, 66), [
             text("Label", "ScoreText", (0, 21), (300, 24), 18, align="MiddleRight"),
-            text("ScoreValue", None, (0, -11), (300, 44), 40, align="MiddleRight", color=GOLD, literal="0",
-                 extra=[dict(pop)])], **right_top),
+            # Pinned at its right edge, so its pop grows leftwards and stays on screen.
+            text("ScoreValue", None, (150, -11), (300, 44), 40, align="MiddleRight", color=GOLD, literal="0",
+                 pivot=(1, 0.5), extra=[dict(pop)])], **right_top),
         node("Cash", [rect((-24, -84), (300, 40), (1, 1), (1, 1)), dict(pop)], [
             text("CashValue", None, (0, 0), (300, 40), 30, align="MiddleRight", color=[0.2, 0.85, 0.4, 1],
                  literal="$0")]),
