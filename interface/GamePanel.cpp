@@ -607,6 +607,8 @@ void GamePanel::UpdateVehicle()
         SetShown(weapon, !inVehicle);
         SetShown(gadgets, !inVehicle);
         SetShown(explosive, !inVehicle && player->explosive && player->explosive->Ammo() != 0);
+        // The keys on foot; in a vehicle its own message tells its keys.
+        SetShown(controls, !inVehicle && !GameData::mobile);
     }
     if (!GameData::mobile)
         return;

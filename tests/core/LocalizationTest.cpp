@@ -6,7 +6,12 @@
 #include "platform/ui/Text.h"
 #include "tests/core/CoreTestSupport.h"
 
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,4 +139,34 @@ TEST_F(LocalizationTest, BrandingPicksTheLanguageFile)
         EXPECT_TRUE(world.Log().Contains(std::string("[Languages] Language set to: ") + c.language));
     }
     EXPECT_EQ(world.Log().Count("[Languages] Unknown branding! Using language: English (US)."), 1);
+}
+
+// Every text the scenes localize has its line in every shipped language, or the key itself is shown.
+TEST_F(LocalizationTest, EverySceneKeyIsInEveryLanguage)
+{
+    world.UseRealContent();
+    std::set<std::string> keys;
+    const std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& aNode)
+    {
+        if (aNode.is_object() && aNode.value("type", "") == "XLocalize")
+            keys.insert(aNode.value("Key", ""));
+        if (aNode.is_structured())
+            for (const auto& child : aNode)
+                collect(child);
+    };
+    for (const char* scene : {"Game", "Loading"})
+    {
+        std::ifstream in(std::string(DROVIK_CONTENT_DIR) + "/Scenes/" + scene + ".json");
+        collect(nlohmann::json::parse(in));
+    }
+    ASSERT_GT(keys.size(), 20u);
+    for (const char* language : {"English (US)", "Deutsch", "English (US) Quellan",
+                                 "English (US) QuellanMobile", "English (US) TarselAssetStore"})
+    {
+        SCOPED_TRACE(language);
+        XLocalization::language(language);
+        ASSERT_TRUE(XLocalization::localizationLoaded);
+        for (const std::string& key : keys)
+            EXPECT_NE(XLocalization::Get(key), key) << key;
+    }
 }

@@ -47,6 +47,10 @@ public:
     {
         return Panel("GamePanel/" + aBar + "/BarFill")->GetTransform()->localScale->x;
     }
+    static platform::Color FillColourOf(const std::string& aBar)
+    {
+        return Panel("GamePanel/" + aBar + "/BarFill")->GetComponent<platform::Image>()->color;
+    }
 };
 
 TEST_F(HudTest, WeaponExplosiveAndCrosshairFollowThePlayersArms)
@@ -104,6 +108,7 @@ TEST_F(HudTest, HealthBarAndItsLowHealthFlashFollowThePlayersHealth)
     BootLevel();
     Drovik& player = Player();
     GamePanel& display = *Interface().gamePanelScript;
+    const platform::Color colour = FillColourOf("Health");
     const struct
     {
         float health;
@@ -117,6 +122,10 @@ TEST_F(HudTest, HealthBarAndItsLowHealthFlashFollowThePlayersHealth)
         EXPECT_FLOAT_EQ(FillOf("Health"), s.health * 0.01f);
         EXPECT_EQ(display.healthWarning, s.warning);
         EXPECT_EQ(display.hitLooping, s.warning);
+        if (!s.warning)
+        {
+            EXPECT_EQ(FillColourOf("Health"), colour) << "the bar is back in its own colour after a warning";
+        }
     }
 }
 
@@ -132,7 +141,7 @@ TEST_F(HudTest, VehiclePromptsPlayerIconMessageAndTheDisplayFollowWhereThePlayer
         const char* vehicle;
         const char* prompt; // "" no prompt
         const char* icon;
-        bool onFootParts; // weapon, health, bullet time shown
+        bool onFootParts; // weapon, health, bullet time and the keys on foot shown
         bool message;
     } cases[] = {
         {false, false, "", "", "Drovik", true, false},
@@ -153,7 +162,7 @@ TEST_F(HudTest, VehiclePromptsPlayerIconMessageAndTheDisplayFollowWhereThePlayer
         EXPECT_EQ(Shown("GamePanel/Vehicle/VehicleEnter"), prompt == "VehicleEnter");
         EXPECT_EQ(Shown("GamePanel/Vehicle/VehicleExit"), prompt == "VehicleExit");
         EXPECT_EQ(SpriteOf("GamePanel/Player/Icon"), AtlasManager::drovik2TargetsAtlas.Get(c.icon).get());
-        for (const char* part : {"Weapon", "Health", "BulletTime"})
+        for (const char* part : {"Weapon", "Health", "BulletTime", "Controls"})
             EXPECT_EQ(Shown(std::string("GamePanel/") + part), c.onFootParts) << part;
         EXPECT_EQ(TextOf("GamePanel/Message").empty(), !c.message) << TextOf("GamePanel/Message");
     }
@@ -163,6 +172,7 @@ TEST_F(HudTest, BulletTimeStripsTheDisplayToThePlayerAndItsBarUntilItEnds)
 {
     BootLevel();
     Drovik& player = Player();
+    const platform::Color colour = FillColourOf("BulletTime");
     player.characterData.bulletTimeAsPercentage = 0.25f;
     player.isInBulletTime = true;
     world.Step();
@@ -178,6 +188,7 @@ TEST_F(HudTest, BulletTimeStripsTheDisplayToThePlayerAndItsBarUntilItEnds)
     world.Step();
     for (const char* part : {"Score", "Cash", "Weapon", "Gadgets", "Minimap", "Health"})
         EXPECT_TRUE(Shown(std::string("GamePanel/") + part)) << part;
+    EXPECT_EQ(FillColourOf("BulletTime"), colour) << "the bar's flashing ends on its own colour";
     EXPECT_EQ(Interface().gamePanelScript->killStreakAmount, 1);
 }
 

@@ -127,7 +127,13 @@ TEST_F(InterfaceTest, KillsReachTheDisplayOnceEachAndTheStreakIsCashedIn)
     EXPECT_EQ(GameData::cash, cash + Data::Shared->At("PickUps").d()->At("Gold").d()->At("value").i());
     EXPECT_EQ(MissionManager::missionData->score, 200 + doubleKill) << "cash does not score";
     world.Step(2);
-    EXPECT_EQ(platform::FindObjectsWithTag("PickUpDynamic").size(), 1u) << "one pop-up at a time";
+    const auto gold = platform::FindObjectsWithTag("PickUpDynamic");
+    ASSERT_EQ(gold.size(), 1u) << "one pop-up at a time";
+    // It fades a moment after rising, rather than staying on screen until the next one.
+    const auto* description = gold[0]->FindChild("Description")->GetComponent<platform::Text>();
+    EXPECT_GT(description->color.a, 0.9f);
+    world.Simulate(3.0f);
+    EXPECT_LT(description->color.a, 0.05f);
 }
 
 TEST_F(InterfaceTest, PauseAndResumeGoThroughTheLevelScript)

@@ -67,8 +67,10 @@ def text(name, key=None, pos=(0, 0), size=(400, 40), font=24, align="MiddleCente
 
 
 def image(name, sprite=None, pos=(0, 0), size=(64, 64), color=WHITE, anchor=(0.5, 0.5), pivot=(0.5, 0.5),
-          raycast=False, extra=None, children=None, active=True, aspect=True):
+          raycast=False, extra=None, children=None, active=True, aspect=True, enabled=True):
     img = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if not enabled:
+        img["enabled"] = False
     if sprite:
         img["spriteName"] = sprite
         img["preserveAspect"] = aspect
@@ -143,7 +145,7 @@ def menu_panel():
 
 
 def options_panel():
-    row = [("SettingsButton", "Drovik2Options/QualityMedium"), ("HelpButton", "Drovik2Targets/Unit"),
+    row = [("SettingsButton", "Drovik2Options/Settings"), ("HelpButton", "Drovik2Targets/Unit"),
            ("AudioToggleButton", "Drovik2Options/SoundOn"), ("FullscreenToggleButton", "Drovik2Options/Fullscreen"),
            ("EffectsQualityToggleButton", "Drovik2Options/QualityHigh"),
            ("LeaderboardsButton", "Drovik2Interface/Trophy")]
@@ -206,7 +208,8 @@ def achievements_panel():
     row = node("AchievementTemplate", [rect((0, 0), (360, 72)),
                                        {"type": "Image", "spriteName": "Drovik2Interface/Panel", "color": PANEL,
                                         "raycastTarget": False}], [
-        image("Icon", None, (-144, 0), (56, 56)),
+        # Off until the overview has given it its medal's picture: an image without one is a white square.
+        image("Icon", None, (-144, 0), (56, 56), enabled=False),
         image("IconBack", "Drovik2Interface/Circle", (-144, 0), (52, 52), color=[0.3, 0.3, 0.34, 0.8]),
         text("Header", None, (36, 20), (280, 28), 20, align="MiddleLeft", color=GOLD),
         text("Description", None, (36, -2), (280, 22), 14, align="MiddleLeft", outline=False),
@@ -372,7 +375,9 @@ def bar(name, pos, color):
         node("BarFill", [rect((0, 0), (220, 16), anchor=(0, 0.5), pivot=(0, 0.5)),
                          {"type": "Image", "spriteName": "Drovik2Interface/BarFill", "color": color,
                           "raycastTarget": False},
-                         tween("XTweenColor", enabled=False, duration=0.5, playStyle="PingPong")]),
+                         # A warning flashes from white to the bar's own colour, and ends on that colour.
+                         tween("XTweenColor", enabled=False, duration=0.5, playStyle="PingPong",
+                               **{"from": WHITE, "to": color})]),
     ], anchor=(0, 1), pivot=(0, 1))
 
 
@@ -477,8 +482,9 @@ def game_panel():
         # The label sits over the value, both against the right edge, so a short score is not left far from it.
         group("Score", (-24, -16), (300, 66), [
             text("Label", "ScoreText", (0, 21), (300, 24), 18, align="MiddleRight"),
-            text("ScoreValue", None, (0, -11), (300, 44), 40, align="MiddleRight", color=GOLD, literal="0",
-                 extra=[dict(pop)])], **right_top),
+            # Pinned at its right edge, so its pop grows leftwards and stays on screen.
+            text("ScoreValue", None, (150, -11), (300, 44), 40, align="MiddleRight", color=GOLD, literal="0",
+                 pivot=(1, 0.5), extra=[dict(pop)])], **right_top),
         node("Cash", [rect((-24, -84), (300, 40), (1, 1), (1, 1)), dict(pop)], [
             text("CashValue", None, (0, 0), (300, 40), 30, align="MiddleRight", color=[0.2, 0.85, 0.4, 1],
                  literal="$0")]),
@@ -498,7 +504,9 @@ def game_panel():
                            tween("XTweenScale", enabled=False, duration=0.2,
                                  **{"from": [1.4, 1.4, 1.4], "to": [1, 1, 1]}),
                            tween("XTweenAlpha", enabled=False, duration=0.2, **{"from": 0.3, "to": 1})]),
-        text("Message", None, (0, 120), (800, 70), 24, anchor=(0.5, 0)),
+        # The vehicle's name and controls, growing upwards from just above the get-out prompt; narrow enough
+        # to stay clear of the minimap at 4:3.
+        text("Message", None, (0, 96), (520, 140), 22, align="LowerCenter", anchor=(0.5, 0), pivot=(0.5, 0)),
         group("Vehicle", (0, 70), (400, 40), [
             text("VehicleEnter", "VehicleEnterText", (0, 0), (400, 40), 24, color=GOLD, extra=touch_only_button()),
             text("VehicleExit", "VehicleExitText", (0, 0), (400, 40), 24, color=GOLD, extra=touch_only_button())],
@@ -508,8 +516,10 @@ def game_panel():
              color=[0.85, 0.85, 0.9, 0.85]),
         minimap(),
         group("PickUps", (0, 120), (10, 10)),
+        # A pop-up rises, stays a moment and fades, so the last one does not stay on screen until the next.
         node("PickUpTemplate", [rect((0, 64), (500, 90)),
                                 tween("XTweenPosition", duration=1.2, **{"from": [0, 0, 0], "to": [0, 64, 0]}),
+                                tween("XTweenAlpha", duration=0.6, startDelay=1.8, **{"from": 1, "to": 0}),
                                 tween("XTweenScale", enabled=False, duration=0.3,
                                       **{"from": [0.001, 0.001, 0.001], "to": [1, 1, 1]})],
              [image("Icon", None, (0, 40), (160, 44), extra=[tween("XTweenRotation", enabled=False, duration=0.3)]),
@@ -596,8 +606,9 @@ def shop_panel():
     info = node("Information", [rect((0, -172), (820, 128)),
                                 {"type": "Image", "spriteName": "Drovik2Interface/Panel", "color": PANEL,
                                  "raycastTarget": False}], [
-        text("InformationHeader", None, (-110, 36), (540, 36), 28, align="MiddleLeft", color=GOLD),
-        text("InformationDescription", None, (-110, -16), (540, 66), 18, align="UpperLeft", outline=False),
+        # The texts end short of the buy button's left edge (155), so a long description wraps before it.
+        text("InformationHeader", None, (-125, 36), (530, 36), 28, align="MiddleLeft", color=GOLD),
+        text("InformationDescription", None, (-125, -16), (530, 66), 18, align="UpperLeft", outline=False),
         button("BuyButton", None, (270, 0), (230, 64), 26),
         group("Owned", (270, 0), (230, 64), [
             image("Icon", "Drovik2Interface/Check", (-70, 0), (36, 36)),
@@ -733,13 +744,15 @@ def interface_root():
         plain_panel("HelpPanel", "HelpHeaderText", "HelpBackButton", "HelpBodyText"),
         end_game_panel(),
         game_panel(),
+        # Medal news lies over the heads-up display but under the panels that take the screen (pause,
+        # results, game over), so a medal won with the mission does not cover the results' header.
+        achievement_panel(),
         pause_panel(),
         confirmation_panel(),
         results_panel(),
         game_over_panel(),
         options_panel(),
         overlay_panel(),
-        achievement_panel(),
         fade_panel(),
     ]
     fields = {"preloaderPanel": "PreloaderPanel", "splashPanel": "SplashPanel",

@@ -146,13 +146,11 @@ public:
             }
     }
 
-    // Text centred on (aX, aY), aSize pixels high; a dark rim keeps it readable on any background.
-    void Label(const std::string& aText, float aX, float aY, float aSize, Rgba aColor, bool aRim = true)
+    // How wide aText is at aSize pixels high.
+    static float LabelWidth(const std::string& aText, float aSize)
     {
         const stbtt_fontinfo& font = gFont.Info();
         const float scale = stbtt_ScaleForPixelHeight(&font, aSize);
-        int ascent = 0, descent = 0, gap = 0;
-        stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
         float width = 0.0f;
         for (char c : aText)
         {
@@ -160,6 +158,17 @@ public:
             stbtt_GetCodepointHMetrics(&font, c, &advance, &bearing);
             width += advance * scale;
         }
+        return width;
+    }
+
+    // Text centred on (aX, aY), aSize pixels high; a dark rim keeps it readable on any background.
+    void Label(const std::string& aText, float aX, float aY, float aSize, Rgba aColor, bool aRim = true)
+    {
+        const stbtt_fontinfo& font = gFont.Info();
+        const float scale = stbtt_ScaleForPixelHeight(&font, aSize);
+        int ascent = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
+        const float width = LabelWidth(aText, aSize);
         const float baseline = aY + (ascent + descent) * scale * 0.5f;
         for (int pass = aRim ? 0 : 1; pass < 2; ++pass)
         {
@@ -372,7 +381,11 @@ void TargetIcon(Cell& c, const std::string& aLabel, const std::function<void(Cel
 {
     Badge(c, aRim);
     aPicture(c);
-    c.Label(aLabel, c.w * 0.5f, c.h - 13.0f, aLabel.size() > 6 ? 9.0f : 11.0f, kWhite);
+    // A long name is set smaller until it fits inside the rim.
+    float size = aLabel.size() > 6 ? 9.0f : 11.0f;
+    while (size > 6.0f && Cell::LabelWidth(aLabel, size) > c.w - 12.0f)
+        size -= 0.5f;
+    c.Label(aLabel, c.w * 0.5f, c.h - 13.0f, size, kWhite);
 }
 
 void Head(Cell& c, Rgba aColor, bool aHelmet)
@@ -698,6 +711,19 @@ std::vector<SpriteDef> OptionsSheet()
         {"QualityHigh", 64, 64, [](Cell& c) { QualityBars(c, 3); }},
         {"QualityMedium", 64, 64, [](Cell& c) { QualityBars(c, 2); }},
         {"QualityLow", 64, 64, [](Cell& c) { QualityBars(c, 1); }},
+        // The settings' own picture, so it is not taken for the effects quality beside it: a cog wheel.
+        {"Settings", 64, 64,
+         [](Cell& c)
+         {
+             for (int i = 0; i < 8; ++i)
+             {
+                 const float a = static_cast<float>(i) * 3.14159265f / 4.0f;
+                 c.Fill(Segment(32 + std::cos(a) * 16, 32 + std::sin(a) * 16, 32 + std::cos(a) * 23,
+                                32 + std::sin(a) * 23, 8),
+                        kWhite);
+             }
+             c.Fill(Minus(Circle(32, 32, 18), Circle(32, 32, 7)), kWhite);
+         }},
     };
 }
 
