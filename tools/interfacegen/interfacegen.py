@@ -515,7 +515,9 @@ def game_panel():
         text("Controls", "ControlsText", (24, 20), (500, 44), 16, align="LowerLeft", anchor=(0, 0), pivot=(0, 0),
              color=[0.85, 0.85, 0.9, 0.85]),
         minimap(),
-        group("PickUps", (0, 120), (10, 10)),
+        # Low enough that a pop-up with a streak banner, which starts twice as high, stays below the target
+        # counter and the timer at the top.
+        group("PickUps", (0, 20), (10, 10)),
         # A pop-up rises, stays a moment and fades, so the last one does not stay on screen until the next.
         node("PickUpTemplate", [rect((0, 64), (500, 90)),
                                 tween("XTweenPosition", duration=1.2, **{"from": [0, 0, 0], "to": [0, 64, 0]}),

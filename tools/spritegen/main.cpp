@@ -341,13 +341,27 @@ void Vignette(Cell& c, float aStrength)
     }
 }
 
-void Banner(Cell& c, const std::string& aText, Rgba aColor)
+void Banner(Cell& c, int aSkulls, Rgba aColor)
 {
     c.Fill(Polygon({{8, 4}, {c.w - 2.0f, 4}, {c.w - 8.0f, c.h - 4.0f}, {2, c.h - 4.0f}}), aColor);
     c.Fill(Minus(Polygon({{8, 4}, {c.w - 2.0f, 4}, {c.w - 8.0f, c.h - 4.0f}, {2, c.h - 4.0f}}),
                  Polygon({{11, 7}, {c.w - 7.0f, 7}, {c.w - 11.0f, c.h - 7.0f}, {7, c.h - 7.0f}})),
            kWhite);
-    c.Label(aText, c.w * 0.5f, c.h * 0.5f, c.h * 0.5f, kWhite);
+    // Skulls, one per kill of the streak, rather than words: the pop-up's header already says the streak's
+    // name in the player's language.
+    const float spacing = 24.0f;
+    const float first = c.w * 0.5f - spacing * (aSkulls - 1) * 0.5f;
+    const float mid = c.h * 0.5f;
+    for (int i = 0; i < aSkulls; ++i)
+    {
+        const float x = first + spacing * i;
+        Shape skull = Circle(x, mid - 3.0f, 9.0f);
+        Shape jaw = Box(x - 5.5f, mid + 2.0f, x + 5.5f, mid + 11.0f, 2.0f);
+        Shape eyes = Circle(x - 3.6f, mid - 3.0f, 2.8f);
+        Shape eye = Circle(x + 3.6f, mid - 3.0f, 2.8f);
+        c.Fill(Minus(Minus(skull, eyes), eye), kWhite);
+        c.Fill(Minus(jaw, Box(x - 0.8f, mid + 7.0f, x + 0.8f, mid + 11.0f)), kWhite);
+    }
 }
 
 void Speaker(Cell& c, bool anOn)
@@ -571,11 +585,11 @@ std::vector<SpriteDef> InterfaceSheet()
         {"Hit1", 128, 72, [](Cell& c) { Vignette(c, 1.0f); }},
         {"Hit2", 128, 72, [](Cell& c) { Vignette(c, 0.65f); }},
         {"Hit3", 128, 72, [](Cell& c) { Vignette(c, 0.35f); }},
-        {"DoubleKill", 160, 44, [](Cell& c) { Banner(c, "DOUBLE KILL", kGrey); }},
-        {"TripleKill", 160, 44, [](Cell& c) { Banner(c, "TRIPLE KILL", kOrange); }},
-        {"MultiKill", 160, 44, [](Cell& c) { Banner(c, "MULTI KILL", kDarkRed); }},
-        {"UltraKill", 160, 44, [](Cell& c) { Banner(c, "ULTRA KILL", kPink); }},
-        {"GodLikeKill", 160, 44, [](Cell& c) { Banner(c, "GODLIKE", kPurple); }},
+        {"DoubleKill", 160, 44, [](Cell& c) { Banner(c, 2, kGrey); }},
+        {"TripleKill", 160, 44, [](Cell& c) { Banner(c, 3, kOrange); }},
+        {"MultiKill", 160, 44, [](Cell& c) { Banner(c, 4, kDarkRed); }},
+        {"UltraKill", 160, 44, [](Cell& c) { Banner(c, 5, kPink); }},
+        {"GodLikeKill", 160, 44, [](Cell& c) { Banner(c, 6, kPurple); }},
         // Building blocks for panels and the HUD (tinted by the image colour where white).
         {"White", 8, 8, [](Cell& c) { c.Fill(Box(0, 0, 8, 8), kWhite); }},
         {"Panel", 64, 64,
