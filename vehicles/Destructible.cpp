@@ -39,6 +39,8 @@ void Destructible::Initialize(const DestructibleData& aDestructibleData)
         if (body == nullptr)
             body = object->AddComponent<platform::Rigidbody>();
         body->SetMass(static_cast<float>(destructibleData.mass));
+        // The level stands its props at rest: they start asleep, and wake when touched or pushed.
+        body->Sleep();
     }
     else if (destructibleData.reParent)
     {

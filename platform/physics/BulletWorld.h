@@ -212,6 +212,8 @@ struct BodyState
     Vector3 targetPosition;
     Quaternion targetRotation;
     Vector3 stepVelocity; // before the step, for the collisions' relative velocity
+    // Put to sleep before it joined Bullet: it joins asleep, once its compound is built.
+    bool asleepOnCreation = false;
 };
 
 // Nearest obstacle of a capsule sweep.
@@ -250,6 +252,12 @@ public:
     // Any object: a rigid body, a static collider (broadphase only) or a moving one.
     void AddObject(btCollisionObject& anObject);
     void RemoveObject(btCollisionObject& anObject);
+
+protected:
+    // Leaves out bodies asleep: a city's props, most of the time. Their predicted placement is never
+    // read while they sleep (boxes of inactive bodies are not refreshed, and a body woken during a step
+    // is integrated from its own placement), so skipping them changes nothing.
+    void predictUnconstraintMotion(btScalar aStep) override;
 };
 
 struct PhysicsWorld::Impl

@@ -116,6 +116,18 @@ void DynamicsWorld::RemoveObject(btCollisionObject& anObject)
     }
 }
 
+void DynamicsWorld::predictUnconstraintMotion(btScalar aStep)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING)
+            continue;
+        body->applyDamping(aStep);
+        body->predictIntegratedTransform(aStep, body->getInterpolationWorldTransform());
+    }
+}
+
 // ---- The world of each engine -------------------------------------------------------------------
 
 PhysicsWorld& PhysicsWorld::Get()
@@ -734,6 +746,16 @@ void PhysicsWorld::Impl::RebuildCompound(BodyState& aBody)
         rb.setInterpolationWorldTransform(pose);
     BodyChanged(aBody);
     world->updateSingleAabb(&rb);
+    if (aBody.asleepOnCreation)
+    {
+        aBody.asleepOnCreation = false;
+        if (!rb.isKinematicObject() && rb.getActivationState() != DISABLE_DEACTIVATION)
+        {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            rb.forceActivationState(ISLAND_SLEEPING);
+        }
+    }
 }
 
 void PhysicsWorld::Impl::PlaceCollider(ColliderState& aCollider, bool aWakeNeighbours)

@@ -209,6 +209,8 @@ void Rigidbody::SetVelocity(const Vector3& aVelocity)
     if (!pState->created)
     {
         pVelocity = aVelocity;
+        if (aVelocity != Vector3::zero)
+            pState->asleepOnCreation = false; // as it would wake it in the world
         return;
     }
     if (pState->body->isKinematicObject())
@@ -228,6 +230,8 @@ void Rigidbody::SetAngularVelocity(const Vector3& anAngularVelocity)
     if (!pState->created)
     {
         pAngularVelocity = anAngularVelocity;
+        if (anAngularVelocity != Vector3::zero)
+            pState->asleepOnCreation = false;
         return;
     }
     if (pState->body->isKinematicObject())
@@ -266,12 +270,24 @@ void Rigidbody::MoveRotation(const Quaternion& aRotation)
 
 bool Rigidbody::IsSleeping() const
 {
-    return pState->created && pState->body->getActivationState() == ISLAND_SLEEPING;
+    if (!pState->created)
+        return pState->asleepOnCreation;
+    return pState->body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::Sleep()
 {
-    if (!pState->created || pState->body->isKinematicObject())
+    if (!pState->created)
+    {
+        // Not in Bullet yet (it joins at the next sync): a body placed at rest starts asleep there.
+        if (!pKinematic)
+        {
+            pVelocity = pAngularVelocity = Vector3::zero;
+            pState->asleepOnCreation = true;
+        }
+        return;
+    }
+    if (pState->body->isKinematicObject())
         return;
     pState->body->setLinearVelocity(btVector3(0, 0, 0));
     pState->body->setAngularVelocity(btVector3(0, 0, 0));
@@ -281,7 +297,10 @@ void Rigidbody::Sleep()
 void Rigidbody::WakeUp()
 {
     if (!pState->created)
+    {
+        pState->asleepOnCreation = false;
         return;
+    }
     if (pSleepThreshold <= 0.0f || pKinematic)
         pState->body->forceActivationState(DISABLE_DEACTIVATION);
     else

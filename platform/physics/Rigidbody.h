@@ -113,6 +113,7 @@ class Rigidbody : public Component
     void MoveRotation(const Quaternion& aRotation);
 
     bool IsSleeping() const;
+    // Also before the body's first step: it then joins the world asleep (a body placed at rest).
     void Sleep();
     void WakeUp();
 

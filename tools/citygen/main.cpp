@@ -820,17 +820,48 @@ Obj City::Props()
                         block.cz + side.dz * anOut + tz * anAlong};
             };
             // Lamps every 20 m, their arms over the road (the mesh's arm points to +x).
+            // What stands along the kerb, as (along, half its length along): a bin is kept clear of it,
+            // since bins are loose bodies that start asleep where they stand.
+            std::vector<std::pair<float, float>> kerbside;
             for (float along = -16.0f; along <= 16.0f; along += 32.0f)
+            {
                 misc.children.push_back(Prop("Lamp", "Lamp", at(kerb, along), side.faceStreet + 180.0f));
+                kerbside.push_back({along, 0.16f});
+            }
             const float inner = kSlab * 0.5f - 2.2f; // against the buildings' line
             if (pRng.Chance(0.5f))
+            {
+                const float along = pRng.Range(-20, 20);
                 misc.children.push_back(
-                    Prop("Bench", "Bench", at(kerb - 0.4f, pRng.Range(-20, 20)), side.faceStreet + 180.0f));
+                    Prop("Bench", "Bench", at(kerb - 0.4f, along), side.faceStreet + 180.0f));
+                kerbside.push_back({along, 0.9f});
+            }
             if (pRng.Chance(0.35f))
-                misc.children.push_back(
-                    Prop("Hydrant", "Hydrant", at(kerb + 0.1f, pRng.Range(-30, 30)), 0.0f));
+            {
+                const float along = pRng.Range(-30, 30);
+                misc.children.push_back(Prop("Hydrant", "Hydrant", at(kerb + 0.1f, along), 0.0f));
+                kerbside.push_back({along, 0.26f});
+            }
             if (pRng.Chance(0.6f))
-                misc.children.push_back(Prop("Bin", "Bin", at(kerb - 0.2f, pRng.Range(-28, 28)), 0.0f));
+            {
+                float along = pRng.Range(-28, 28);
+                const float half = 0.28f + 0.05f; // the bin's, and a gap
+                // Moved on one way past whatever it meets, so it ends clear of all of them.
+                float way = 0.0f;
+                for (bool moved = true; moved;)
+                {
+                    moved = false;
+                    for (const auto& [spot, extent] : kerbside)
+                        if (std::fabs(along - spot) < half + extent)
+                        {
+                            if (way == 0.0f)
+                                way = along >= spot ? 1.0f : -1.0f;
+                            along = spot + way * (half + extent + 0.01f);
+                            moved = true;
+                        }
+                }
+                misc.children.push_back(Prop("Bin", "Bin", at(kerb - 0.2f, along), 0.0f));
+            }
             if (!block.park && pRng.Chance(0.09f))
                 misc.children.push_back(Prop("BeverageMachine", "BeverageMachine",
                                              at(inner + 0.3f, pRng.Range(-26, 26)), side.faceStreet));
@@ -841,10 +872,13 @@ Obj City::Props()
             {
                 const float along = pRng.Range(-26, 26);
                 const int count = pRng.Int(2, 6);
+                // Far enough apart that two turned any way do not touch (0.32 m half a side, turned by
+                // up to 45 degrees reaches 0.45 m): they start asleep where they stand.
+                const float spacing = 0.95f;
                 for (int k = 0; k < count; ++k)
                     misc.children.push_back(Prop("RedBarrel", "RedBarrel",
-                                                 at(inner + 0.3f - 0.7f * static_cast<float>(k % 2),
-                                                    along + 0.7f * static_cast<float>(k / 2)),
+                                                 at(inner + 0.3f - spacing * static_cast<float>(k % 2),
+                                                    along + spacing * static_cast<float>(k / 2)),
                                                  pRng.Range(0, 90)));
             }
         }

@@ -228,6 +228,43 @@ TEST_F(RigidbodyTest, RestingBodiesFallAsleepAndWakeWhenTouched)
     EXPECT_FALSE(body->IsSleeping());
 }
 
+// Put to sleep before its first step, a body placed at rest stays put until something reaches it: a
+// body falling onto it, or a push.
+TEST_F(RigidbodyTest, ABodyPutToSleepBeforeItsFirstStepStartsAsleepAndWakes)
+{
+    drovik::test::MakeGround();
+    SceneObject* lower = drovik::test::MakeBox("Lower", {0, 0.5f, 0}, Vector3::one, 1.0f);
+    SceneObject* aside = drovik::test::MakeBox("Aside", {5, 0.5f, 0}, Vector3::one, 1.0f);
+    // Floating: it would fall at once if awake.
+    SceneObject* floating = drovik::test::MakeBox("Floating", {-5, 3.0f, 0}, Vector3::one, 1.0f);
+    for (SceneObject* o : {lower, aside, floating})
+        o->GetComponent<Rigidbody>()->Sleep();
+    EXPECT_TRUE(lower->GetComponent<Rigidbody>()->IsSleeping());
+    drovik::test::StepPhysics(world, 5);
+    for (SceneObject* o : {lower, aside, floating})
+    {
+        EXPECT_TRUE(o->GetComponent<Rigidbody>()->IsSleeping()) << o->name;
+        EXPECT_EQ(PositionOf(o).y, o == floating ? 3.0f : 0.5f) << o->name;
+    }
+
+    SceneObject* dropped = drovik::test::MakeBox("Dropped", {0, 3.0f, 0}, Vector3::one, 1.0f);
+    world.Simulate(1.0f);
+    EXPECT_FALSE(lower->GetComponent<Rigidbody>()->IsSleeping()) << "woken by the box falling on it";
+    EXPECT_NEAR(PositionOf(dropped).y, 1.5f, 0.05f);
+    EXPECT_TRUE(aside->GetComponent<Rigidbody>()->IsSleeping()) << "nothing reached it";
+
+    floating->GetComponent<Rigidbody>()->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+    world.Simulate(0.5f);
+    EXPECT_LT(PositionOf(floating).y, 2.5f) << "a push wakes it and it falls";
+
+    // Given a velocity after being put to sleep, before its first step: it is thrown, not asleep.
+    SceneObject* thrown = drovik::test::MakeBox("Thrown", {-10, 0.5f, 0}, Vector3::one, 1.0f);
+    thrown->GetComponent<Rigidbody>()->Sleep();
+    thrown->GetComponent<Rigidbody>()->SetVelocity({0, 5, 0});
+    drovik::test::StepPhysics(world, 5);
+    EXPECT_GT(PositionOf(thrown).y, 0.6f);
+}
+
 TEST_F(RigidbodyTest, ColliderBelongsToTheNearestBodyAboveIt)
 {
     SceneObject* root = SceneObject::Create("Vehicle");
