@@ -177,7 +177,9 @@ struct ColliderState
     std::unique_ptr<btCollisionObject> object; // its own Bullet object (all but body children)
     ObjectInfo info;
     WorldGeometry geometry;
-    btTransform childLocal; // placement in the body's frame (children)
+    // Placement in the body's frame (children); Bullet leaves its own types unset, and a child is placed
+    // before its compound is first built.
+    btTransform childLocal = btTransform::getIdentity();
     int layer = 0;
     float friction = 0.6f;
     float bounciness = 0.0f;

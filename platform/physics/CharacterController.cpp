@@ -163,8 +163,11 @@ void Neighbours(const PhysicsWorld::Impl& aWorld, const ColliderState& aSelf, co
     callback.objects = &anObjects;
     aWorld.broadphase->aabbTest(ToBullet(aMin), ToBullet(aMax), callback);
     std::sort(anObjects.begin(), anObjects.end());
+    // Serials tell apart a collider (or body) from one made since in the memory it freed, which would
+    // show the same pointers and placement; the replayed touches would then name the one gone.
     auto collider = [&](const ColliderState& c)
     {
+        aState.push_back(static_cast<double>(c.serial));
         aState.push_back(aWorld.IsQueryable(c) ? 1.0 : 0.0);
         aState.push_back(c.owner->GetSceneObject()->layer.Value());
         aState.push_back(c.info.trigger ? 1.0 : 0.0);
@@ -193,6 +196,7 @@ void Neighbours(const PhysicsWorld::Impl& aWorld, const ColliderState& aSelf, co
         aState.push_back(info->dynamic ? 1.0 : 0.0);
         if (info->kind == ObjectKind::Body && info->bodyState != nullptr)
         {
+            aState.push_back(static_cast<double>(info->bodyState->serial));
             aState.push_back(static_cast<double>(info->bodyState->children.size()));
             for (const ColliderState* c : info->bodyState->children)
                 collider(*c);

@@ -326,6 +326,21 @@ TEST(CharacterControllerStanding, EachChangeAroundAStandingCapsuleIsMetByItsNext
              EXPECT_TRUE(c.IsGrounded());
              EXPECT_GT(Feet(&c).y, 0.15f) << "standing on the box";
          }},
+        // The new collider's Bullet object is likely to be made in the memory the old one's just freed,
+        // and everything else about it but its identity looks as before.
+        {"the ground's collider replaced by an equal one",
+         [](SceneObject& aGround, SceneObject&)
+         {
+             DestroyImmediate(aGround.GetComponent<BoxCollider>());
+             aGround.AddComponent<BoxCollider>()->SetSize({40, 1, 40});
+         },
+         [](const CharacterController& c)
+         {
+             EXPECT_TRUE(c.IsGrounded());
+             const auto& hits = c.GetSceneObject()->GetComponent<ContactLog>()->controllerHits;
+             ASSERT_FALSE(hits.empty());
+             EXPECT_NE(hits.back().collider.Get(), nullptr) << "the touch names the collider there now";
+         }},
     };
     for (const Case& c : cases)
     {
