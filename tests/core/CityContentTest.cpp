@@ -8,14 +8,11 @@
 #include "platform/core/SceneReader.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/core/CoreTestSupport.h"
-#include "tests/support/TestWorld.h"
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,7 +22,6 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using nlohmann::ordered_json;
@@ -281,37 +277,6 @@ TEST_F(CityContent, ParkedVehiclesAndSpawnsStandOnOpenGround)
             EXPECT_GE(count("Units", [&](const std::string& k) { return k == target; }), amount);
         }
     }
-}
-
-// A lamp's arm reaches over the road; what drives along the kerb passes under it, so only the pole is
-// solid (a box round the whole lamp stood on the roadway and held up the tanks).
-TEST(CityProps, NothingSolidStandsUnderALampsArm)
-{
-    drovik::test::TestWorld world;
-    world.UseRealContent();
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("drovik_city_props-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "Props.json")
-        << R"({"objects": [{"name": "Misc", "template": "Level/Misc_Prefab"}]})";
-    ASSERT_TRUE(world.LoadScene((folder / "Props.json").string()));
-    std::filesystem::remove_all(folder);
-    world.Step();
-    const SceneObject* misc = platform::FindObject("Misc");
-    ASSERT_NE(misc, nullptr);
-    int lamps = 0;
-    for (const auto& prop : misc->Children())
-    {
-        if (prop->name.rfind("Lamp_", 0) != 0)
-            continue;
-        ++lamps;
-        // The mesh's arm points along its own +x; a metre up, 1.2 m out, is the middle of the lane's edge.
-        const platform::Vector3 underArm =
-            prop->GetTransform()->TransformPoint(platform::Vector3(1.2f, 1.0f, 0.0f));
-        for (const platform::Collider* hit : platform::Physics::OverlapSphere(underArm, 0.3f))
-            ADD_FAILURE() << hit->GetSceneObject()->name << " under the arm of " << prop->name;
-    }
-    EXPECT_GT(lamps, 0);
 }
 
 } // namespace

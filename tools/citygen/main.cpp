@@ -796,14 +796,6 @@ Obj City::Prop(const std::string& aKey, const std::string& aMesh, V3 aPosition, 
     o.mesh = "City/" + aMesh;
     o.material = "Materials/City/Props_Material";
     o.collider = "Box";
-    // A lamp's arm reaches over the road: a box round the whole mesh would stand on the roadway from the
-    // ground up and stop what drives along the kerb. Only the pole is solid.
-    if (aMesh == "Lamp")
-    {
-        o.collider.clear();
-        o.extraComponents.push_back("{\"type\": \"BoxCollider\", \"center\": " + Vec(0.0f, 2.6f, 0.0f) +
-                                    ", \"size\": " + Vec(0.3f, 5.2f, 0.3f) + "}");
-    }
     ++pPropCount;
     return o;
 }
