@@ -208,6 +208,7 @@ RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFro
     double drawCalls = 0.0;
     double triangles = 0.0;
     Clock::time_point previous = Clock::now();
+    Clock::time_point due = previous;
     bool first = true;
     while (!Application::QuitRequested() && gStopSignal == 0 &&
            !LimitReached(counts, aFrameLimit, aSecondsLimit))
@@ -216,17 +217,25 @@ RunCounts RunWindowed(platform::Engine& anEngine, frontend::WindowFrontEnd& aFro
         if (Application::QuitRequested())
             break;
         Clock::time_point now = Clock::now();
-        // Hold the game's target frame rate when it sets one (vsync may already hold it).
+        // Hold the game's target frame rate when it sets one (vsync may already hold it). Each frame is due
+        // one period after the last one was due, not after it began: a sleep always wakes a little late,
+        // and counting from the waking would lose that lateness every frame (57 frames a second for 60).
+        // A frame more than a period late starts the count again rather than rushing to catch up.
         if (const int rate = Application::TargetFrameRate(); rate > 0 && !first)
         {
-            const Clock::time_point due = previous + std::chrono::duration_cast<Clock::duration>(
-                                                         std::chrono::duration<double>(1.0 / rate));
+            const auto period =
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+            due += period;
             if (now < due)
             {
                 std::this_thread::sleep_until(due);
                 now = Clock::now();
             }
+            else if (now - due > period)
+                due = now;
         }
+        else
+            due = now;
         const double elapsed = first ? 1.0 / 60.0 : std::chrono::duration<double>(now - previous).count();
         // This measures the previous frame; the very first one (shaders, uploads) stays out of the figures.
         if (counts.frames >= 2)
