@@ -259,19 +259,23 @@ bool Changed(int& aCached, bool aWanted)
     aCached = aWanted ? 1 : 0;
     return true;
 }
+
+void Switch(GLenum aCapability, bool anOn)
+{
+    if (anOn)
+        glEnable(aCapability);
+    else
+        glDisable(aCapability);
+}
 } // namespace
 
 void SceneRenderer::SetBlend(bool anOn)
 {
     if (!Changed(pState.blend, anOn))
         return;
+    Switch(GL_BLEND, anOn);
     if (anOn)
-    {
-        glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    else
-        glDisable(GL_BLEND);
 }
 
 void SceneRenderer::SetDepthWrite(bool anOn)
@@ -285,10 +289,7 @@ void SceneRenderer::SetCull(bool anOn)
 {
     if (!Changed(pState.cull, anOn))
         return;
-    if (anOn)
-        glEnable(GL_CULL_FACE);
-    else
-        glDisable(GL_CULL_FACE);
+    Switch(GL_CULL_FACE, anOn);
 }
 
 void SceneRenderer::SetFrontFace(bool aMirrored)

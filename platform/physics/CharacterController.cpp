@@ -250,10 +250,9 @@ void CharacterController::DeliverHits(const std::vector<ControllerHit>& aHits)
     // A receiver may destroy this capsule (or its whole object) at once: nothing of it is read after a
     // callback unless the handle says it is still there.
     const Ref<CharacterController> self(this);
-    const auto& components = GetSceneObject()->Components();
-    bool same = components.size() == pComponentsSeen.size();
-    for (size_t i = 0; same && i < components.size(); ++i)
-        same = components[i].get() == pComponentsSeen[i];
+    const SceneObject* owner = GetSceneObject();
+    const auto& components = owner->Components();
+    bool same = owner->ComponentChanges() == pComponentsAt;
     // A component gone and another made in its place shows as a receiver whose handle is empty.
     for (size_t i = 0; same && i < pReceivers.size(); ++i)
         same = static_cast<bool>(pReceivers[i]);
@@ -265,9 +264,7 @@ void CharacterController::DeliverHits(const std::vector<ControllerHit>& aHits)
                 found.emplace_back(b);
         if (!pDelivering)
         {
-            pComponentsSeen.clear();
-            for (auto& c : components)
-                pComponentsSeen.push_back(c.get());
+            pComponentsAt = owner->ComponentChanges();
             pReceivers = found;
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/core/Vector3.h"
 #include "platform/physics/Collider.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace platform
@@ -117,7 +118,7 @@ private:
     std::vector<ControllerHit> pRepeatHits; // the kept touches as a repeat delivers them
     bool pRepeating = false;
     // The object's behaviours that hear of touches, found again only when its components change.
-    std::vector<const void*> pComponentsSeen;
+    uint64_t pComponentsAt = ~uint64_t{0}; // the object's component changes when they were found
     std::vector<Ref<Behaviour>> pReceivers;
     bool pDelivering = false;
     Vector3 pCenter;
