@@ -235,6 +235,7 @@ void Autopilot::pBeginMission()
     pNextGrenade = 0.0f;
     pNextReport = 10.0f;
     pEngaged = false;
+    pLowestHealth = 1.0f;
     pStuckCheck = 2.0f;
     pSidestepUntil = 0.0f;
     pTarget.reset();
@@ -268,6 +269,13 @@ void Autopilot::pEndMission(const std::string& aResult)
         r.score = data->score;
     }
     r.kills = Kills();
+    const Drovik* player = Scripts::drovik.Get();
+    if (player != nullptr)
+        pLowestHealth = std::min(pLowestHealth, player->characterData.healthAsPercentage);
+    platform::Log::Info(
+        fmt::format("[Autopilot] Mission {} {}: health at the end {:.0f} %, lowest {:.0f} %", pMission,
+                    aResult, player != nullptr ? player->characterData.healthAsPercentage * 100.0f : 0.0f,
+                    pLowestHealth * 100.0f));
     pResults.push_back(r);
     pWanted = pMission + 1;
     pPhase = Phase::Menus;
@@ -484,7 +492,8 @@ float Autopilot::pAim(Drovik& aPlayer, const Vector3& aPoint, bool aPitch)
 void Autopilot::pWalk(Drovik& aPlayer, const Vector3& aGoal)
 {
     const Vector3 at = aPlayer.GetTransform()->GetPosition();
-    if (pGrid && (pLastTime >= pNextPlan || FlatDistance(aGoal, pWayGoal) > 5.0f || pWayIndex >= pWay.size()))
+    if (pGrid && (pLastTime >= pNextPlan || FlatDistance(aGoal, pWayGoal) > 5.0f ||
+                  (pWayIndex >= pWay.size() && pGrid->Walkable(pGrid->CellAt(aGoal)))))
     {
         pWay = pGrid->FindWay(at, aGoal);
         pWayIndex = 0;
@@ -493,6 +502,17 @@ void Autopilot::pWalk(Drovik& aPlayer, const Vector3& aGoal)
     }
     while (pWayIndex < pWay.size() && FlatDistance(at, pWay[pWayIndex]) < 1.5f)
         ++pWayIndex;
+    // A goal over a building (a helicopter above a roof) ends the way at the open cell nearest it: on
+    // from there is into the wall. It waits there looking up at it.
+    if (pGrid && !pWay.empty() && pWayIndex >= pWay.size() && !pGrid->Walkable(pGrid->CellAt(aGoal)))
+    {
+        pAim(aPlayer, aGoal, true);
+        pSetAxis("Vertical", 0.0f);
+        pSetAxis("Horizontal", 0.0f);
+        pStuckFrom = at;
+        pStuckCheck = pLastTime + 1.5f;
+        return;
+    }
     const Vector3 next = pWayIndex < pWay.size() ? pWay[pWayIndex] : aGoal;
     if (FlatDistance(at, next) < 1.0f)
     {
@@ -505,11 +525,21 @@ void Autopilot::pWalk(Drovik& aPlayer, const Vector3& aGoal)
     pSetAxis("Vertical", off < 40.0f ? 1.0f : 0.2f);
     pSetAxis("Horizontal", pLastTime < pSidestepUntil ? pSidestep : 0.0f);
 
-    // Stuck against something the grid does not know (a prop, a parked car): hop and step aside.
+    // Stuck against something the grid does not know (a parked car or tank, a lamp): hop and step
+    // aside, and from now on the way goes round it.
     if (pLastTime >= pStuckCheck)
     {
         if (FlatDistance(at, pStuckFrom) < 0.6f)
         {
+            if (pGrid)
+            {
+                const NavGrid::Cell own = pGrid->CellAt(at);
+                Vector3 forward = aPlayer.GetTransform()->Forward();
+                forward.y = 0.0f;
+                const NavGrid::Cell ahead = pGrid->CellAt(at + forward.Normalized() * 1.5f);
+                if (!(ahead == own) && !(ahead == pGrid->CellAt(aGoal)))
+                    pGrid->SetCell(ahead, false);
+            }
             pTap("Jump");
             pSidestep = -pSidestep;
             pSidestepUntil = pLastTime + 0.8f;
@@ -539,6 +569,8 @@ void Autopilot::pThinkPlaying()
         pLastProgressTime = now;
     }
     Drovik* player = Scripts::drovik.Get();
+    if (player != nullptr)
+        pLowestHealth = std::min(pLowestHealth, player->characterData.healthAsPercentage);
     if (player == nullptr || player->characterData.playerDead || !player->allowInput)
     {
         pReleaseAll();

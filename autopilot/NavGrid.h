@@ -52,6 +52,9 @@ public:
     // walker needs (each next point in a straight open line from the one before); empty when none.
     std::vector<platform::Vector3> FindWay(const platform::Vector3& aFrom,
                                            const platform::Vector3& aTo) const;
+    // The open cells a walker reaches from aFrom within aMetres of walking (eight neighbours, no corner
+    // cut, as FindPath), each with the length of its walk; nearest first.
+    std::vector<std::pair<Cell, float>> Reach(Cell aFrom, float aMetres) const;
     // Every cell on the straight line between the two points is open.
     bool ClearLine(const platform::Vector3& aFrom, const platform::Vector3& aTo) const;
 
