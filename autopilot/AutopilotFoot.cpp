@@ -48,6 +48,7 @@ constexpr float kHealthRange = 120.0f; // metres: how far it goes for health
 constexpr float kHurtNearKit = 0.75f;  // health fraction below which a kit lying near is fetched
 constexpr float kKitNear = 40.0f;      // metres
 constexpr float kBulletSpeed = 220.0f; // metres a second, to lead a moving foe
+constexpr float kSpawnMargin = 6.0f;   // metres outside where a spawner's enemies come in
 constexpr float kCoverWalk = 24.0f;    // metres: how far it runs for cover, some two seconds
 constexpr float kGunnerKeep = 30.0f;   // metres: from a firing boss, out of cover
 constexpr float kGunnerRange = 60.0f;  // metres: a boss firing from further off is not hidden from
@@ -601,8 +602,10 @@ std::optional<Vector3> Autopilot::pFootGoal(Drovik& aPlayer)
     if (pTarget)
         return std::nullopt;
     // Nothing to fight in the level yet: the nearest spawner that still brings the target in (it works
-    // only with the player within its range).
+    // only with the player within its range). Its enemies come in anywhere round it out to its widest
+    // offset, so the autopilot waits outside that, where none comes in on top of it.
     float bestDistance = std::numeric_limits<float>::infinity();
+    float keep = 0.0f;
     for (const auto& ref : SpawnerManager::spawners)
     {
         SceneObject* o = ref.Get();
@@ -616,7 +619,13 @@ std::optional<Vector3> Autopilot::pFootGoal(Drovik& aPlayer)
         {
             bestDistance = d;
             pFootWay = where;
+            keep = std::min(s->spawnerData.minMaxOffset.y + kSpawnMargin, s->spawnerData.range * 0.8f);
         }
+    }
+    if (pFootWay)
+    {
+        const Vector3 out = FlatUnit(at - *pFootWay);
+        pFootWay = *pFootWay + (out == Vector3::zero ? Vector3::right : out) * keep;
     }
     return pFootWay;
 }
