@@ -42,6 +42,23 @@ constexpr float kShakeDecay = 13.33f;
 // How far in front of a blocking surface the camera stops.
 constexpr float kWallGap = 0.25f;
 
+// A pulled-in camera spot nearer than aMinimum to the look-at point, lifted straight up until it is that
+// far, or until just below what lies above it.
+Vector3 RiseToMinimum(const Vector3& aSpot, const Vector3& aLookAt, float aMinimum, uint32_t aLayers)
+{
+    const Vector3 offset = aSpot - aLookAt;
+    const float squared = offset.SqrMagnitude();
+    if (aMinimum <= 0.0f || squared >= aMinimum * aMinimum)
+        return aSpot;
+    // The height h with |offset + up * h| = aMinimum.
+    const float rise = -offset.y + platform::Mathf::Sqrt(offset.y * offset.y - squared + aMinimum * aMinimum);
+    float clear = rise;
+    platform::RaycastHit above;
+    if (platform::Physics::Raycast(aSpot, Vector3::up, above, rise + kWallGap, aLayers))
+        clear = platform::Mathf::Max(0.0f, above.distance - kWallGap);
+    return aSpot + Vector3::up * platform::Mathf::Min(rise, clear);
+}
+
 const Dictionary& Entry(const std::string& aSection, const std::string& anEntry)
 {
     return *Data::Shared->At(aSection).d()->At(anEntry).d();
@@ -296,7 +313,8 @@ void CameraScript::UpdateFollow()
             follow.rayCastHit.point = hit.point;
             follow.rayCastHit.normal = hit.normal;
             follow.rayCastHit.distance = hit.distance;
-            desired = hit.point - direction * kWallGap;
+            desired = RiseToMinimum(hit.point - direction * kWallGap, from, follow.pullInMinDistance,
+                                    blockingLayers);
             // The look-at point backs away from the camera by as much as the camera was pulled in.
             lookAtTransform->SetPosition(lookAtTransform->GetPosition() -
                                          direction * (distance - hit.distance));

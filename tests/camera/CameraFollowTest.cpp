@@ -13,6 +13,7 @@
 #include "tests/camera/CameraTestSupport.h"
 
 #include <any>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -106,6 +107,43 @@ TEST_F(FollowCamera, PullsInFrontOfAWallWithTheNearClipRule)
     EXPECT_EQ(std::any_cast<int>(CameraManager::GetSetting("rayCastLayers")), 8192);
     world.Step();
     EXPECT_EQ(CameraPosition(), Vector3(0, 2, -6));
+}
+
+// With a least distance, a pull-in that would come nearer rises over the pulled-in spot instead, as far
+// as a ceiling above it allows, so a vehicle backed against a wall is looked down on, not into.
+TEST_F(FollowCamera, APullInKeepsItsLeastDistanceByRisingUnderWhatIsAbove)
+{
+    CameraManager::UpdateSettings("KeepClear", hero);
+    // The wall's face at z = -3, as above; pulled in, the spot would be 2.8 from the look-at point.
+    SceneObject* wall = world.Spawn("Wall");
+    wall->GetTransform()->SetPosition({0, 1.5f, -3.5f});
+    wall->GetTransform()->localScale = {10, 20, 1};
+    wall->AddComponent<BoxCollider>()->SetSize(Vector3::one);
+    const Vector3 lookAt{0, 1, 0};
+    const Vector3 direction = (Vector3(0, 2, -6) - lookAt).Normalized();
+    const Vector3 pulled = lookAt + direction * (3.0f / -direction.z - 0.25f);
+    ASSERT_LT((pulled - lookAt).Magnitude(), 5.0f);
+    // The height at which the spot is 5 from the look-at point.
+    const Vector3 flat = pulled - lookAt;
+    const float clearHeight = lookAt.y + std::sqrt(25.0f - flat.x * flat.x - flat.z * flat.z);
+
+    SceneObject* ceiling = world.Spawn("Ceiling");
+    ceiling->GetTransform()->localScale = {10, 1, 10};
+    ceiling->AddComponent<BoxCollider>()->SetSize(Vector3::one);
+    const struct
+    {
+        float ceilingBottom; // far off: no ceiling in reach
+        float height;
+    } cases[] = {{100.0f, clearHeight}, {4.0f, 3.75f}, {pulled.y + 0.1f, pulled.y}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ceilingBottom);
+        ceiling->GetTransform()->SetPosition({0, c.ceilingBottom + 0.5f, -2.0f});
+        world.Step(2);
+        EXPECT_NEAR(CameraPosition().x, pulled.x, 1e-3f);
+        EXPECT_NEAR(CameraPosition().z, pulled.z, 1e-3f);
+        EXPECT_NEAR(CameraPosition().y, c.height, 1e-3f);
+    }
 }
 
 TEST_F(FollowCamera, AShoulderViewStaysOutOfAWallTheTargetHugs)
