@@ -7,71 +7,16 @@
 #include "core/UserData.h"
 #include "missions/LevelScript.h"
 #include "missions/MissionManager.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/core/Application.h"
-#include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/SceneReader.h"
 #include "platform/storage/Resources.h"
 #include "services/AdvertisingSample.h"
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fmt/format.h>
 #include <optional>
-#include <string>
-#include <vector>
 
 using platform::Log;
-
-namespace
-{
-// Every file under aFolder of the content with anExtension, relative to that folder, without the
-// extension, sorted (so the reads happen in one order on every machine).
-std::vector<std::string> ContentFiles(const std::string& aFolder, const std::string& anExtension)
-{
-    std::vector<std::string> names;
-    if (!platform::ContentRoot::IsSet())
-        return names;
-    const std::filesystem::path root = platform::ContentRoot::Get() / aFolder;
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error))
-        if (it->is_regular_file(error) && it->path().extension() == anExtension)
-            names.push_back(it->path().lexically_relative(root).replace_extension().generic_string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The templates (with their models, materials and textures) and the sound effects are read once at
-// start-up rather than the first time a mission needs them: the content is small (some 4 MB in memory,
-// a third of a second), and what a long run holds then stays level from the first mission to the last.
-void ReadContentAhead()
-{
-    const auto start = std::chrono::steady_clock::now();
-    size_t templates = 0;
-    for (const std::string& name : ContentFiles("Prefabs", ".json"))
-    {
-        try
-        {
-            templates += platform::Templates::Get(name) != nullptr ? 1 : 0;
-        }
-        catch (const platform::ContentError& e)
-        {
-            Log::Warning(fmt::format("[StartUpCode] Template {} not read ahead: {}", name, e.what()));
-        }
-    }
-    size_t sounds = 0;
-    for (const std::string& name : ContentFiles("Audio/SFX", ".wav"))
-        sounds += platform::AudioClip::Load("SFX/" + name) != nullptr ? 1 : 0;
-    Log::Info(fmt::format(
-        "[StartUpCode] Read {} templates and {} sounds ahead in {:.0f} ms", templates, sounds,
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()));
-}
-} // namespace
 
 DROVIK_REGISTER_COMPONENT(StartUpCode,
                           [](auto& t)
@@ -131,7 +76,6 @@ void StartUpCode::Initialize()
     }
     Scripts::Initialize();
     GameData::Start();
-    ReadContentAhead();
 }
 
 void StartUpCode::OnApplicationPause(bool aPaused)
