@@ -3,6 +3,7 @@
 #include "platform/core/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -55,6 +56,9 @@ public:
     // The open cells a walker reaches from aFrom within aMetres of walking (eight neighbours, no corner
     // cut, as FindPath), each with the length of its walk; nearest first.
     std::vector<std::pair<Cell, float>> Reach(Cell aFrom, float aMetres) const;
+    // This grid's searches use anOther's working lists from now on (and keep them alive). Grids of one
+    // level searched in turn need only one set, which on the whole map is megabytes.
+    void ShareSearchWith(const NavGrid& anOther) { pSearch = anOther.pSearch; }
     // Every cell on the straight line between the two points is open.
     bool ClearLine(const platform::Vector3& aFrom, const platform::Vector3& aTo) const;
 
@@ -74,7 +78,8 @@ private:
     std::vector<uint8_t> pWalkable;
 
     // The search's working lists, kept between searches: a cell counts as untouched unless its mark
-    // is the current search's, so a search costs what it visits rather than the whole grid.
+    // is the current search's, so a search costs what it visits rather than the whole grid. Sized for
+    // the largest grid sharing them.
     struct Search
     {
         std::vector<uint32_t> mark;
@@ -84,5 +89,5 @@ private:
         std::vector<std::pair<float, int32_t>> open;
         uint32_t current = 0;
     };
-    mutable Search pSearch;
+    std::shared_ptr<Search> pSearch = std::make_shared<Search>();
 };
