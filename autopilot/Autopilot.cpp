@@ -492,8 +492,7 @@ float Autopilot::pAim(Drovik& aPlayer, const Vector3& aPoint, bool aPitch)
 void Autopilot::pWalk(Drovik& aPlayer, const Vector3& aGoal)
 {
     const Vector3 at = aPlayer.GetTransform()->GetPosition();
-    if (pGrid && (pLastTime >= pNextPlan || FlatDistance(aGoal, pWayGoal) > 5.0f ||
-                  (pWayIndex >= pWay.size() && pGrid->Walkable(pGrid->CellAt(aGoal)))))
+    if (pGrid && (pLastTime >= pNextPlan || FlatDistance(aGoal, pWayGoal) > 5.0f || pWayIndex >= pWay.size()))
     {
         pWay = pGrid->FindWay(at, aGoal);
         pWayIndex = 0;
@@ -502,17 +501,6 @@ void Autopilot::pWalk(Drovik& aPlayer, const Vector3& aGoal)
     }
     while (pWayIndex < pWay.size() && FlatDistance(at, pWay[pWayIndex]) < 1.5f)
         ++pWayIndex;
-    // A goal over a building (a helicopter above a roof) ends the way at the open cell nearest it: on
-    // from there is into the wall. It waits there looking up at it.
-    if (pGrid && !pWay.empty() && pWayIndex >= pWay.size() && !pGrid->Walkable(pGrid->CellAt(aGoal)))
-    {
-        pAim(aPlayer, aGoal, true);
-        pSetAxis("Vertical", 0.0f);
-        pSetAxis("Horizontal", 0.0f);
-        pStuckFrom = at;
-        pStuckCheck = pLastTime + 1.5f;
-        return;
-    }
     const Vector3 next = pWayIndex < pWay.size() ? pWay[pWayIndex] : aGoal;
     if (FlatDistance(at, next) < 1.0f)
     {
@@ -525,21 +513,11 @@ void Autopilot::pWalk(Drovik& aPlayer, const Vector3& aGoal)
     pSetAxis("Vertical", off < 40.0f ? 1.0f : 0.2f);
     pSetAxis("Horizontal", pLastTime < pSidestepUntil ? pSidestep : 0.0f);
 
-    // Stuck against something the grid does not know (a parked car or tank, a lamp): hop and step
-    // aside, and from now on the way goes round it.
+    // Stuck against something the grid does not know (a prop, a parked car): hop and step aside.
     if (pLastTime >= pStuckCheck)
     {
         if (FlatDistance(at, pStuckFrom) < 0.6f)
         {
-            if (pGrid)
-            {
-                const NavGrid::Cell own = pGrid->CellAt(at);
-                Vector3 forward = aPlayer.GetTransform()->Forward();
-                forward.y = 0.0f;
-                const NavGrid::Cell ahead = pGrid->CellAt(at + forward.Normalized() * 1.5f);
-                if (!(ahead == own) && !(ahead == pGrid->CellAt(aGoal)))
-                    pGrid->SetCell(ahead, false);
-            }
             pTap("Jump");
             pSidestep = -pSidestep;
             pSidestepUntil = pLastTime + 0.8f;

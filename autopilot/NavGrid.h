@@ -53,9 +53,6 @@ public:
     // walker needs (each next point in a straight open line from the one before); empty when none.
     std::vector<platform::Vector3> FindWay(const platform::Vector3& aFrom,
                                            const platform::Vector3& aTo) const;
-    // The open cells a walker reaches from aFrom within aMetres of walking (eight neighbours, no corner
-    // cut, as FindPath), each with the length of its walk; nearest first.
-    std::vector<std::pair<Cell, float>> Reach(Cell aFrom, float aMetres) const;
     // This grid's searches use anOther's working lists from now on (and keep them alive). Grids of one
     // level searched in turn need only one set, which on the whole map is megabytes.
     void ShareSearchWith(const NavGrid& anOther) { pSearch = anOther.pSearch; }
