@@ -200,6 +200,12 @@ struct BodyState
     PhysicsWorld::Impl* world = nullptr;
     bool registered = false;
     bool created = false; // in Bullet
+    // Read by the per-step walks over every body, so kept beside the flags above.
+    bool movePosition = false;
+    bool moveRotation = false;
+    // Known to be asleep at rest with nothing added since the last step: the force pass leaves it alone.
+    // Whatever adds to it, wakes it or sets its velocity clears this.
+    bool settled = false;
     uint64_t serial = 0;
     size_t slot = 0; // in the world's list of bodies
     int track = -1;
@@ -221,8 +227,6 @@ struct BodyState
     Vector3 angularImpulse;
     Vector3 velocityChange;
     Vector3 angularVelocityChange;
-    bool movePosition = false;
-    bool moveRotation = false;
     Vector3 targetPosition;
     Quaternion targetRotation;
     Vector3 stepVelocity; // before the step, for the collisions' relative velocity

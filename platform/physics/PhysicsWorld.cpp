@@ -398,6 +398,7 @@ void PhysicsWorld::Impl::BodyChanged(BodyState& aBody)
                                   free(RigidbodyConstraints::FreezeRotationY),
                                   free(RigidbodyConstraints::FreezeRotationZ)));
 
+    aBody.settled = false;
     const float threshold = settings.GetSleepThreshold();
     if (kinematic || threshold <= 0.0f)
         rb.forceActivationState(DISABLE_DEACTIVATION);
@@ -444,7 +445,11 @@ void PhysicsWorld::Impl::WakeBodiesIn(const Bounds& aBounds)
             auto* object = static_cast<btCollisionObject*>(aProxy->m_clientObject);
             const ObjectInfo* info = InfoOf(object);
             if (info != nullptr && info->kind == ObjectKind::Body && info->dynamic)
+            {
+                if (info->bodyState != nullptr)
+                    info->bodyState->settled = false;
                 object->activate(true);
+            }
             return true;
         }
     } waker;
@@ -634,6 +639,7 @@ void PhysicsWorld::Impl::CreateBody(BodyState& aBody)
     const btTransform pose = ToBullet(track.world.GetPosition(), track.rotation);
     aBody.body->setWorldTransform(pose);
     aBody.body->setInterpolationWorldTransform(pose);
+    aBody.settled = false;
     aBody.body->setLinearVelocity(ToBullet(aBody.owner->pVelocity));
     aBody.body->setAngularVelocity(ToBullet(aBody.owner->pAngularVelocity));
     UpdateObjectInfo(aBody);
@@ -810,6 +816,7 @@ void PhysicsWorld::Impl::PlaceBody(BodyState& aBody)
     const Vector3 com = track.world.GetPosition() + track.rotation * aBody.comOffset;
     const btTransform pose = ToBullet(com, track.rotation);
     rb.setWorldTransform(pose);
+    aBody.settled = false;
     if (!rb.isKinematicObject())
     {
         rb.setInterpolationWorldTransform(pose);
