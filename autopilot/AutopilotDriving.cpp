@@ -157,6 +157,9 @@ void AutopilotDriving::Begin()
     // A tank is some four metres wide: the streets less a wider margin along the walls.
     {
         pGrid = NavGrid::FromLevel(2.0f, 2.5f);
+        // Searched in turn with the walking grid, never at once: one set of search buffers for both.
+        if (pAutopilot.pGrid)
+            pGrid->ShareSearchWith(*pAutopilot.pGrid);
         // Only the roadway: the pavements carry lamps, lights and benches a tank gets caught on.
         if (SceneObject* streets = platform::FindObject("Street"))
             for (int i = 0; i < streets->ChildCount(); ++i)

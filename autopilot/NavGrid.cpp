@@ -92,13 +92,14 @@ std::vector<NavGrid::Cell> NavGrid::FindPath(Cell aStart, Cell aGoal) const
         return {};
     constexpr float kDiagonal = 1.41421356f;
     const size_t count = pWalkable.size();
-    Search& s = pSearch;
-    if (s.mark.size() != count || s.current == std::numeric_limits<uint32_t>::max())
+    Search& s = *pSearch;
+    if (s.mark.size() < count || s.current == std::numeric_limits<uint32_t>::max())
     {
-        s.mark.assign(count, 0);
-        s.cost.resize(count);
-        s.from.resize(count);
-        s.closed.resize(count);
+        const size_t size = std::max(count, s.mark.size());
+        s.mark.assign(size, 0);
+        s.cost.resize(size);
+        s.from.resize(size);
+        s.closed.resize(size);
         s.current = 0;
     }
     const uint32_t mark = ++s.current;

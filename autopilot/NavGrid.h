@@ -3,6 +3,7 @@
 #include "platform/core/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     // walker needs (each next point in a straight open line from the one before); empty when none.
     std::vector<platform::Vector3> FindWay(const platform::Vector3& aFrom,
                                            const platform::Vector3& aTo) const;
+    // This grid's searches use anOther's working lists from now on (and keep them alive). Grids of one
+    // level searched in turn need only one set, which on the whole map is megabytes.
+    void ShareSearchWith(const NavGrid& anOther) { pSearch = anOther.pSearch; }
     // Every cell on the straight line between the two points is open.
     bool ClearLine(const platform::Vector3& aFrom, const platform::Vector3& aTo) const;
 
@@ -71,7 +75,8 @@ private:
     std::vector<uint8_t> pWalkable;
 
     // The search's working lists, kept between searches: a cell counts as untouched unless its mark
-    // is the current search's, so a search costs what it visits rather than the whole grid.
+    // is the current search's, so a search costs what it visits rather than the whole grid. Sized for
+    // the largest grid sharing them.
     struct Search
     {
         std::vector<uint32_t> mark;
@@ -81,5 +86,5 @@ private:
         std::vector<std::pair<float, int32_t>> open;
         uint32_t current = 0;
     };
-    mutable Search pSearch;
+    std::shared_ptr<Search> pSearch = std::make_shared<Search>();
 };

@@ -100,3 +100,25 @@ TEST(NavGrid, AreasOpenAndCloseByCellCentresAndWaysKeepToOpenLines)
     EXPECT_TRUE(grid.Walkable(*nearest));
     EXPECT_FALSE(grid.NearestWalkable(grid.CellAt({10.0f, 0.0f, 1.0f}), 0).has_value());
 }
+
+TEST(NavGrid, GridsSharingSearchBuffersFindTheirOwnPathsInTurn)
+{
+    // Different sizes and walls, so a search that read the other grid's leftovers (costs, the cells it
+    // came from, closed cells) or indexed its buffers by the other's width would go wrong.
+    const std::vector<std::string> wide = {"..........", "#########.", "..........", ".#########",
+                                           ".........."};
+    const std::vector<std::string> narrow = {"...", ".#.", ".#.", ".#.", ".#.", ".#.", "..."};
+    const NavGrid wideAlone = Draw(wide);
+    const NavGrid narrowAlone = Draw(narrow);
+    NavGrid wideShared = Draw(wide);
+    NavGrid narrowShared = Draw(narrow);
+    narrowShared.ShareSearchWith(wideShared);
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(narrowShared.FindPath({0, 6}, {2, 0}), narrowAlone.FindPath({0, 6}, {2, 0}));
+        EXPECT_EQ(wideShared.FindPath({0, 0}, {9, 4}), wideAlone.FindPath({0, 0}, {9, 4}));
+        EXPECT_EQ(narrowShared.FindPath({1, 0}, {1, 6}), narrowAlone.FindPath({1, 0}, {1, 6}));
+        EXPECT_TRUE(wideShared.FindPath({0, 0}, {1, 1}).empty()) << "a goal in the wall";
+    }
+}
