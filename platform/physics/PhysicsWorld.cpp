@@ -116,6 +116,72 @@ void DynamicsWorld::RemoveObject(btCollisionObject& anObject)
     }
 }
 
+// ---- The broadphase and its regions ----------------------------------------------------------------
+
+btBroadphaseProxy* Broadphase::createProxy(const btVector3& aMin, const btVector3& aMax, int aShapeType,
+                                           void* anObject, int aGroup, int aMask, btDispatcher* aDispatcher)
+{
+    btBroadphaseProxy* proxy =
+        btDbvtBroadphase::createProxy(aMin, aMax, aShapeType, anObject, aGroup, aMask, aDispatcher);
+    Stir(*proxy);
+    return proxy;
+}
+
+void Broadphase::destroyProxy(btBroadphaseProxy* aProxy, btDispatcher* aDispatcher)
+{
+    ++pRemovals;
+    btDbvtBroadphase::destroyProxy(aProxy, aDispatcher);
+}
+
+void Broadphase::setAabb(btBroadphaseProxy* aProxy, const btVector3& aMin, const btVector3& aMax,
+                         btDispatcher* aDispatcher)
+{
+    // A box that stays inside the margin kept round it leaves the tree as it was.
+    const btDbvtVolume before = static_cast<btDbvtProxy*>(aProxy)->leaf->volume;
+    btDbvtBroadphase::setAabb(aProxy, aMin, aMax, aDispatcher);
+    const btDbvtVolume& after = static_cast<btDbvtProxy*>(aProxy)->leaf->volume;
+    if (!(before.Mins() == after.Mins()) || !(before.Maxs() == after.Maxs()))
+        Stir(*aProxy);
+}
+
+void Broadphase::Stir(const btBroadphaseProxy& aProxy)
+{
+    if (pRegions.m_root == nullptr)
+        return;
+    struct Marker : btDbvt::ICollide
+    {
+        void Process(const btDbvtNode* aLeaf) override
+        {
+            auto* region = static_cast<StandingRegion*>(aLeaf->data);
+            if (region->around != object)
+                region->stirred = true;
+        }
+        const void* object = nullptr;
+    } marker;
+    marker.object = aProxy.m_clientObject;
+    pRegions.collideTV(pRegions.m_root, static_cast<const btDbvtProxy&>(aProxy).leaf->volume, marker);
+}
+
+void Broadphase::PlaceRegion(StandingRegion& aRegion, const Vector3& aMin, const Vector3& aMax,
+                             const btCollisionObject* anAround)
+{
+    btDbvtVolume box = btDbvtVolume::FromMM(ToBullet(aMin), ToBullet(aMax));
+    if (aRegion.leaf == nullptr)
+        aRegion.leaf = pRegions.insert(box, &aRegion);
+    else
+        pRegions.update(aRegion.leaf, box);
+    aRegion.around = anAround;
+    aRegion.stirred = false;
+}
+
+void Broadphase::DropRegion(StandingRegion& aRegion)
+{
+    if (aRegion.leaf != nullptr)
+        pRegions.remove(aRegion.leaf);
+    aRegion.leaf = nullptr;
+    aRegion.stirred = false;
+}
+
 void DynamicsWorld::predictUnconstraintMotion(btScalar aStep)
 {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
@@ -198,7 +264,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& aWorld, Engine& anEngine) : owner(aWorld)
     gContactAddedCallback = &CombineMaterials;
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<Broadphase>();
     pairFilter = std::make_unique<PhysicsPairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -217,6 +283,7 @@ PhysicsWorld::Impl::~Impl()
     for (ColliderState* c : colliders)
         if (c != nullptr)
         {
+            broadphase->DropRegion(c->region);
             if (c->object)
                 world->RemoveObject(*c->object);
             c->object.reset();
@@ -609,6 +676,7 @@ void PhysicsWorld::Impl::DetachCollider(ColliderState& aCollider)
     }
     else if (aCollider.object)
     {
+        broadphase->DropRegion(aCollider.region);
         world->RemoveObject(*aCollider.object);
         aCollider.object.reset();
         if (aCollider.kind == ObjectKind::Follower && aCollider.body != nullptr)
