@@ -42,6 +42,29 @@ constexpr float kShakeDecay = 13.33f;
 // How far in front of a blocking surface the camera stops.
 constexpr float kWallGap = 0.25f;
 
+// A lift keeps the look-at point this far below the middle of the view (the tangent of 20 degrees), so
+// the vehicle stays in sight at the bottom of the picture.
+constexpr float kLiftPerDistance = 0.36f;
+
+// How far a pulled-in camera spot nearer than aMinimum to the look-at point is lifted, the view keeping its
+// direction: up to that distance, at most kLiftPerDistance of the pulled-in distance, and below what lies
+// above the spot.
+float LiftToMinimum(const Vector3& aSpot, const Vector3& aLookAt, float aMinimum, uint32_t aLayers)
+{
+    const Vector3 offset = aSpot - aLookAt;
+    const float squared = offset.SqrMagnitude();
+    if (aMinimum <= 0.0f || squared >= aMinimum * aMinimum)
+        return 0.0f;
+    // The height h with |offset + up * h| = aMinimum.
+    const float wanted =
+        -offset.y + platform::Mathf::Sqrt(offset.y * offset.y - squared + aMinimum * aMinimum);
+    float lift = platform::Mathf::Min(wanted, kLiftPerDistance * platform::Mathf::Sqrt(squared));
+    platform::RaycastHit above;
+    if (platform::Physics::Raycast(aSpot, Vector3::up, above, lift + kWallGap, aLayers))
+        lift = platform::Mathf::Min(lift, platform::Mathf::Max(0.0f, above.distance - kWallGap));
+    return lift;
+}
+
 const Dictionary& Entry(const std::string& aSection, const std::string& anEntry)
 {
     return *Data::Shared->At(aSection).d()->At(anEntry).d();
@@ -297,9 +320,13 @@ void CameraScript::UpdateFollow()
             follow.rayCastHit.normal = hit.normal;
             follow.rayCastHit.distance = hit.distance;
             desired = hit.point - direction * kWallGap;
+            // Lifted with the camera, the look-at point keeps the view's direction, and so what the
+            // crosshair (and a vehicle's gun) points at.
+            const float lift = LiftToMinimum(desired, from, follow.pullInMinDistance, blockingLayers);
+            desired += Vector3::up * lift;
             // The look-at point backs away from the camera by as much as the camera was pulled in.
             lookAtTransform->SetPosition(lookAtTransform->GetPosition() -
-                                         direction * (distance - hit.distance));
+                                         direction * (distance - hit.distance) + Vector3::up * lift);
             if (camera != nullptr)
                 camera->nearClipPlane = platform::Mathf::Min(0.25f, hit.distance / distance);
         }

@@ -41,6 +41,7 @@ DROVIK_REGISTER_RECORD(CameraSettingsFollow, void,
                            t.Field("mouseSettings", &CameraSettingsFollow::mouseSettings);
                            t.Field("rayCasting", &CameraSettingsFollow::rayCasting);
                            t.Field("rayCastLayers", &CameraSettingsFollow::rayCastLayers);
+                           t.Field("pullInMinDistance", &CameraSettingsFollow::pullInMinDistance);
                            t.Field("ray", &CameraSettingsFollow::ray);
                            t.Field("rayCastHit", &CameraSettingsFollow::rayCastHit);
                            t.Field("cameraTarget", &CameraSettingsFollow::cameraTarget);

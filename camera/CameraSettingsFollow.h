@@ -57,7 +57,11 @@ class CameraSettingsFollow
     std::string mouseSettings = "Default"; // entry of "CameraMouseSettings"
     bool rayCasting = true;                // view-blocking test
     int rayCastLayers = 0x6001;            // what blocks the view: Default, Buildings, Destructibles
-    CameraRay ray;                         // last blocking test
+    // Metres from the look-at point that a pull-in leaves at least, by rising over the pulled-in spot as
+    // far as the view above it is clear: a vehicle backed against a wall is then looked down on past its
+    // body instead of from against it. 0: the camera comes as close as the blocking point.
+    float pullInMinDistance = 0.0f;
+    CameraRay ray; // last blocking test
     CameraRayCastHit rayCastHit;
     platform::Ref<platform::SceneObject> cameraTarget;   // the pivot guide
     platform::Ref<platform::SceneObject> cameraLookAt;   // the look-at guide

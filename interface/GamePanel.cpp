@@ -35,7 +35,9 @@
 #include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "vehicles/Vehicle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <initializer_list>
@@ -127,6 +129,7 @@ const Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const Color kGrey(0.5f, 0.5f, 0.5f, 1.0f);
 const Color kRed(1.0f, 0.0f, 0.0f, 1.0f);
 const Color kClearWhite(1.0f, 1.0f, 1.0f, 0.0f);
+constexpr float kLowHealthFlash = 0.25f; // seconds from white to red, and as long back
 
 void Restart(platform::Behaviour* aTween)
 {
@@ -546,6 +549,13 @@ void GamePanel::UpdateHealth()
     if (player == nullptr)
         return;
     healthAsPercentage = player->characterData.health * 0.01f;
+    // Inside, the bar is the vehicle's (the player's icon beside it shows which), since that is what the
+    // hits wear down; the player's own health does not change in there.
+    if (player->vehicleData.isInVehicle)
+        if (const SceneObject* driven = player->vehicleData.vehicle.Get())
+            if (const Vehicle* vehicle = driven->GetComponent<Vehicle>();
+                vehicle && vehicle->FullHealth() > 0.0f)
+                healthAsPercentage = std::max(vehicle->vehicleData.health, 0.0f) / vehicle->FullHealth();
     SetFill(health, platform::Mathf::Clamp01(healthAsPercentage));
     if (healthAsPercentage < 0.34f && !healthWarning)
     {
@@ -553,11 +563,13 @@ void GamePanel::UpdateHealth()
         ActivateHit(-1);
         if (Scripts::audioManager)
             Scripts::audioManager->PlaySFX("Interface/LowHealth", 1.0f, 1);
+        // A quick swing between white and the bar's red, which a glance at the corner catches.
         if (XTweenColor* tween = FillTween(health))
         {
-            tween->startColor = kRed;
-            tween->from = kRed;
-            tween->SetPlayStyle(XTweener::Style::Loop);
+            tween->startColor = kWhite;
+            tween->from = kWhite;
+            tween->duration = kLowHealthFlash;
+            tween->SetPlayStyle(XTweener::Style::PingPong);
             Restart(tween);
         }
     }
@@ -567,11 +579,6 @@ void GamePanel::UpdateHealth()
         ActivateHit(0);
         if (Scripts::audioManager)
             Scripts::audioManager->StopSFX("LowHealth");
-        if (XTweenColor* tween = FillTween(health))
-        {
-            tween->startColor = kWhite;
-            tween->from = kWhite;
-        }
         StopFillTween(health);
     }
 }
@@ -603,7 +610,7 @@ void GamePanel::UpdateVehicle()
     if (!bulletTimeWarning)
     {
         SetShown(bulletTime, !inVehicle);
-        SetShown(health, !inVehicle);
+        SetShown(health, true); // the vehicle's health while inside
         SetShown(weapon, !inVehicle);
         SetShown(gadgets, !inVehicle);
         SetShown(explosive, !inVehicle && player->explosive && player->explosive->Ammo() != 0);

@@ -111,6 +111,16 @@ void Minimap::Update()
                                    onScreen.height / height));
 }
 
+void Minimap::OnDisable()
+{
+    // The display can hide after the map's update in the same frame (a mission's last kill, found in a
+    // physics callback or a later update): the map's camera would draw its view once more over whatever
+    // replaces the display. The map switches it on again once the minimap shows.
+    if (Map* owner = map.Get())
+        if (platform::Camera* camera = owner->mapCamera.Get())
+            camera->SetEnabled(false);
+}
+
 SceneObject* Minimap::CreateMinimapIcon(SceneObject* anItem, const std::string& aType)
 {
     if (anItem == nullptr)

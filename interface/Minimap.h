@@ -39,6 +39,7 @@ class Minimap : public platform::Behaviour
 protected:
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
 
 private:
     // Shows the pointers of the nearest items and parks the rest; drops those whose item is gone.

@@ -106,6 +106,7 @@ void Vehicle::Initialize(const VehicleData& aVehicleData, VehicleManager::CONTRO
     SceneObject* root = GetSceneObject();
     SceneObjectExtensions::SetLayerRecursively(root, VehicleManager::vehicleLayer);
     vehicleData = aVehicleData;
+    pFullHealth = vehicleData.health;
     vehicleInUseData = VehicleInUseData();
     SceneObject* model = GenericFunctionsScript::FindChild(root, vehicleData.templateName);
     vehicle = model;

@@ -92,6 +92,8 @@ class Vehicle : public platform::Behaviour, public VehicleDamageReceiver
     void Relocate();
 
     bool InUse() const { return vehicleInUseData.inUse; }
+    // The health it was built with, for a display of what is left; 0 before Initialize.
+    float FullHealth() const { return pFullHealth; }
 
 protected:
     void Update() override;
@@ -100,5 +102,6 @@ protected:
 
 private:
     std::weak_ptr<CharacterVehicleData> pDriverData;
+    float pFullHealth = 0.0f;
     std::vector<std::unique_ptr<VehicleInputController>> pRetired; // let go of, deleted next frame
 };

@@ -14,7 +14,8 @@ template <> const EnumInfo& EnumInfoOf<ImageType>()
 {
     static const EnumInfo info{"ImageType",
                                {{"Simple", static_cast<int64_t>(ImageType::Simple)},
-                                {"Filled", static_cast<int64_t>(ImageType::Filled)}}};
+                                {"Filled", static_cast<int64_t>(ImageType::Filled)},
+                                {"Sliced", static_cast<int64_t>(ImageType::Sliced)}}};
     return info;
 }
 
@@ -37,6 +38,7 @@ DROVIK_REGISTER_COMPONENT(Image,
                               t.Field("fillAmount", &Image::fillAmount);
                               t.Field("fillClockwise", &Image::fillClockwise);
                               t.Field("preserveAspect", &Image::preserveAspect);
+                              t.Field("border", &Image::border);
                           });
 
 std::shared_ptr<const Sprite> Image::GetSprite() const
@@ -111,6 +113,36 @@ Vector2 EdgePoint(const Rect& aRect, float anAngle)
     return aRect.Center() + direction * t;
 }
 
+// Nine quads: the border's corners at their size, its edges stretched along one axis, the middle along
+// both. Positions come from the border as drawn, texture coordinates from the border in the sprite.
+void SlicedQuads(UIMesh& aMesh, const Rect& aRect, const Rect& aUv, const Vector2& aSpritePixels,
+                 const Vector4& aBorder, const Color32& aColor)
+{
+    // Borders wider than the rectangle shrink together, so opposite edges meet in the middle.
+    const float across = aBorder.x + aBorder.z;
+    const float up = aBorder.y + aBorder.w;
+    const float sx = across > aRect.width && across > 0.0f ? aRect.width / across : 1.0f;
+    const float sy = up > aRect.height && up > 0.0f ? aRect.height / up : 1.0f;
+    const float xs[4] = {aRect.XMin(), aRect.XMin() + aBorder.x * sx, aRect.XMax() - aBorder.z * sx,
+                         aRect.XMax()};
+    const float ys[4] = {aRect.YMin(), aRect.YMin() + aBorder.y * sy, aRect.YMax() - aBorder.w * sy,
+                         aRect.YMax()};
+    const float du = aSpritePixels.x > 0.0f ? aUv.width / aSpritePixels.x : 0.0f;
+    const float dv = aSpritePixels.y > 0.0f ? aUv.height / aSpritePixels.y : 0.0f;
+    const float us[4] = {aUv.XMin(), aUv.XMin() + aBorder.x * du, aUv.XMax() - aBorder.z * du, aUv.XMax()};
+    const float vs[4] = {aUv.YMin(), aUv.YMin() + aBorder.y * dv, aUv.YMax() - aBorder.w * dv, aUv.YMax()};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row])
+                continue;
+            auto at = [&](int aColumn, int aRow) {
+                return UIVertex{Vector3(xs[aColumn], ys[aRow], 0.0f), aColor, Vector2(us[aColumn], vs[aRow])};
+            };
+            aMesh.AddQuad(at(column, row), at(column, row + 1), at(column + 1, row + 1), at(column + 1, row));
+        }
+}
+
 void RadialFill(UIMesh& aMesh, const Mapping& aMap, float aFill, int anOrigin, bool aClockwise,
                 const Color32& aColor)
 {
@@ -168,7 +200,14 @@ void Image::OnPopulateMesh(UIMesh& aMesh) const
     aMesh.texture = sprite ? sprite->texture : nullptr;
     const Mapping map{rect, sprite ? sprite->UvRect() : Rect(0.0f, 0.0f, 1.0f, 1.0f)};
     const Color32 c = DrawColor().ToColor32();
-    if (type == ImageType::Simple)
+    const bool sliced = type == ImageType::Sliced && sprite &&
+                        (border.x > 0.0f || border.y > 0.0f || border.z > 0.0f || border.w > 0.0f);
+    if (sliced)
+    {
+        SlicedQuads(aMesh, rect, map.uv, sprite->Size(), border, c);
+        return;
+    }
+    if (type == ImageType::Simple || type == ImageType::Sliced)
     {
         map.Quad(aMesh, rect, c);
         return;

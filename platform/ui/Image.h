@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/TypeInfo.h"
+#include "platform/core/Vector4.h"
 #include "platform/ui/Graphic.h"
 
 #include <memory>
@@ -15,6 +16,7 @@ enum class ImageType
 {
     Simple, // the sprite stretched over the rectangle
     Filled, // only the part given by the fill amount
+    Sliced, // corners and edges of the border kept at their size, only the middle stretched
 };
 enum class FillMethod
 {
@@ -39,6 +41,9 @@ class Image final : public Graphic
     bool fillClockwise = true;
     // Simple images: shrink to the sprite's proportions inside the rectangle (around the pivot).
     bool preserveAspect = false;
+    // Sliced images: the sprite's border in its pixels, left, bottom, right, top, drawn one interface unit
+    // per pixel (shrunk alike when the rectangle is smaller than two borders). All zero: drawn as Simple.
+    Vector4 border;
 
     std::shared_ptr<const Sprite> GetSprite() const;
     void SetSprite(std::shared_ptr<const Sprite> aSprite);

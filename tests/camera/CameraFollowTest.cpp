@@ -13,6 +13,7 @@
 #include "tests/camera/CameraTestSupport.h"
 
 #include <any>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -106,6 +107,50 @@ TEST_F(FollowCamera, PullsInFrontOfAWallWithTheNearClipRule)
     EXPECT_EQ(std::any_cast<int>(CameraManager::GetSetting("rayCastLayers")), 8192);
     world.Step();
     EXPECT_EQ(CameraPosition(), Vector3(0, 2, -6));
+}
+
+// With a least distance, a pull-in that comes nearer lifts the camera and its look-at point together, so
+// the view (and what the crosshair points at) keeps its direction: up to that distance, at most 0.36 of
+// the pulled-in distance (the target stays in sight), and below a ceiling over the spot.
+TEST_F(FollowCamera, APullInLiftsTowardsItsLeastDistanceKeepingTheViewsDirection)
+{
+    CameraManager::UpdateSettings("KeepClear", hero);
+    // The wall's face at z = -3, as above; pulled in, the spot is 2.8 from the look-at point.
+    SceneObject* wall = world.Spawn("Wall");
+    wall->GetTransform()->SetPosition({0, 1.5f, -3.5f});
+    wall->GetTransform()->localScale = {10, 20, 1};
+    wall->AddComponent<BoxCollider>()->SetSize(Vector3::one);
+    const Vector3 lookAt{0, 1, 0};
+    const Vector3 direction = (Vector3(0, 2, -6) - lookAt).Normalized();
+    const float pulledIn = 3.0f / -direction.z - 0.25f;
+    const Vector3 pulled = lookAt + direction * pulledIn;
+    // The lift at which the spot is 3 from the look-at point: less than the most a lift may be.
+    const Vector3 offset = pulled - lookAt;
+    const float toThree = -offset.y + std::sqrt(offset.y * offset.y - offset.SqrMagnitude() + 9.0f);
+    ASSERT_LT(toThree, 0.36f * pulledIn);
+
+    SceneObject* ceiling = world.Spawn("Ceiling");
+    ceiling->GetTransform()->localScale = {10, 1, 10};
+    ceiling->AddComponent<BoxCollider>()->SetSize(Vector3::one);
+    const struct
+    {
+        float least;
+        float ceilingBottom; // far off: no ceiling in reach
+        float lift;
+    } cases[] = {{5.0f, 100.0f, 0.36f * pulledIn},
+                 {3.0f, 100.0f, toThree},
+                 {5.0f, pulled.y + 0.75f, 0.5f},
+                 {5.0f, pulled.y + 0.1f, 0.0f},
+                 {0.0f, 100.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.least << " with a ceiling at " << c.ceilingBottom);
+        script->follow.pullInMinDistance = c.least;
+        ceiling->GetTransform()->SetPosition({0, c.ceilingBottom + 0.5f, -2.0f});
+        world.Step(2);
+        EXPECT_NEAR((CameraPosition() - (pulled + Vector3(0, c.lift, 0))).Magnitude(), 0.0f, 1e-3f);
+        EXPECT_NEAR((CameraForward() - (-direction)).Magnitude(), 0.0f, 1e-4f);
+    }
 }
 
 TEST_F(FollowCamera, AShoulderViewStaysOutOfAWallTheTargetHugs)

@@ -57,6 +57,7 @@ Cameras_Begin
     Shoulder [#targetName:Hero, #positionOffset:[0.6, 2.2, -4.5], #lookAtOffset:[0.6, 1.6, 0.0], #mouseSettings:Fixed, #parentToTarget:true]
     Cinematic [#targetName:None, #positionOffset:[0.0, 0.0, 0.0], #lookAtOffset:[0.0, 0.0, 1.0], #mouseSettings:Fixed, #parentToTarget:true]
     BuildingsOnly [#targetName:Hero, #positionOffset:[0.0, 2.0, -6.0], #lookAtOffset:[0.0, 1.0, 0.0], #mouseSettings:Fixed, #rayCastLayers:8192]
+    KeepClear [#targetName:Hero, #positionOffset:[0.0, 2.0, -6.0], #lookAtOffset:[0.0, 1.0, 0.0], #mouseSettings:Fixed, #pullInMinDistance:5.0]
 Cameras_End
 CameraMouseSettings_Begin
     Fixed [#mouseLookX:false, #mouseLookY:false]

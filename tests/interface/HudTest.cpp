@@ -17,7 +17,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/interface/InterfaceTestSupport.h"
+#include "vehicles/Vehicle.h"
+#include "vehicles/VehicleManager.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -129,6 +132,61 @@ TEST_F(HudTest, HealthBarAndItsLowHealthFlashFollowThePlayersHealth)
     }
 }
 
+// The flash swings the bar between white and its own red, not between two reds.
+TEST_F(HudTest, TheLowHealthFlashSwingsBetweenWhiteAndTheBarsRed)
+{
+    BootLevel();
+    Drovik& player = Player();
+    player.characterData.health = 20;
+    float palest = 0.0f, reddest = 1.0f; // the fill's green over half a second
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        world.Step();
+        palest = std::max(palest, FillColourOf("Health").g);
+        reddest = std::min(reddest, FillColourOf("Health").g);
+    }
+    EXPECT_GT(palest, 0.8f);
+    EXPECT_LT(reddest, 0.3f);
+}
+
+// Inside a vehicle the bar is the vehicle's share of its full health, with the warning at a third of
+// it; getting out brings the player's own back.
+TEST_F(HudTest, InAVehicleTheHealthBarShowsTheVehiclesHealth)
+{
+    BootLevel();
+    Drovik& player = Player();
+    SpawnData spawn;
+    spawn.position = player.GetTransform()->GetPosition() + Vector3(0.0f, 0.0f, 12.0f);
+    Vehicle* tank = VehicleManager::AddVehicle("Tank", VehicleManager::CONTROLLER::Empty, spawn);
+    ASSERT_NE(tank, nullptr);
+    const float full = tank->vehicleData.health;
+    ASSERT_GT(full, 0.0f);
+    GamePanel& display = *Interface().gamePanelScript;
+    const struct
+    {
+        bool inside;
+        float vehicleShare; // of its full health
+        float playerHealth;
+        float fill;
+        bool warning;
+    } steps[] = {{true, 1.0f, 20, 1.0f, false},  {true, 0.5f, 20, 0.5f, false},
+                 {true, 0.25f, 90, 0.25f, true}, {false, 0.25f, 90, 0.9f, false},
+                 {true, -0.1f, 90, 0.0f, true},  {false, -0.1f, 20, 0.2f, true}};
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(testing::Message() << (s.inside ? "inside at " : "outside at ") << s.vehicleShare);
+        player.vehicleData.isInVehicle = s.inside;
+        player.vehicleData.vehicle = s.inside ? tank->GetSceneObject() : nullptr;
+        player.vehicleData.name = s.inside ? "Tank" : "";
+        tank->vehicleData.health = full * s.vehicleShare;
+        player.characterData.health = s.playerHealth;
+        world.Step();
+        EXPECT_NEAR(FillOf("Health"), s.fill, 1e-5f);
+        EXPECT_EQ(display.healthWarning, s.warning);
+        EXPECT_TRUE(Shown("GamePanel/Health"));
+    }
+}
+
 TEST_F(HudTest, VehiclePromptsPlayerIconMessageAndTheDisplayFollowWhereThePlayerIs)
 {
     BootLevel();
@@ -141,7 +199,7 @@ TEST_F(HudTest, VehiclePromptsPlayerIconMessageAndTheDisplayFollowWhereThePlayer
         const char* vehicle;
         const char* prompt; // "" no prompt
         const char* icon;
-        bool onFootParts; // weapon, health, bullet time and the keys on foot shown
+        bool onFootParts; // weapon, bullet time and the keys on foot shown
         bool message;
     } cases[] = {
         {false, false, "", "", "Drovik", true, false},
@@ -162,8 +220,9 @@ TEST_F(HudTest, VehiclePromptsPlayerIconMessageAndTheDisplayFollowWhereThePlayer
         EXPECT_EQ(Shown("GamePanel/Vehicle/VehicleEnter"), prompt == "VehicleEnter");
         EXPECT_EQ(Shown("GamePanel/Vehicle/VehicleExit"), prompt == "VehicleExit");
         EXPECT_EQ(SpriteOf("GamePanel/Player/Icon"), AtlasManager::drovik2TargetsAtlas.Get(c.icon).get());
-        for (const char* part : {"Weapon", "Health", "BulletTime", "Controls"})
+        for (const char* part : {"Weapon", "BulletTime", "Controls"})
             EXPECT_EQ(Shown(std::string("GamePanel/") + part), c.onFootParts) << part;
+        EXPECT_TRUE(Shown("GamePanel/Health")) << "the player's health, or inside the vehicle's";
         EXPECT_EQ(TextOf("GamePanel/Message").empty(), !c.message) << TextOf("GamePanel/Message");
     }
 }
@@ -232,6 +291,12 @@ TEST_F(HudTest, TheHudHoldsTheMinimapOfTheLevelsMapFollowingThePlayer)
     world.Step(2);
     EXPECT_FALSE(icon);
     EXPECT_FALSE(pointer);
+
+    // A mission's end hides the display wherever in the frame it comes; the map is not drawn over the
+    // results even once.
+    EXPECT_TRUE(map->mapCamera->IsEnabled());
+    Interface().Results();
+    EXPECT_FALSE(map->mapCamera->IsEnabled());
 }
 
 TEST_F(HudTest, TouchButtonsHoldTheirVirtualButtonsAndVehiclesChooseTheSticks)

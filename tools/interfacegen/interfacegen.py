@@ -768,7 +768,25 @@ def interface_root():
     comp.update({k: path(v) for k, v in fields.items()})
     comp["gamePanelScript"] = path("GamePanel")
     canvas = {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1.0}
-    return {"name": ROOT, "layer": "UI", "components": [canvas, comp], "children": panels}
+    root = {"name": ROOT, "layer": "UI", "components": [canvas, comp], "children": panels}
+    slice_panels(root)
+    return root
+
+
+# The rounded rim of the panel sprite (spritegen's "Panel", 64 x 64): its corners and edges keep their size
+# and only the middle stretches, so a big window keeps the same crisp rim as a small tile.
+PANEL_BORDER = [12, 12, 12, 12]
+
+
+def slice_panels(o):
+    for c in o.get("components", []):
+        if c.get("type") == "Image" and c.get("spriteName") == "Drovik2Interface/Panel":
+            # "fields" reaches the image's own "type", which the component's type name hides.
+            c["fields"] = {"type": "Sliced"}
+            c["border"] = PANEL_BORDER
+            c.pop("preserveAspect", None)
+    for child in o.get("children", []):
+        slice_panels(child)
 
 
 def menu_objects():

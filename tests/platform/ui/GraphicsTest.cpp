@@ -8,9 +8,11 @@
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiTestScene.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
@@ -297,6 +299,57 @@ TEST_F(SpriteSheets, ImagesShowSpritesByNameAndTakeTheirNativeSize)
     image->spriteName = "Test/Missing";
     EXPECT_FALSE(image->HasSprite());
     EXPECT_TRUE(scene.world.Log().Contains("[Image] No sprite Test/Missing for Icon"));
+}
+
+// A sliced image keeps its border at its size in the sprite's pixels and stretches only the middle; a
+// rectangle narrower than two borders shrinks them alike, and no border draws the plain quad. The quads
+// cover the rectangle exactly, and each cut sits at the same place in the sprite whatever the size.
+TEST_F(SpriteSheets, SlicedImagesKeepTheirBorderAndStretchTheMiddle)
+{
+    auto* image = scene.AddImage("Panel", 0, 0, 10, 10)->GetComponent<platform::Image>();
+    image->spriteName = "Test/Blue"; // 32 x 24 pixels at u 0.5..1, v 0..0.75 of a 64 x 32 sheet
+    image->type = platform::ImageType::Sliced;
+    using Span = std::array<float, 4>; // from, to (from the rectangle's corner); the sheet's from, to
+    const Span left{0, 4, 0.5f, 0.5625f}, right{94, 100, 0.90625f, 1.0f};
+    const Span bottom{0, 2, 0.0f, 0.0625f}, top{52, 60, 0.5f, 0.75f};
+    const struct
+    {
+        Vector2 size;
+        platform::Vector4 border; // left, bottom, right, top
+        std::set<Span> columns, rows;
+    } cases[] = {
+        {{100, 60},
+         {4, 2, 6, 8},
+         {left, {4, 94, 0.5625f, 0.90625f}, right},
+         {bottom, {2, 52, 0.0625f, 0.5f}, top}},
+        // 10 across in 5: the borders halve and meet, and the middle column goes.
+        {{5, 60},
+         {4, 2, 6, 8},
+         {{0, 2, 0.5f, 0.5625f}, {2, 5, 0.90625f, 1.0f}},
+         {bottom, {2, 52, 0.0625f, 0.5f}, top}},
+        {{100, 60}, {0, 0, 0, 0}, {{0, 100, 0.5f, 1.0f}}, {{0, 60, 0.0f, 0.75f}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.size.x << " wide, border " << c.border.x);
+        image->GetRectTransform()->SetSize(c.size);
+        image->border = c.border;
+        const platform::Rect rect = image->GetRectTransform()->GetRect();
+        UIMesh mesh;
+        image->BuildMesh(mesh);
+        EXPECT_NEAR(Area(mesh), c.size.x * c.size.y, 0.01f);
+        ASSERT_EQ(mesh.vertices.size(), 4 * c.columns.size() * c.rows.size());
+        std::set<Span> columns, rows;
+        for (size_t quad = 0; quad < mesh.vertices.size(); quad += 4)
+        {
+            const platform::UIVertex& from = mesh.vertices[quad];   // bottom left
+            const platform::UIVertex& to = mesh.vertices[quad + 2]; // top right
+            columns.insert({from.position.x - rect.x, to.position.x - rect.x, from.uv.x, to.uv.x});
+            rows.insert({from.position.y - rect.y, to.position.y - rect.y, from.uv.y, to.uv.y});
+        }
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(rows, c.rows);
+    }
 }
 
 TEST_F(SpriteSheets, HostileSheetsAreRefusedAndLoggedInShort)
