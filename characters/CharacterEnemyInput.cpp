@@ -7,6 +7,7 @@
 #include "missions/TargetManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Quaternion.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -148,8 +149,15 @@ void CharacterEnemyInput::RotateToPosition(const Vector3& aPosition)
     const Vector3 position = t->GetPosition();
     Vector3 point = position + (aPosition - position) * 0.9f;
     point.y = position.y;
-    if ((point - position).SqrMagnitude() > 1e-8f)
-        t->LookAt(point);
+    if ((point - position).SqrMagnitude() <= 1e-8f)
+        return;
+    // Facing a target that stands still turns to the same rotation each frame: written again, it would
+    // send the unmoved transform through the physics sync and everything else that watches it.
+    const platform::Quaternion turn =
+        platform::Quaternion::LookRotation(point - t->GetPosition(), Vector3::up);
+    const platform::Quaternion now = t->GetRotation();
+    if (turn.x != now.x || turn.y != now.y || turn.z != now.z || turn.w != now.w)
+        t->SetRotation(turn);
 }
 
 Vector3 CharacterEnemyInput::GetBulletDirection(const Vector3& aPosition)

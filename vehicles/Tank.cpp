@@ -90,6 +90,9 @@ constexpr float kReverseSteerSpeed = 0.1f;
 constexpr float kUpsideDownSeconds = 2.0f;
 constexpr float kTippedUp = 0.3f;
 constexpr float kStillSpeed = 2.0f;
+// A tank nobody drives that has lain this still this long is put to sleep.
+constexpr float kRestSeconds = 1.0f;
+constexpr float kRestSpeed = 0.05f;
 
 template <class R> void BindFrom(const char* aSection, const std::string& aKey, R& aRecord)
 {
@@ -257,6 +260,30 @@ void Tank::FixedUpdateSpecific()
     platform::Rigidbody* body = rigidBody.Get();
     if (body == nullptr || tankCarData == nullptr || body->IsKinematic())
         return;
+    // A parked tank at rest sleeps and stops feeling for the ground: its springs would only hold it where
+    // it stands, at a ray per wheel every step. A push, a hit or a body falling on it wakes it, and so
+    // does a driver getting in.
+    const bool driverless = controller == nullptr || controller->type == "Empty";
+    if (body->IsSleeping())
+    {
+        if (driverless)
+            return;
+        body->WakeUp();
+    }
+    if (driverless && hovering && groundFactor >= 1.0f &&
+        body->GetVelocity().SqrMagnitude() < kRestSpeed * kRestSpeed &&
+        body->GetAngularVelocity().SqrMagnitude() < kRestSpeed * kRestSpeed)
+    {
+        restTimer += platform::Time::FixedDeltaTime();
+        if (restTimer >= kRestSeconds)
+        {
+            restTimer = 0.0f;
+            body->Sleep();
+            return;
+        }
+    }
+    else
+        restTimer = 0.0f;
     platform::Transform* root = GetTransform();
     const TankCarData& drive = *tankCarData;
     const float v = Vector3::Dot(body->GetVelocity(), root->Forward());

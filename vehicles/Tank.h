@@ -42,6 +42,7 @@ class Tank : public Vehicle
     platform::Vector3 bodyUpVector;
     platform::Vector3 com;
     float upsideDownTimer = 0.0f;
+    float restTimer = 0.0f; // nobody driving, on the ground and nearly still for this long
     int layerMask = 0x2001; // Default and Buildings
 
     void InitializeSpecific() override;

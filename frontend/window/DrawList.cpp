@@ -143,6 +143,39 @@ Bounds WorldBounds(const Matrix4x4& aWorld, const Bounds& aLocal)
     return world;
 }
 
+// Where a box can show on screen, in normalised device coordinates (with a margin of a pixel or so for
+// rasterisation); the whole screen when the box reaches behind the eye.
+struct ScreenRect
+{
+    float x0 = -2.0f, y0 = -2.0f, x1 = 2.0f, y1 = 2.0f;
+
+    bool Overlaps(const ScreenRect& anOther) const
+    {
+        return x0 <= anOther.x1 && anOther.x0 <= x1 && y0 <= anOther.y1 && anOther.y0 <= y1;
+    }
+};
+
+ScreenRect ScreenRectOf(const Matrix4x4& aViewProjection, const Bounds& aBounds)
+{
+    constexpr float kMargin = 0.01f;
+    const Vector3 low = aBounds.Min(), high = aBounds.Max();
+    ScreenRect rect{1e30f, 1e30f, -1e30f, -1e30f};
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector4 clip =
+            aViewProjection * Vector4((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                                      (corner & 4) ? high.z : low.z, 1.0f);
+        if (clip.w <= 1e-4f)
+            return ScreenRect{};
+        const float x = clip.x / clip.w, y = clip.y / clip.w;
+        rect.x0 = std::min(rect.x0, x - kMargin);
+        rect.y0 = std::min(rect.y0, y - kMargin);
+        rect.x1 = std::max(rect.x1, x + kMargin);
+        rect.y1 = std::max(rect.y1, y + kMargin);
+    }
+    return rect;
+}
+
 // What instanced objects must share to be drawn together.
 struct GroupKey
 {
@@ -693,8 +726,8 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
     };
 
     // Opaque objects draw in any order among themselves, so each group gathers all its objects (nearest
-    // first, and groups by their nearest); sky and transparent ones keep their order and join only their
-    // neighbours.
+    // first, and groups by their nearest); sky objects keep their order and join only their neighbours,
+    // transparent ones as far as their order shows (below).
     std::unordered_map<GroupKey, std::vector<const Visible*>, GroupKeyHash> opaque;
     std::vector<const GroupKey*> opaqueOrder;
     std::vector<DrawBatch> ordered;
@@ -740,7 +773,65 @@ void DrawListBuilder::Build(const Camera& aCamera, const Matrix4x4& aViewProject
     };
     std::vector<DrawBatch> sky, transparent;
     appendRun(DrawKind::Sky, sky);
-    appendRun(DrawKind::Transparent, transparent);
+
+    // Transparent objects blend in their far-to-near order, but that order shows only where they cover
+    // the same pixels in different colours: one may join an earlier draw of its look when nothing drawn
+    // since then shares any of its screen in another colour, so the crowd's blob shadows take a draw per
+    // mesh, not one each.
+    struct Run
+    {
+        const Visible* first;
+        std::vector<const Visible*> members;
+        std::vector<ScreenRect> rects;
+    };
+    // Layers of one flat colour (unlit, untextured, no vertex colours) blend to the same whichever goes
+    // first, so such shadows may pass over each other.
+    auto flat = [](const Visible& aVisible)
+    { return !aVisible.key.lit && !aVisible.key.vertexColor && aVisible.key.texture == nullptr; };
+    auto blendsEitherWay = [&flat](const Visible& a, const Visible& b)
+    {
+        const platform::Color& ca = a.entry->material->color;
+        const platform::Color& cb = b.entry->material->color;
+        return flat(a) && flat(b) && ca.r == cb.r && ca.g == cb.g && ca.b == cb.b && ca.a == cb.a;
+    };
+    std::vector<Run> runs;
+    for (const Visible& v : visible)
+    {
+        if (v.key.kind != DrawKind::Transparent)
+            continue;
+        const ScreenRect rect = ScreenRectOf(aViewProjection, v.entry->bounds);
+        Run* target = nullptr;
+        const size_t lookBack = std::min(runs.size(), kTransparentLookBack);
+        for (size_t back = 1; back <= lookBack; ++back)
+        {
+            Run& run = runs[runs.size() - back];
+            if (run.first->key == v.key)
+            {
+                target = &run;
+                break;
+            }
+            bool covered = false;
+            for (size_t i = 0; i < run.members.size() && !covered; ++i)
+                covered = rect.Overlaps(run.rects[i]) && !blendsEitherWay(v, *run.members[i]);
+            if (covered)
+                break;
+        }
+        if (target == nullptr)
+        {
+            runs.push_back({&v, {}, {}});
+            target = &runs.back();
+        }
+        target->members.push_back(&v);
+        target->rects.push_back(rect);
+    }
+    for (const Run& run : runs)
+    {
+        DrawBatch batch = startBatch(*run.first);
+        for (const Visible* v : run.members)
+            addInstance(*v->entry);
+        batch.instanceCount = aList.instances.size() - batch.firstInstance;
+        transparent.push_back(std::move(batch));
+    }
     aList.batches.clear();
     for (auto* part : {&sky, &solid, &transparent})
         for (DrawBatch& batch : *part)

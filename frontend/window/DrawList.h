@@ -81,7 +81,9 @@ struct DrawBatch
 
 struct DrawList
 {
-    std::vector<DrawBatch> batches; // in drawing order: sky, opaque near to far, transparent far to near
+    // In drawing order: sky, opaque near to far, transparent far to near (an object may be drawn with an
+    // earlier one of its look when nothing drawn between them shares any of its screen).
+    std::vector<DrawBatch> batches;
     std::vector<DrawInstance> instances;
     std::vector<IndexRange> ranges;
     int objects = 0;  // renderers drawn
@@ -115,6 +117,8 @@ public:
     // its distance, hide what lies wholly behind them; at most this many, nearest first, each frame.
     static constexpr float kOccluderSize = 0.05f;
     static constexpr size_t kMostOccluders = 48;
+    // How many transparent draws back an object may look for one of its look to join.
+    static constexpr size_t kTransparentLookBack = 64;
 
     struct Chunk
     {

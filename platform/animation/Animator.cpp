@@ -68,8 +68,9 @@ public:
     {
         const float dt = Time::DeltaTime();
         // Far from the main camera a pose a frame or three old is not seen: there the poses are written on
-        // every other frame, or every fourth behind the camera and farther off, the animators spread over
-        // those frames by their place in the list, while states, events and root motion go on each frame.
+        // every other frame, or every fourth farther off, and behind the camera, where only a shadow may
+        // show it, every eighth; the animators are spread over those frames by their place in the list,
+        // while states, events and root motion go on each frame.
         const Camera* view = Camera::Main();
         const Transform* eye = view != nullptr ? view->GetTransform() : nullptr;
         const Vector3 from = eye != nullptr ? eye->GetPosition() : Vector3::zero;
@@ -91,7 +92,9 @@ public:
             {
                 const Vector3 to = a->GetTransform()->GetPosition() - from;
                 const float far = to.SqrMagnitude();
-                if (far > kQuarter || Vector3::Dot(to, ahead) < -Animator::kBehindCamera)
+                if (Vector3::Dot(to, ahead) < -Animator::kBehindCamera)
+                    every = 8;
+                else if (far > kQuarter)
                     every = 4;
                 else if (far > kHalf)
                     every = 2;

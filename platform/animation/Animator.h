@@ -61,9 +61,9 @@ private:
 // before for the new state's fade time; a layer above the first overrides, by its weight, the values its
 // clips animate. Clips come from the model named by `model`; their tracks name objects by path below this
 // one. Animators farther than kFullRateDistance from the main camera write their poses on every other
-// frame, and those behind it or farther than kQuarterRateDistance on every fourth (spread over the frames),
-// their states and events still stepping every frame; game code that reads a bone (a muzzle) calls
-// CatchUpPose first.
+// frame, those farther than kQuarterRateDistance on every fourth and those behind it, out of view, on every
+// eighth (spread over the frames), their states and events still stepping every frame; game code that reads
+// a bone (a muzzle) calls CatchUpPose first.
 class Animator final : public Component
 {
     DROVIK_COMPONENT(Animator, Component)
@@ -98,8 +98,9 @@ class Animator final : public Component
 
     // Beyond this distance from the main camera poses are written on every other frame.
     static constexpr float kFullRateDistance = 25.0f;
-    // Beyond this one, or this far behind the camera's plane, on every fourth frame.
+    // Beyond this one on every fourth frame.
     static constexpr float kQuarterRateDistance = 50.0f;
+    // This far behind the camera's plane, on every eighth.
     static constexpr float kBehindCamera = 2.0f;
 
     // One step of aDeltaTime scaled seconds; the animation system calls it each frame. Without aSample

@@ -2,6 +2,8 @@
 
 #include "platform/core/Errors.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -10,33 +12,40 @@ namespace platform
 
 int DeepNestingLine(std::string_view aText, int aMaxDepth)
 {
-    int line = 1;
+    // Every document the game reads passes through here first, so strings are skipped a quote at a
+    // time, and the lines are counted only for a document that is refused.
+    const char* const begin = aText.data();
+    const char* const end = begin + aText.size();
     int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < aText.size(); ++i)
+    for (const char* p = begin; p < end; ++p)
     {
-        const char c = aText[i];
-        if (c == '\n')
-            ++line;
-        if (inString)
-        {
-            if (c == '\\')
-            {
-                // An escaped quote does not end the string.
-                if (i + 1 < aText.size() && aText[i + 1] == '\n')
-                    ++line;
-                ++i;
-            }
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
+        const char c = *p;
         if (c == '"')
-            inString = true;
+        {
+            // To the closing quote: one after an even run of backslashes (an escaped quote does not
+            // end the string).
+            const char* from = p + 1;
+            for (;;)
+            {
+                const auto* quote =
+                    static_cast<const char*>(std::memchr(from, '"', static_cast<size_t>(end - from)));
+                if (quote == nullptr)
+                    return 0;
+                const char* run = quote;
+                while (run > p + 1 && run[-1] == '\\')
+                    --run;
+                if ((quote - run) % 2 == 0)
+                {
+                    p = quote;
+                    break;
+                }
+                from = quote + 1;
+            }
+        }
         else if (c == '[' || c == '{')
         {
             if (++depth > aMaxDepth)
-                return line;
+                return 1 + static_cast<int>(std::count(begin, p, '\n'));
         }
         else if ((c == ']' || c == '}') && depth > 0)
             --depth;

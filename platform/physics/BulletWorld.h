@@ -109,6 +109,40 @@ inline const ObjectInfo* InfoOf(const btCollisionObject* anObject)
     return anObject != nullptr ? static_cast<const ObjectInfo*>(anObject->getUserPointer()) : nullptr;
 }
 
+// The box round a standing character capsule that its still move depends on, kept by the broadphase.
+struct StandingRegion
+{
+    btDbvtNode* leaf = nullptr;
+    bool stirred = false;                      // a box was placed over it since it was placed
+    const btCollisionObject* around = nullptr; // the capsule's own object, which does not count
+};
+
+// Bullet's broadphase, which also keeps the regions round standing capsules, in a tree of their own that
+// the queries never walk. Whenever it places an object's box anew (the object made, or moved beyond the
+// margin kept round its box) it marks the regions under it; it counts the objects it lets go, since a
+// region's list of what lies in it may then name one gone.
+class Broadphase : public btDbvtBroadphase
+{
+public:
+    btBroadphaseProxy* createProxy(const btVector3& aMin, const btVector3& aMax, int aShapeType,
+                                   void* anObject, int aGroup, int aMask, btDispatcher* aDispatcher) override;
+    void destroyProxy(btBroadphaseProxy* aProxy, btDispatcher* aDispatcher) override;
+    void setAabb(btBroadphaseProxy* aProxy, const btVector3& aMin, const btVector3& aMax,
+                 btDispatcher* aDispatcher) override;
+
+    // Places a region (its mark cleared), or takes it away.
+    void PlaceRegion(StandingRegion& aRegion, const Vector3& aMin, const Vector3& aMax,
+                     const btCollisionObject* anAround);
+    void DropRegion(StandingRegion& aRegion);
+    uint64_t Removals() const { return pRemovals; }
+
+private:
+    void Stir(const btBroadphaseProxy& aProxy);
+
+    btDbvt pRegions;
+    uint64_t pRemovals = 0;
+};
+
 // A collider's shape placed in the world, for the scene queries.
 struct WorldGeometry
 {
@@ -190,6 +224,7 @@ struct ColliderState
     // Character capsules: the swept capsule (grown by the skin width) and an object to test overlaps with.
     std::unique_ptr<btCapsuleShape> sweepShape;
     std::unique_ptr<btCollisionObject> probe;
+    StandingRegion region;
 };
 
 struct BodyState
@@ -200,6 +235,12 @@ struct BodyState
     PhysicsWorld::Impl* world = nullptr;
     bool registered = false;
     bool created = false; // in Bullet
+    // Read by the per-step walks over every body, so kept beside the flags above.
+    bool movePosition = false;
+    bool moveRotation = false;
+    // Known to be asleep at rest with nothing added since the last step: the force pass leaves it alone.
+    // Whatever adds to it, wakes it or sets its velocity clears this.
+    bool settled = false;
     uint64_t serial = 0;
     size_t slot = 0; // in the world's list of bodies
     int track = -1;
@@ -221,8 +262,6 @@ struct BodyState
     Vector3 angularImpulse;
     Vector3 velocityChange;
     Vector3 angularVelocityChange;
-    bool movePosition = false;
-    bool moveRotation = false;
     Vector3 targetPosition;
     Quaternion targetRotation;
     Vector3 stepVelocity; // before the step, for the collisions' relative velocity
@@ -358,7 +397,7 @@ struct PhysicsWorld::Impl
     Engine& engine;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<Broadphase> broadphase;
     std::unique_ptr<PhysicsPairFilter> pairFilter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<DynamicsWorld> world;

@@ -139,30 +139,12 @@ uint32_t CollidesWith(const PhysicsWorld::Impl& aWorld, int aLayer)
     return aWorld.collisionMatrix[static_cast<size_t>(std::clamp(aLayer, 0, 31))];
 }
 
-// What a capsule's move could meet in a region, sorted, with all that decides how it meets them: where
-// each object lies, its bounds and shape, its layers and whether its colliders can be met at all.
-void Neighbours(const PhysicsWorld::Impl& aWorld, const ColliderState& aSelf, const Vector3& aMin,
-                const Vector3& aMax, std::vector<const void*>& anObjects, std::vector<double>& aState)
+// All that decides how a capsule's move meets the objects listed: where each lies, its bounds and shape,
+// its layers and whether its colliders can be met at all.
+void NeighbourState(const PhysicsWorld::Impl& aWorld, const std::vector<const void*>& anObjects,
+                    std::vector<double>& aState)
 {
-    const QueryClockScope clock;
-    struct Callback : btBroadphaseAabbCallback
-    {
-        bool process(const btBroadphaseProxy* aProxy) override
-        {
-            const auto* object = static_cast<const btCollisionObject*>(aProxy->m_clientObject);
-            if (object != self)
-                objects->push_back(object);
-            return true;
-        }
-        const btCollisionObject* self = nullptr;
-        std::vector<const void*>* objects = nullptr;
-    } callback;
-    anObjects.clear();
     aState.clear();
-    callback.self = aSelf.object.get();
-    callback.objects = &anObjects;
-    aWorld.broadphase->aabbTest(ToBullet(aMin), ToBullet(aMax), callback);
-    std::sort(anObjects.begin(), anObjects.end());
     // Serials tell apart a collider (or body) from one made since in the memory it freed, which would
     // show the same pointers and placement; the replayed touches would then name the one gone.
     auto collider = [&](const ColliderState& c)
@@ -205,6 +187,31 @@ void Neighbours(const PhysicsWorld::Impl& aWorld, const ColliderState& aSelf, co
             collider(*info->collider);
     }
 }
+
+// What a capsule's move could meet in a region, sorted, with their state as above.
+void Neighbours(const PhysicsWorld::Impl& aWorld, const ColliderState& aSelf, const Vector3& aMin,
+                const Vector3& aMax, std::vector<const void*>& anObjects, std::vector<double>& aState)
+{
+    const QueryClockScope clock;
+    struct Callback : btBroadphaseAabbCallback
+    {
+        bool process(const btBroadphaseProxy* aProxy) override
+        {
+            const auto* object = static_cast<const btCollisionObject*>(aProxy->m_clientObject);
+            if (object != self)
+                objects->push_back(object);
+            return true;
+        }
+        const btCollisionObject* self = nullptr;
+        std::vector<const void*>* objects = nullptr;
+    } callback;
+    anObjects.clear();
+    callback.self = aSelf.object.get();
+    callback.objects = &anObjects;
+    aWorld.broadphase->aabbTest(ToBullet(aMin), ToBullet(aMax), callback);
+    std::sort(anObjects.begin(), anObjects.end());
+    NeighbourState(aWorld, anObjects, aState);
+}
 } // namespace
 
 bool CharacterController::RepeatStillMove(const Vector3& aMotion)
@@ -217,10 +224,27 @@ bool CharacterController::RepeatStillMove(const Vector3& aMotion)
         GetSceneObject()->layer.Value() != pStill.layer || pGrounded != pStill.grounded ||
         CollidesWith(*state->world, pStill.layer) != pStill.collidesWith)
         return false;
-    thread_local std::vector<const void*> objects;
+    // The broadphase marks the region when anything's box is placed over it, so what lies there is as
+    // listed; those listed may still have moved within their boxes' margins. After a removal anywhere,
+    // one listed may be gone and its pointer must not be followed: the region is searched afresh.
+    if (state->region.leaf == nullptr || state->region.stirred)
+        return false;
     thread_local std::vector<double> placed;
-    Neighbours(*state->world, *state, pStill.regionMin, pStill.regionMax, objects, placed);
-    if (objects != pStill.neighbours || placed != pStill.neighbourState)
+    const uint64_t removals = state->world->broadphase->Removals();
+    if (pStill.removals != removals)
+    {
+        thread_local std::vector<const void*> objects;
+        Neighbours(*state->world, *state, pStill.regionMin, pStill.regionMax, objects, placed);
+        if (objects != pStill.neighbours)
+            return false;
+        pStill.removals = removals;
+    }
+    else
+    {
+        const QueryClockScope clock;
+        NeighbourState(*state->world, pStill.neighbours, placed);
+    }
+    if (placed != pStill.neighbourState)
         return false;
     pVelocity = Vector3::zero;
     pFlags = pStill.flags;
@@ -454,6 +478,8 @@ CollisionFlags CharacterController::Move(const Vector3& aMotion)
             center + Vector3(across, half + radius + std::max(0.0f, vertical) + pStepOffset + 0.25f, across);
         Neighbours(world, *state, pStill.regionMin, pStill.regionMax, pStill.neighbours,
                    pStill.neighbourState);
+        world.broadphase->PlaceRegion(state->region, pStill.regionMin, pStill.regionMax, state->object.get());
+        pStill.removals = world.broadphase->Removals();
         pStill.valid = true;
         pStill.owner = this;
         pStill.world = &world;

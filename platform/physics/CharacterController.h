@@ -109,6 +109,7 @@ private:
         Vector3 regionMax;
         std::vector<const void*> neighbours; // sorted
         std::vector<double> neighbourState;  // their placement, bounds, shapes and layers in that order
+        uint64_t removals = 0;               // the world's removals from its broadphase when listed
     };
 
     bool RepeatStillMove(const Vector3& aMotion);

@@ -103,7 +103,7 @@ Rigidbody* Collider::GetAttachedRigidbody() const
         return nullptr;
     for (SceneObject* o = GetSceneObject(); o != nullptr; o = o->GetParent())
         for (auto& c : o->Components())
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get());
+            if (auto* body = CastComponent<Rigidbody>(c.get());
                 body != nullptr && !body->IsPendingDestroy() &&
                 (body->IsActiveAndEnabled() || !o->IsInWorld()))
                 return body;

@@ -314,6 +314,17 @@ bool PositiveZero(const Vector3& aVector)
            !std::signbit(aVector.y) && !std::signbit(aVector.z);
 }
 
+// Nothing added, no velocity, none before the step: the force pass would leave it exactly as it is.
+bool AtRest(const BodyState& aBody)
+{
+    const btRigidBody& rb = *aBody.body;
+    return PositiveZero(aBody.force) && PositiveZero(aBody.torque) && PositiveZero(aBody.acceleration) &&
+           PositiveZero(aBody.angularAcceleration) && PositiveZero(aBody.impulse) &&
+           PositiveZero(aBody.angularImpulse) && PositiveZero(aBody.velocityChange) &&
+           PositiveZero(aBody.angularVelocityChange) && PositiveZero(aBody.stepVelocity) &&
+           PositiveZero(rb.getLinearVelocity()) && PositiveZero(rb.getAngularVelocity());
+}
+
 } // namespace
 
 void PhysicsWorld::Impl::ApplyForces(BodyState& aBody, float aStep)
@@ -321,12 +332,7 @@ void PhysicsWorld::Impl::ApplyForces(BodyState& aBody, float aStep)
     btRigidBody& rb = *aBody.body;
     // A body asleep at rest with nothing added would come out of the sums below exactly as it is (the
     // zeros positive, as the sums make them): most of a city's props, every step.
-    if (!rb.isActive() && PositiveZero(aBody.force) && PositiveZero(aBody.torque) &&
-        PositiveZero(aBody.acceleration) && PositiveZero(aBody.angularAcceleration) &&
-        PositiveZero(aBody.impulse) && PositiveZero(aBody.angularImpulse) &&
-        PositiveZero(aBody.velocityChange) && PositiveZero(aBody.angularVelocityChange) &&
-        PositiveZero(aBody.stepVelocity) && PositiveZero(rb.getLinearVelocity()) &&
-        PositiveZero(rb.getAngularVelocity()))
+    if (!rb.isActive() && AtRest(aBody))
         return;
     if (!rb.isKinematicObject())
     {
@@ -384,7 +390,7 @@ void PhysicsWorld::Impl::Step(float aStep)
         }
     Sync(SyncMode::BeforeStep);
     for (BodyState* b : bodies)
-        if (b != nullptr && b->created)
+        if (b != nullptr && b->created && !b->settled)
             ApplyForces(*b, aStep);
 
     // One step of exactly aStep: no sub-steps, no interpolation.
@@ -401,10 +407,18 @@ void PhysicsWorld::Impl::Step(float aStep)
             if (!tracks[i].bodies.empty())
                 bodyTracks.push_back(i);
     }
+    // Only Bullet's step wakes a body behind the world's back, so a body asleep after it and at rest
+    // stays settled until something adds to it or wakes it.
     for (size_t i : bodyTracks)
         for (BodyState* b : tracks[i].bodies)
             if (b->created)
+            {
                 WriteBack(*b);
+                if (b->body->isActive())
+                    b->settled = false;
+                else if (!b->settled)
+                    b->settled = AtRest(*b);
+            }
     Sync(SyncMode::AfterStep);
     DeliverContacts();
 }

@@ -116,6 +116,72 @@ void DynamicsWorld::RemoveObject(btCollisionObject& anObject)
     }
 }
 
+// ---- The broadphase and its regions ----------------------------------------------------------------
+
+btBroadphaseProxy* Broadphase::createProxy(const btVector3& aMin, const btVector3& aMax, int aShapeType,
+                                           void* anObject, int aGroup, int aMask, btDispatcher* aDispatcher)
+{
+    btBroadphaseProxy* proxy =
+        btDbvtBroadphase::createProxy(aMin, aMax, aShapeType, anObject, aGroup, aMask, aDispatcher);
+    Stir(*proxy);
+    return proxy;
+}
+
+void Broadphase::destroyProxy(btBroadphaseProxy* aProxy, btDispatcher* aDispatcher)
+{
+    ++pRemovals;
+    btDbvtBroadphase::destroyProxy(aProxy, aDispatcher);
+}
+
+void Broadphase::setAabb(btBroadphaseProxy* aProxy, const btVector3& aMin, const btVector3& aMax,
+                         btDispatcher* aDispatcher)
+{
+    // A box that stays inside the margin kept round it leaves the tree as it was.
+    const btDbvtVolume before = static_cast<btDbvtProxy*>(aProxy)->leaf->volume;
+    btDbvtBroadphase::setAabb(aProxy, aMin, aMax, aDispatcher);
+    const btDbvtVolume& after = static_cast<btDbvtProxy*>(aProxy)->leaf->volume;
+    if (!(before.Mins() == after.Mins()) || !(before.Maxs() == after.Maxs()))
+        Stir(*aProxy);
+}
+
+void Broadphase::Stir(const btBroadphaseProxy& aProxy)
+{
+    if (pRegions.m_root == nullptr)
+        return;
+    struct Marker : btDbvt::ICollide
+    {
+        void Process(const btDbvtNode* aLeaf) override
+        {
+            auto* region = static_cast<StandingRegion*>(aLeaf->data);
+            if (region->around != object)
+                region->stirred = true;
+        }
+        const void* object = nullptr;
+    } marker;
+    marker.object = aProxy.m_clientObject;
+    pRegions.collideTV(pRegions.m_root, static_cast<const btDbvtProxy&>(aProxy).leaf->volume, marker);
+}
+
+void Broadphase::PlaceRegion(StandingRegion& aRegion, const Vector3& aMin, const Vector3& aMax,
+                             const btCollisionObject* anAround)
+{
+    btDbvtVolume box = btDbvtVolume::FromMM(ToBullet(aMin), ToBullet(aMax));
+    if (aRegion.leaf == nullptr)
+        aRegion.leaf = pRegions.insert(box, &aRegion);
+    else
+        pRegions.update(aRegion.leaf, box);
+    aRegion.around = anAround;
+    aRegion.stirred = false;
+}
+
+void Broadphase::DropRegion(StandingRegion& aRegion)
+{
+    if (aRegion.leaf != nullptr)
+        pRegions.remove(aRegion.leaf);
+    aRegion.leaf = nullptr;
+    aRegion.stirred = false;
+}
+
 void DynamicsWorld::predictUnconstraintMotion(btScalar aStep)
 {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
@@ -198,7 +264,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& aWorld, Engine& anEngine) : owner(aWorld)
     gContactAddedCallback = &CombineMaterials;
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<Broadphase>();
     pairFilter = std::make_unique<PhysicsPairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -217,6 +283,7 @@ PhysicsWorld::Impl::~Impl()
     for (ColliderState* c : colliders)
         if (c != nullptr)
         {
+            broadphase->DropRegion(c->region);
             if (c->object)
                 world->RemoveObject(*c->object);
             c->object.reset();
@@ -398,6 +465,7 @@ void PhysicsWorld::Impl::BodyChanged(BodyState& aBody)
                                   free(RigidbodyConstraints::FreezeRotationY),
                                   free(RigidbodyConstraints::FreezeRotationZ)));
 
+    aBody.settled = false;
     const float threshold = settings.GetSleepThreshold();
     if (kinematic || threshold <= 0.0f)
         rb.forceActivationState(DISABLE_DEACTIVATION);
@@ -444,7 +512,11 @@ void PhysicsWorld::Impl::WakeBodiesIn(const Bounds& aBounds)
             auto* object = static_cast<btCollisionObject*>(aProxy->m_clientObject);
             const ObjectInfo* info = InfoOf(object);
             if (info != nullptr && info->kind == ObjectKind::Body && info->dynamic)
+            {
+                if (info->bodyState != nullptr)
+                    info->bodyState->settled = false;
                 object->activate(true);
+            }
             return true;
         }
     } waker;
@@ -604,6 +676,7 @@ void PhysicsWorld::Impl::DetachCollider(ColliderState& aCollider)
     }
     else if (aCollider.object)
     {
+        broadphase->DropRegion(aCollider.region);
         world->RemoveObject(*aCollider.object);
         aCollider.object.reset();
         if (aCollider.kind == ObjectKind::Follower && aCollider.body != nullptr)
@@ -634,6 +707,7 @@ void PhysicsWorld::Impl::CreateBody(BodyState& aBody)
     const btTransform pose = ToBullet(track.world.GetPosition(), track.rotation);
     aBody.body->setWorldTransform(pose);
     aBody.body->setInterpolationWorldTransform(pose);
+    aBody.settled = false;
     aBody.body->setLinearVelocity(ToBullet(aBody.owner->pVelocity));
     aBody.body->setAngularVelocity(ToBullet(aBody.owner->pAngularVelocity));
     UpdateObjectInfo(aBody);
@@ -810,6 +884,7 @@ void PhysicsWorld::Impl::PlaceBody(BodyState& aBody)
     const Vector3 com = track.world.GetPosition() + track.rotation * aBody.comOffset;
     const btTransform pose = ToBullet(com, track.rotation);
     rb.setWorldTransform(pose);
+    aBody.settled = false;
     if (!rb.isKinematicObject())
     {
         rb.setInterpolationWorldTransform(pose);

@@ -215,6 +215,7 @@ void Rigidbody::SetVelocity(const Vector3& aVelocity)
     }
     if (pState->body->isKinematicObject())
         return;
+    pState->settled = false;
     pState->body->setLinearVelocity(ToBullet(aVelocity));
     if (aVelocity != Vector3::zero)
         pState->body->activate(true);
@@ -236,6 +237,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& anAngularVelocity)
     }
     if (pState->body->isKinematicObject())
         return;
+    pState->settled = false;
     pState->body->setAngularVelocity(ToBullet(anAngularVelocity));
     if (anAngularVelocity != Vector3::zero)
         pState->body->activate(true);
@@ -289,6 +291,7 @@ void Rigidbody::Sleep()
     }
     if (pState->body->isKinematicObject())
         return;
+    pState->settled = false;
     pState->body->setLinearVelocity(btVector3(0, 0, 0));
     pState->body->setAngularVelocity(btVector3(0, 0, 0));
     pState->body->forceActivationState(ISLAND_SLEEPING);
@@ -301,6 +304,7 @@ void Rigidbody::WakeUp()
         pState->asleepOnCreation = false;
         return;
     }
+    pState->settled = false;
     if (pSleepThreshold <= 0.0f || pKinematic)
         pState->body->forceActivationState(DISABLE_DEACTIVATION);
     else
@@ -314,6 +318,7 @@ void Rigidbody::AddForce(const Vector3& aForce, ForceMode aMode)
     if (!pState->registered || pKinematic)
         return;
     BodyState& s = *pState;
+    s.settled = false;
     switch (aMode)
     {
     case ForceMode::Force:
@@ -341,6 +346,7 @@ void Rigidbody::AddTorque(const Vector3& aTorque, ForceMode aMode)
     if (!pState->registered || pKinematic)
         return;
     BodyState& s = *pState;
+    s.settled = false;
     switch (aMode)
     {
     case ForceMode::Force:

@@ -6,10 +6,12 @@
 #include "platform/storage/Resources.h"
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <fmt/format.h>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 namespace platform
 {
@@ -58,60 +60,259 @@ std::vector<float> ReadNumbers(const nlohmann::json& aJson, const char* aKey, st
     return numbers;
 }
 
+// The lists of a mesh file as the JSON reader would give them.
+struct MeshLists
+{
+    std::vector<float> vertices;
+    std::vector<float> normals;
+    std::vector<float> uv;
+    std::vector<int> indices;
+};
+
+bool IsDigit(char aChar)
+{
+    return aChar >= '0' && aChar <= '9';
+}
+
+void SkipSpace(const char*& aAt, const char* anEnd)
+{
+    while (aAt < anEnd && (*aAt == ' ' || *aAt == '\n' || *aAt == '\r' || *aAt == '\t'))
+        ++aAt;
+}
+
+// One JSON number: a whole one as the whole number the JSON reader keeps (so "-0" is 0), others as
+// the nearest double, as it reads them.
+bool PlainNumber(const char*& aAt, const char* anEnd, double& aValue, bool& aWhole)
+{
+    const char* start = aAt;
+    const char* p = aAt;
+    if (p < anEnd && *p == '-')
+        ++p;
+    if (p == anEnd || !IsDigit(*p))
+        return false;
+    if (*p++ != '0')
+        while (p < anEnd && IsDigit(*p))
+            ++p;
+    aWhole = true;
+    if (p < anEnd && *p == '.')
+    {
+        if (++p == anEnd || !IsDigit(*p))
+            return false;
+        while (p < anEnd && IsDigit(*p))
+            ++p;
+        aWhole = false;
+    }
+    if (p < anEnd && (*p == 'e' || *p == 'E'))
+    {
+        if (++p < anEnd && (*p == '+' || *p == '-'))
+            ++p;
+        if (p == anEnd || !IsDigit(*p))
+            return false;
+        while (p < anEnd && IsDigit(*p))
+            ++p;
+        aWhole = false;
+    }
+    if (aWhole)
+    {
+        long long whole = 0;
+        if (p - start > 18 || std::from_chars(start, p, whole).ptr != p)
+            return false;
+        aValue = static_cast<double>(whole);
+    }
+    else
+    {
+        const auto [end, error] = std::from_chars(start, p, aValue);
+        if (error != std::errc() || end != p)
+            return false;
+    }
+    aAt = p;
+    return true;
+}
+
+// The plain form the city's generator writes: one object of flat lists of numbers. Anything else, or
+// anything the JSON reader would refuse, gives false, and the file is read the long way, which names
+// the fault. The city has hundreds of these files; this takes a fraction of building a document.
+bool ReadPlainLists(std::string_view aText, MeshLists& aLists)
+{
+    const char* p = aText.data();
+    const char* end = p + aText.size();
+    std::vector<double> triangles;
+    bool seen[4] = {false, false, false, false};
+    SkipSpace(p, end);
+    if (p == end || *p++ != '{')
+        return false;
+    for (bool more = true; more;)
+    {
+        SkipSpace(p, end);
+        if (p == end || *p++ != '"')
+            return false;
+        const char* key = p;
+        while (p < end && *p != '"' && *p != '\\')
+            ++p;
+        if (p == end || *p != '"')
+            return false;
+        const std::string_view name(key, static_cast<size_t>(p++ - key));
+        static constexpr std::string_view kKeys[4] = {"vertices", "normals", "uv", "triangles"};
+        size_t which = 0;
+        while (which < 4 && kKeys[which] != name)
+            ++which;
+        if (which == 4 || seen[which])
+            return false;
+        seen[which] = true;
+        SkipSpace(p, end);
+        if (p == end || *p++ != ':')
+            return false;
+        SkipSpace(p, end);
+        if (p == end || *p++ != '[')
+            return false;
+        std::vector<float>* floats = which == 0   ? &aLists.vertices
+                                     : which == 1 ? &aLists.normals
+                                     : which == 2 ? &aLists.uv
+                                                  : nullptr;
+        SkipSpace(p, end);
+        if (p < end && *p == ']')
+            ++p;
+        else
+            for (;;)
+            {
+                double value = 0.0;
+                bool whole = false;
+                if (!PlainNumber(p, end, value, whole))
+                    return false;
+                if (floats != nullptr)
+                {
+                    if (!std::isfinite(value) || std::fabs(value) > 3.4e38)
+                        return false;
+                    floats->push_back(static_cast<float>(value));
+                }
+                else
+                {
+                    if (!whole || value < 0.0)
+                        return false;
+                    triangles.push_back(value);
+                }
+                SkipSpace(p, end);
+                if (p < end && *p == ',')
+                {
+                    ++p;
+                    SkipSpace(p, end);
+                    continue;
+                }
+                if (p == end || *p++ != ']')
+                    return false;
+                break;
+            }
+        SkipSpace(p, end);
+        if (p == end)
+            return false;
+        const char next = *p++;
+        if (next != ',' && next != '}')
+            return false;
+        more = next == ',';
+    }
+    SkipSpace(p, end);
+    if (p != end)
+        return false;
+    const size_t count = aLists.vertices.size() / 3;
+    if (aLists.vertices.size() % 3 != 0 || aLists.normals.size() % 3 != 0 || aLists.uv.size() % 2 != 0 ||
+        (!aLists.normals.empty() && aLists.normals.size() / 3 != count) ||
+        (!aLists.uv.empty() && aLists.uv.size() / 2 != count) || triangles.size() % 3 != 0)
+        return false;
+    aLists.indices.reserve(triangles.size());
+    for (const double index : triangles)
+    {
+        if (index >= static_cast<double>(count))
+            return false;
+        aLists.indices.push_back(static_cast<int>(index));
+    }
+    return true;
+}
+
+// The lists of a mesh file through the JSON reader, with the reason when it is no mesh.
+MeshLists ReadJsonLists(const std::string& aText, const std::string& aName)
+{
+    const auto json = nlohmann::json::parse(aText, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        throw ContentError(fmt::format("{}: expected a mesh as a JSON object", aName));
+    for (const auto& [key, value] : json.items())
+        if (key != "vertices" && key != "normals" && key != "uv" && key != "triangles")
+            throw ContentError(fmt::format("{}: {}: unknown mesh key", aName, key));
+    MeshLists lists;
+    lists.vertices = ReadNumbers(json, "vertices", 3, aName);
+    lists.normals = ReadNumbers(json, "normals", 3, aName);
+    lists.uv = ReadNumbers(json, "uv", 2, aName);
+    const std::vector<float>& normals = lists.normals;
+    const std::vector<float>& uv = lists.uv;
+    const std::size_t count = lists.vertices.size() / 3;
+    if (!normals.empty() && normals.size() / 3 != count)
+        throw ContentError(fmt::format("{}: normals: {} for {} vertices", aName, normals.size() / 3, count));
+    if (!uv.empty() && uv.size() / 2 != count)
+        throw ContentError(fmt::format("{}: uv: {} for {} vertices", aName, uv.size() / 2, count));
+    std::vector<int>& indices = lists.indices;
+    if (const auto it = json.find("triangles"); it != json.end())
+    {
+        if (!it->is_array() || it->size() % 3 != 0)
+            throw ContentError(fmt::format("{}: triangles: expected vertex indices in threes", aName));
+        indices.reserve(it->size());
+        for (const auto& value : *it)
+        {
+            if (!value.is_number_integer() || value.get<long long>() < 0 ||
+                static_cast<std::size_t>(value.get<long long>()) >= count)
+                throw ContentError(
+                    fmt::format("{}: triangles: {} is not a vertex index", aName, value.dump()));
+            indices.push_back(static_cast<int>(value.get<long long>()));
+        }
+    }
+    return lists;
+}
+
 // A mesh file of the content folder, or nullptr when there is none (a damaged file is logged).
 std::shared_ptr<const Mesh> LoadMeshFile(std::string_view aName)
 {
     if (aName.empty())
         return nullptr;
     // A city names the same few hundred meshes thousands of times: the name is looked up before the path
-    // is checked on disk, which costs system calls.
+    // is checked on disk, which costs system calls, and first among the names of this content folder
+    // alone, without building a key.
+    struct StringHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view aText) const { return std::hash<std::string_view>{}(aText); }
+    };
+    static std::string namesRoot;
+    static std::unordered_map<std::string, std::shared_ptr<const Mesh>, StringHash, std::equal_to<>> names;
+    if (const std::string& root = ContentRoot::Get().native(); root != namesRoot)
+    {
+        names.clear();
+        namesRoot = root;
+    }
+    if (auto it = names.find(aName); it != names.end())
+        return it->second;
     const std::string name(aName);
     const std::string byName = ContentRoot::Get().string() + "\n" + name;
     auto& cache = LoadedMeshes();
     if (auto it = cache.find(byName); it != cache.end())
-        return it->second;
+        return names[name] = it->second;
     if (!Resources::Exists(ResourceKind::Meshes(), aName))
         return nullptr;
     const auto file = Resources::Resolve(ResourceKind::Meshes(), aName);
     if (!file)
         return nullptr;
     if (auto it = cache.find(file->string()); it != cache.end())
-        return cache[byName] = it->second;
+        return names[name] = cache[byName] = it->second;
     try
     {
         const auto text = Resources::LoadText(ResourceKind::Meshes(), aName);
         if (!text)
             throw ContentError(fmt::format("{}: cannot be read", name));
-        const auto json = nlohmann::json::parse(*text, nullptr, false);
-        if (json.is_discarded() || !json.is_object())
-            throw ContentError(fmt::format("{}: expected a mesh as a JSON object", name));
-        for (const auto& [key, value] : json.items())
-            if (key != "vertices" && key != "normals" && key != "uv" && key != "triangles")
-                throw ContentError(fmt::format("{}: {}: unknown mesh key", name, key));
-        const std::vector<float> vertices = ReadNumbers(json, "vertices", 3, name);
-        const std::vector<float> normals = ReadNumbers(json, "normals", 3, name);
-        const std::vector<float> uv = ReadNumbers(json, "uv", 2, name);
+        MeshLists lists;
+        if (!ReadPlainLists(*text, lists))
+            lists = ReadJsonLists(*text, name);
+        const std::vector<float>& vertices = lists.vertices;
+        const std::vector<float>& normals = lists.normals;
+        const std::vector<float>& uv = lists.uv;
+        std::vector<int>& indices = lists.indices;
         const std::size_t count = vertices.size() / 3;
-        if (!normals.empty() && normals.size() / 3 != count)
-            throw ContentError(
-                fmt::format("{}: normals: {} for {} vertices", name, normals.size() / 3, count));
-        if (!uv.empty() && uv.size() / 2 != count)
-            throw ContentError(fmt::format("{}: uv: {} for {} vertices", name, uv.size() / 2, count));
-        std::vector<int> indices;
-        if (const auto it = json.find("triangles"); it != json.end())
-        {
-            if (!it->is_array() || it->size() % 3 != 0)
-                throw ContentError(fmt::format("{}: triangles: expected vertex indices in threes", name));
-            indices.reserve(it->size());
-            for (const auto& value : *it)
-            {
-                if (!value.is_number_integer() || value.get<long long>() < 0 ||
-                    static_cast<std::size_t>(value.get<long long>()) >= count)
-                    throw ContentError(
-                        fmt::format("{}: triangles: {} is not a vertex index", name, value.dump()));
-                indices.push_back(static_cast<int>(value.get<long long>()));
-            }
-        }
         auto mesh = std::make_shared<Mesh>(name);
         std::vector<Vector3> points;
         points.reserve(count);
@@ -139,6 +340,7 @@ std::shared_ptr<const Mesh> LoadMeshFile(std::string_view aName)
             mesh->RecalculateNormals();
         cache[file->string()] = mesh;
         cache[byName] = mesh;
+        names[name] = mesh;
         return mesh;
     }
     catch (const ContentError& e)

@@ -307,7 +307,7 @@ TEST_F(EnemyWorld, TheWalkInFromTheSpawnerEndsAtThePointShortOfAWallOrWhenItsTim
     }
 }
 
-// Behind the main camera the enemy's pose is written on every fourth frame only; its shots still leave
+// Behind the main camera the enemy's pose is written on every eighth frame only; its shots still leave
 // from the bones as they stand on the frame of the shot.
 TEST_F(EnemyWorld, AnEnemyBehindTheCameraShootsFromItsPoseOfThatFrame)
 {

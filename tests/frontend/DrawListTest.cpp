@@ -113,7 +113,7 @@ constexpr int kMergeFrames = DrawListBuilder::kStillFrames + DrawListBuilder::kM
 
 // Renderers group by mesh and look; colours ride along per instance, so materials that differ only in
 // colour still share a draw. Mirrored objects, other meshes and other shaders draw apart; transparent
-// ones keep their far-to-near order and join only their neighbours.
+// ones keep their far-to-near order.
 TEST_F(DrawListTest, RenderersSharingMeshAndLookDrawTogether)
 {
     const auto red = MakeMaterial("Red", platform::Color::red);
@@ -160,6 +160,63 @@ TEST_F(DrawListTest, RenderersSharingMeshAndLookDrawTogether)
     const DrawBatch& glassBatch = drawn.batches[3];
     EXPECT_FLOAT_EQ(drawn.instances[glassBatch.firstInstance].model[14], 40.0f) << "farthest glass first";
     EXPECT_FLOAT_EQ(drawn.instances[glassBatch.firstInstance + 2].model[14], 20.0f);
+}
+
+// Transparent objects of one look join an earlier draw of theirs across other draws only where those share
+// none of their screen in another colour, so the blended picture never changes; the joined keep their order.
+TEST_F(DrawListTest, TransparentObjectsJoinAcrossOthersOnlyWhereThoseDoNotCoverThem)
+{
+    const auto shadow = MakeMaterial("Shadow", {0, 0, 0, 0.35f}, "UnlitTransparent");
+    const auto smoke = MakeMaterial("Smoke", {1, 1, 1, 0.5f}, "UnlitTransparent");
+    struct Placed
+    {
+        const std::shared_ptr<Material>* material;
+        const char* mesh;
+        Vector3 position;
+    };
+    struct Draw
+    {
+        const char* material;
+        size_t instances;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Placed> placed; // far to near
+        std::vector<Draw> draws;
+    } cases[] = {
+        {"the smoke stands apart from the shadows",
+         {{&shadow, "Box", {-6, 0, 30}}, {&smoke, "Sphere", {6, 0, 25}}, {&shadow, "Box", {-6, 0, 20}}},
+         {{"Shadow", 2}, {"Smoke", 1}}},
+        {"the smoke covers part of the nearer shadow",
+         {{&shadow, "Box", {-6, 0, 30}}, {&smoke, "Sphere", {0, 0, 25}}, {&shadow, "Box", {0, 0.3f, 20}}},
+         {{"Shadow", 1}, {"Smoke", 1}, {"Shadow", 1}}},
+        // Layers of one flat colour blend alike in either order.
+        {"another mesh's shadow of the same colour covers it",
+         {{&shadow, "Box", {-6, 0, 30}}, {&shadow, "Sphere", {0, 0, 25}}, {&shadow, "Box", {0, 0.3f, 20}}},
+         {{"Shadow", 2}, {"Shadow", 1}}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<SceneObject*> objects;
+        for (const Placed& p : c.placed)
+            objects.push_back(Place(c.what, p.mesh, *p.material, p.position));
+        const DrawList& drawn = Frame();
+        std::vector<const DrawBatch*> transparent;
+        for (const DrawBatch& batch : drawn.batches)
+            if (batch.traits.kind == DrawKind::Transparent)
+                transparent.push_back(&batch);
+        ASSERT_EQ(transparent.size(), c.draws.size()) << c.what;
+        for (size_t i = 0; i < c.draws.size(); ++i)
+        {
+            EXPECT_EQ(transparent[i]->material->name, c.draws[i].material) << c.what << ", draw " << i;
+            EXPECT_EQ(transparent[i]->instanceCount, c.draws[i].instances) << c.what << ", draw " << i;
+        }
+        // The farthest shadow is drawn first.
+        EXPECT_FLOAT_EQ(drawn.instances[transparent[0]->firstInstance].model[14], 30.0f) << c.what;
+        for (SceneObject* object : objects)
+            object->SetActive(false);
+    }
 }
 
 // Each camera leaves out what is behind it or past its far plane, past its layer's distance, too small to

@@ -158,6 +158,40 @@ TEST_F(GroundVehicleTest, ATankAtRestHoversAtItsSpringHeightOnFlatGroundAndOnARa
     }
 }
 
+// Parked and at rest, a tank sleeps where its springs held it instead of feeling for the ground every
+// step; a push or a driver wakes it and it hovers again.
+TEST_F(GroundVehicleTest, AParkedTankAtRestSleepsWhereItHoversAndWakesWhenPushedOrDriven)
+{
+    Ground();
+    world.Step();
+    Tank* tank = Add<Tank>("Tank", {0.0f, 0.6f, 0.0f});
+    ASSERT_NE(tank, nullptr);
+    tank->SetVehicleActive(true);
+    platform::Rigidbody* body = tank->rigidBody.Get();
+    world.Simulate(1.0f);
+    EXPECT_FALSE(body->IsSleeping()) << "still settling on its springs";
+    world.Simulate(3.0f);
+    ASSERT_TRUE(body->IsSleeping());
+    const float clearance = Clearance(tank);
+    const Vector3 parked = tank->GetTransform()->GetPosition();
+    world.Simulate(2.0f);
+    EXPECT_EQ(tank->GetTransform()->GetPosition(), parked) << "asleep, it stays put";
+    EXPECT_NEAR(clearance, Clearance(tank), 1e-4f);
+
+    body->AddForce({0.0f, 0.0f, 3.0f}, platform::ForceMode::VelocityChange);
+    world.Simulate(0.5f);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_GT(tank->GetTransform()->GetPosition().z, parked.z + 0.3f);
+    EXPECT_NEAR(Clearance(tank), clearance, 0.05f) << "held on its springs as it rolls";
+    world.Simulate(6.0f);
+    EXPECT_TRUE(body->IsSleeping()) << "at rest again";
+
+    tank->AddController(VehicleManager::CONTROLLER::User);
+    world.Simulate(0.1f);
+    EXPECT_FALSE(body->IsSleeping()) << "a driver wakes it";
+    EXPECT_TRUE(tank->hovering);
+}
+
 TEST_F(GroundVehicleTest, ATankDrivesToItsTopSpeedsAndTurnsOnTheSpotButNotInTheAir)
 {
     Ground();

@@ -165,16 +165,17 @@ TEST_F(AnimatorClipTest, FarFromTheMainCameraOrBehindItThePoseIsWrittenLessOften
         const char* where;
         bool camera;
         Vector3 position; // the camera stands at the origin looking along +z
-        int changes;      // of the pose over twelve frames
+        int changes;      // of the pose over 24 frames
     };
     const float behind = -Animator::kBehindCamera - 0.5f;
     const Case cases[] = {
-        {"no main camera", false, {}, 12},
-        {"near the camera", true, {Animator::kFullRateDistance - 1.0f, 0.0f, 0.0f}, 12},
-        {"near, just behind the camera's plane", true, {1.0f, 0.0f, -1.0f}, 12},
-        {"far from the camera", true, {Animator::kFullRateDistance + 1.0f, 0.0f, 0.0f}, 6},
-        {"farther still", true, {0.0f, 0.0f, Animator::kQuarterRateDistance + 1.0f}, 3},
+        {"no main camera", false, {}, 24},
+        {"near the camera", true, {Animator::kFullRateDistance - 1.0f, 0.0f, 0.0f}, 24},
+        {"near, just behind the camera's plane", true, {1.0f, 0.0f, -1.0f}, 24},
+        {"far from the camera", true, {Animator::kFullRateDistance + 1.0f, 0.0f, 0.0f}, 12},
+        {"farther still", true, {0.0f, 0.0f, Animator::kQuarterRateDistance + 1.0f}, 6},
         {"near but behind the camera", true, {0.0f, 0.0f, behind}, 3},
+        {"far and behind the camera", true, {0.0f, 0.0f, -Animator::kQuarterRateDistance - 1.0f}, 3},
     };
     for (const Case& c : cases)
     {
@@ -190,7 +191,7 @@ TEST_F(AnimatorClipTest, FarFromTheMainCameraOrBehindItThePoseIsWrittenLessOften
         catcher->heard.clear();
         animator->Play("Walk");
         int changes = 0;
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < 24; ++i)
         {
             const float before = ArmX();
             world.Step();
@@ -198,7 +199,7 @@ TEST_F(AnimatorClipTest, FarFromTheMainCameraOrBehindItThePoseIsWrittenLessOften
         }
         EXPECT_EQ(changes, c.changes);
         EXPECT_EQ(catcher->heard.size(), 1u) << "the state steps every frame all the same";
-        EXPECT_NEAR(animator->GetCurrentStateInfo(0).time, 1.2f, 1e-4f);
+        EXPECT_NEAR(animator->GetCurrentStateInfo(0).time, 2.4f, 1e-4f);
         if (view != nullptr)
             DestroyImmediate(view);
     }

@@ -93,6 +93,10 @@ TEST(JsonDepth, NestingPastTheLimitIsRefusedWithItsLine)
         // Brackets inside strings, escaped quotes included, are text.
         {"[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]", ""},
         {"[\"\\\\\"" + Nested(limit) + "]", "f.json:1: nested deeper than"},
+        {"[\"\\\\\\\"" + Nested(limit) + "\"]", ""}, // three backslashes: the quote is still text
+        // Lines inside strings count, escaped ones too.
+        {"{\"a\": \"one \\\" two\nthree\\\n\", \"b\":\n" + Nested(limit + 1) + "}",
+         "f.json:4: nested deeper than"},
     };
     for (const Case& c : cases)
     {

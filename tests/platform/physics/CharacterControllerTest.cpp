@@ -294,6 +294,7 @@ TEST(CharacterControllerStanding, EachChangeAroundAStandingCapsuleIsMetByItsNext
         const char* change;
         std::function<void(SceneObject& aGround, SceneObject& aBox)> apply;
         std::function<void(const CharacterController& aCapsule)> expect;
+        Vector3 boxAt{5, 1, 0};
     };
     const Vector3 press(0, -0.3f, 0);
     const Case cases[] = {
@@ -326,6 +327,18 @@ TEST(CharacterControllerStanding, EachChangeAroundAStandingCapsuleIsMetByItsNext
              EXPECT_TRUE(c.IsGrounded());
              EXPECT_GT(Feet(&c).y, 0.15f) << "standing on the box";
          }},
+        {"a box made over it",
+         [](SceneObject&, SceneObject&) {
+             MakeBox("New", {0.9f, 1, 0}, {1, 1, 1});
+         },
+         [](const CharacterController& c) { EXPECT_LT(Feet(&c).x, -0.05f) << "pushed out of the new box"; }},
+        // A box beside it moved by a hair, within the broadphase's margin round its box.
+        {"a box beside it nudged into it",
+         [](SceneObject&, SceneObject& aBox) {
+             aBox.GetTransform()->SetPosition({1.07f, 1, 0});
+         },
+         [](const CharacterController& c) { EXPECT_LT(Feet(&c).x, -0.005f) << "pushed out of the box"; },
+         {1.1f, 1, 0}},
         // The new collider's Bullet object is likely to be made in the memory the old one's just freed,
         // and everything else about it but its identity looks as before.
         {"the ground's collider replaced by an equal one",
@@ -347,7 +360,10 @@ TEST(CharacterControllerStanding, EachChangeAroundAStandingCapsuleIsMetByItsNext
         SCOPED_TRACE(c.change);
         TestWorld world;
         SceneObject* ground = drovik::test::MakeGround();
-        SceneObject* box = MakeBox("Box", {5, 1, 0}, {1, 1, 1});
+        // Moved once before, as anything that moves is: the broadphase then keeps a margin round its box.
+        SceneObject* box = MakeBox("Box", c.boxAt - Vector3(0.02f, 0, 0), {1, 1, 1});
+        drovik::test::StepPhysics(world);
+        box->GetTransform()->SetPosition(c.boxAt);
         CharacterController* capsule = MakeCharacter();
         auto* log = capsule->GetSceneObject()->AddComponent<ContactLog>();
         for (int i = 0; i < 3; ++i)

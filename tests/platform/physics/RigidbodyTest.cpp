@@ -228,6 +228,82 @@ TEST_F(RigidbodyTest, RestingBodiesFallAsleepAndWakeWhenTouched)
     EXPECT_FALSE(body->IsSleeping());
 }
 
+// A body that has lain asleep for a while is left out of the step's force pass; every way game code can
+// set it going must still reach it.
+TEST_F(RigidbodyTest, ABodyLongAsleepIsSetGoingByEveryKindOfPush)
+{
+    struct Case
+    {
+        const char* name;
+        void (*push)(Rigidbody&);
+        bool turns; // else it rises
+    };
+    const Case cases[] = {
+        {"velocity",
+         [](Rigidbody& b) {
+             b.SetVelocity({0, 5, 0});
+         },
+         false},
+        {"angular velocity",
+         [](Rigidbody& b) {
+             b.SetAngularVelocity({0, 3, 0});
+         },
+         true},
+        {"force",
+         [](Rigidbody& b) {
+             b.AddForce({0, 2000, 0});
+         },
+         false},
+        {"acceleration",
+         [](Rigidbody& b) {
+             b.AddForce({0, 200, 0}, ForceMode::Acceleration);
+         },
+         false},
+        {"impulse",
+         [](Rigidbody& b) {
+             b.AddForce({0, 5, 0}, ForceMode::Impulse);
+         },
+         false},
+        {"velocity change",
+         [](Rigidbody& b) {
+             b.AddForce({0, 5, 0}, ForceMode::VelocityChange);
+         },
+         false},
+        {"torque",
+         [](Rigidbody& b) {
+             b.AddTorque({0, 3, 0}, ForceMode::VelocityChange);
+         },
+         true},
+        {"lifted",
+         [](Rigidbody& b)
+         { b.GetTransform()->SetPosition(b.GetTransform()->GetPosition() + Vector3(0, 2, 0)); },
+         false},
+    };
+    drovik::test::MakeGround();
+    std::vector<SceneObject*> boxes;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        boxes.push_back(drovik::test::MakeBox(cases[i].name, {-14.0f + 4.0f * static_cast<float>(i), 0.5f, 0},
+                                              Vector3::one, 1.0f));
+    world.Simulate(4.0f);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        auto* body = boxes[i]->GetComponent<Rigidbody>();
+        ASSERT_TRUE(body->IsSleeping()) << cases[i].name;
+        const Vector3 before = PositionOf(boxes[i]);
+        const Quaternion turnedBefore = boxes[i]->GetTransform()->GetRotation();
+        cases[i].push(*body);
+        drovik::test::StepPhysics(world, 3);
+        if (cases[i].turns)
+            EXPECT_LT(std::abs(Quaternion::Dot(turnedBefore, boxes[i]->GetTransform()->GetRotation())),
+                      0.999f)
+                << cases[i].name;
+        else if (std::string(cases[i].name) == "lifted")
+            EXPECT_LT(PositionOf(boxes[i]).y, before.y + 2.0f - 1e-3f) << "it falls from where it was put";
+        else
+            EXPECT_GT(PositionOf(boxes[i]).y, before.y + 1e-3f) << cases[i].name;
+    }
+}
+
 // Put to sleep before its first step, a body placed at rest stays put until something reaches it: a
 // body falling onto it, or a push.
 TEST_F(RigidbodyTest, ABodyPutToSleepBeforeItsFirstStepStartsAsleepAndWakes)

@@ -17,6 +17,7 @@
 #include "tests/support/TestWorld.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -303,6 +304,35 @@ TEST(RenderSettings, FogValuesStayWhileFogIsOff)
     EXPECT_EQ(RenderSettings::fogMode, FogMode::ExponentialSquared);
 }
 
+// The plain files the city's generator writes are read by a quick path of their own; a file with the same
+// numbers that only the JSON reader takes (an escaped key) must come out bit for bit the same.
+TEST_F(RenderContent, MeshFileNumbersReadAsTheJsonReaderReadsThem)
+{
+    const auto quick = Mesh::Find("Spellings");
+    const auto reader = Mesh::Find("SpellingsByTheReader");
+    ASSERT_TRUE(quick);
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(quick->VertexCount(), 4);
+    ASSERT_EQ(reader->VertexCount(), 4);
+    auto bits = [](float aValue)
+    {
+        uint32_t b = 0;
+        std::memcpy(&b, &aValue, sizeof b);
+        return b;
+    };
+    for (size_t i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(bits(quick->Vertices()[i][k]), bits(reader->Vertices()[i][k])) << i << "," << k;
+    for (size_t i = 0; i < 4; ++i)
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(bits(quick->Uv()[i][k]), bits(reader->Uv()[i][k])) << i << "," << k;
+    EXPECT_EQ(quick->Triangles(), reader->Triangles());
+    // "-0" is the whole number 0, "-0.0" the float below zero.
+    EXPECT_FALSE(std::signbit(quick->Vertices()[0].y));
+    EXPECT_TRUE(std::signbit(quick->Vertices()[0].z));
+    EXPECT_EQ(quick->Vertices()[1].y, 250.0f);
+}
+
 TEST_F(RenderContent, MeshFilesAreReadOncePerFileAndRefusedWhenDamaged)
 {
     const auto wedge = Mesh::Find("Wedge");
@@ -329,7 +359,8 @@ TEST_F(RenderContent, MeshFilesAreReadOncePerFileAndRefusedWhenDamaged)
                    {"Negative", "triangles: -2 is not a vertex index"},
                    {"Uneven", "vertices: 8 numbers, not a multiple of 3"},
                    {"ShortUv", "uv: 1 for 3 vertices"},
-                   {"UnknownKey", "colours: unknown mesh key"}};
+                   {"UnknownKey", "colours: unknown mesh key"},
+                   {"LeadingZero", "expected a mesh as a JSON object"}};
     for (const auto& c : damaged)
     {
         SCOPED_TRACE(c.file);
