@@ -99,6 +99,7 @@ private:
         bool visible = false;       // from the camera, past the buildings and props
         bool counts = false;        // towards the mission's target
         bool boss = false;
+        bool firing = false; // a boss's gun going (its bursts last seconds)
     };
     void pBeginFoot();
     void pScanFoes(Drovik& aPlayer, const platform::Vector3& anEye);
@@ -108,11 +109,20 @@ private:
     // spawner that still holds what the mission wants. Kept in pFootWay.
     std::optional<platform::Vector3> pFootGoal(Drovik& aPlayer);
     // Moves along a direction in the world while facing elsewhere; false when the ground there is
-    // closed in every direction tried.
-    bool pMoveToward(Drovik& aPlayer, const platform::Vector3& aDirection);
+    // closed in every direction tried (not felt when aCheckGround is false: along a way already found).
+    bool pMoveToward(Drovik& aPlayer, const platform::Vector3& aDirection, bool aCheckGround = true);
     void pChooseWeapon(Drovik& aPlayer, const Foe& aFoe);
     void pUseBulletTime(Drovik& aPlayer, int aNear);
     bool pArcClear(const platform::Vector3& aFrom, const platform::Vector3& aTo) const;
+    // A wall or a vehicle stands between the gun and a body standing at the point.
+    bool pCovered(const platform::Vector3& aPoint, const platform::Vector3& aGun) const;
+    // Out of a firing gun's line: the nearest point a short walk away that pCovered, not towards the gun.
+    std::optional<platform::Vector3> pFindCover(const platform::Vector3& aFrom,
+                                                const platform::Vector3& aGun) const;
+    // While a boss fires: to cover and stay there; false when there is none to take.
+    bool pTakeCover(Drovik& aPlayer, const Foe& aGunner);
+    // An awake boss is near: the fight keeps its own range, aim, cover and first-aid rules.
+    bool pBossFight() const;
 
     MissionRange pRange;
     int pWanted = 1; // the next mission to play
@@ -159,6 +169,11 @@ private:
     float pNextSelfNote = 0.0f; // mission seconds: a held-back shot goes to the log now and then
     platform::Ref<platform::SceneObject> pFoe; // the one being fought
     std::optional<platform::Vector3> pFootWay; // where pFootGoal last sent it
+    bool pFootWayHealth = false;               // for a first-aid kit
+    std::optional<platform::Vector3> pCover;   // where it hides from a firing boss
+    std::vector<platform::Vector3> pCoverWay;
+    size_t pCoverWayIndex = 0;
+    float pNextCoverCheck = 0.0f;
 
     AutopilotDriving pDriving{*this};
 

@@ -174,6 +174,54 @@ std::vector<NavGrid::Cell> NavGrid::FindPath(Cell aStart, Cell aGoal) const
     return path;
 }
 
+std::vector<std::pair<NavGrid::Cell, float>> NavGrid::Reach(Cell aFrom, float aMetres) const
+{
+    std::vector<std::pair<Cell, float>> reached;
+    if (!Walkable(aFrom))
+        return reached;
+    // A small search of its own over the square the walk can reach: a few hundred cells, not the map.
+    constexpr float kDiagonal = 1.41421356f;
+    const float limit = aMetres / pCellSize;
+    const int radius = static_cast<int>(std::ceil(limit));
+    const int side = 2 * radius + 1;
+    std::vector<float> best(static_cast<size_t>(side) * side, std::numeric_limits<float>::infinity());
+    auto known = [&](Cell aCell) -> float&
+    { return best[static_cast<size_t>(aCell.z - aFrom.z + radius) * side + (aCell.x - aFrom.x + radius)]; };
+    using Open = std::pair<float, int32_t>;
+    std::vector<Open> open{{0.0f, static_cast<int32_t>(Index(aFrom))}};
+    known(aFrom) = 0.0f;
+    const auto later = std::greater<Open>();
+    while (!open.empty())
+    {
+        std::pop_heap(open.begin(), open.end(), later);
+        const auto [cost, current] = open.back();
+        open.pop_back();
+        const Cell c{current % pWidth, current / pWidth};
+        if (cost > known(c))
+            continue;
+        reached.emplace_back(c, cost * pCellSize);
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                const Cell n{c.x + dx, c.z + dz};
+                if ((dx == 0 && dz == 0) || !Walkable(n))
+                    continue;
+                if (dx != 0 && dz != 0 && (!Walkable({c.x + dx, c.z}) || !Walkable({c.x, c.z + dz})))
+                    continue;
+                const float step = cost + (dx != 0 && dz != 0 ? kDiagonal : 1.0f);
+                if (step > limit)
+                    continue;
+                float& seen = known(n);
+                if (seen <= step)
+                    continue;
+                seen = step;
+                open.emplace_back(step, static_cast<int32_t>(Index(n)));
+                std::push_heap(open.begin(), open.end(), later);
+            }
+    }
+    return reached;
+}
+
 bool NavGrid::ClearLine(const Vector3& aFrom, const Vector3& aTo) const
 {
     const float dx = aTo.x - aFrom.x;

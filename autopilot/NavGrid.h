@@ -56,6 +56,9 @@ public:
     // This grid's searches use anOther's working lists from now on (and keep them alive). Grids of one
     // level searched in turn need only one set, which on the whole map is megabytes.
     void ShareSearchWith(const NavGrid& anOther) { pSearch = anOther.pSearch; }
+    // The open cells a walker reaches from aFrom within aMetres of walking (eight neighbours, no corner
+    // cut, as FindPath), each with the length of its walk; nearest first.
+    std::vector<std::pair<Cell, float>> Reach(Cell aFrom, float aMetres) const;
     // Every cell on the straight line between the two points is open.
     bool ClearLine(const platform::Vector3& aFrom, const platform::Vector3& aTo) const;
 

@@ -122,3 +122,46 @@ TEST(NavGrid, GridsSharingSearchBuffersFindTheirOwnPathsInTurn)
         EXPECT_TRUE(wideShared.FindPath({0, 0}, {1, 1}).empty()) << "a goal in the wall";
     }
 }
+
+// The cells a short walk reaches, each with the length of its walk round the walls: what the search
+// for cover reads, nearest first.
+TEST(NavGrid, ReachGivesTheWalkToEachCellWithinTheLimitNearestFirst)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> rows;
+        NavGrid::Cell from, to;
+        float limit;
+        float walk; // metres to reach `to`; negative: out of reach
+    };
+    const std::vector<Case> cases = {
+        {"along a row", {"....."}, {0, 0}, {4, 0}, 10.0f, 4.0f},
+        {"a diagonal step costs its length", {"..", ".."}, {0, 0}, {1, 1}, 10.0f, 1.41421356f},
+        {"round a wall and its corners", {"...", "##.", "..."}, {0, 0}, {0, 2}, 10.0f, 6.0f},
+        {"beyond the limit", {"....."}, {0, 0}, {4, 0}, 3.5f, -1.0f},
+        {"no corner cut between diagonal blocks", {".#", "#."}, {0, 0}, {1, 1}, 10.0f, -1.0f},
+        {"from a blocked cell nothing", {"#."}, {0, 0}, {1, 0}, 10.0f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const NavGrid grid = Draw(c.rows);
+        const auto reached = grid.Reach(c.from, c.limit);
+        float walk = -1.0f;
+        float previous = 0.0f;
+        for (const auto& [cell, length] : reached)
+        {
+            EXPECT_TRUE(grid.Walkable(cell));
+            EXPECT_LE(length, c.limit + 1e-4f);
+            EXPECT_GE(length, previous) << "nearest first";
+            previous = length;
+            if (cell == c.to)
+            {
+                EXPECT_LT(walk, 0.0f) << "each cell once";
+                walk = length;
+            }
+        }
+        EXPECT_NEAR(walk, c.walk, 1e-4f);
+    }
+}
