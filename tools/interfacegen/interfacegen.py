@@ -773,17 +773,19 @@ def interface_root():
     return root
 
 
-# The rounded rim of the panel sprite (spritegen's "Panel", 64 x 64): its corners and edges keep their size
-# and only the middle stretches, so a big window keeps the same crisp rim as a small tile.
-PANEL_BORDER = [12, 12, 12, 12]
+# The rounded rims of the panel and button sprites (spritegen's "Panel", 64 x 64, and "Button", 128 x 40,
+# both with corners of radius 10): their corners and edges keep their size and only the middle stretches,
+# so a big window or a wide button keeps the same crisp rim as the small tile.
+SLICED_BORDERS = {"Drovik2Interface/Panel": [12, 12, 12, 12], "Drovik2Interface/Button": [12, 12, 12, 12]}
 
 
 def slice_panels(o):
     for c in o.get("components", []):
-        if c.get("type") == "Image" and c.get("spriteName") == "Drovik2Interface/Panel":
+        border = SLICED_BORDERS.get(c.get("spriteName")) if c.get("type") == "Image" else None
+        if border:
             # "fields" reaches the image's own "type", which the component's type name hides.
             c["fields"] = {"type": "Sliced"}
-            c["border"] = PANEL_BORDER
+            c["border"] = border
             c.pop("preserveAspect", None)
     for child in o.get("children", []):
         slice_panels(child)
