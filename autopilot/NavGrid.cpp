@@ -15,6 +15,31 @@ using platform::Bounds;
 using platform::SceneObject;
 using platform::Vector3;
 
+namespace
+{
+constexpr float kDiagonal = 1.41421356f;
+
+// Each open neighbour a walker can step to from aCell, with the step's length in cells: eight
+// directions, no corner cut past a closed cell. Always in one order, so searches tie the same way.
+template <class Step> void ForEachStep(const NavGrid& aGrid, NavGrid::Cell aCell, Step&& aStep)
+{
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            if (dx == 0 && dz == 0)
+                continue;
+            const NavGrid::Cell n{aCell.x + dx, aCell.z + dz};
+            if (!aGrid.Walkable(n))
+                continue;
+            const bool diagonal = dx != 0 && dz != 0;
+            if (diagonal &&
+                (!aGrid.Walkable({aCell.x + dx, aCell.z}) || !aGrid.Walkable({aCell.x, aCell.z + dz})))
+                continue;
+            aStep(n, diagonal ? kDiagonal : 1.0f);
+        }
+}
+} // namespace
+
 NavGrid::NavGrid(float aMinX, float aMinZ, float aMaxX, float aMaxZ, float aCellSize)
     : pMinX(aMinX), pMinZ(aMinZ), pCellSize(std::max(aCellSize, 0.01f))
 {
@@ -90,7 +115,6 @@ std::vector<NavGrid::Cell> NavGrid::FindPath(Cell aStart, Cell aGoal) const
 {
     if (!Walkable(aStart) || !Walkable(aGoal))
         return {};
-    constexpr float kDiagonal = 1.41421356f;
     const size_t count = pWalkable.size();
     Search& s = *pSearch;
     if (s.mark.size() < count || s.current == std::numeric_limits<uint32_t>::max())
@@ -143,27 +167,20 @@ std::vector<NavGrid::Cell> NavGrid::FindPath(Cell aStart, Cell aGoal) const
         if (current == goal)
             break;
         const Cell c{current % pWidth, current / pWidth};
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx)
-            {
-                if (dx == 0 && dz == 0)
-                    continue;
-                const Cell n{c.x + dx, c.z + dz};
-                if (!Walkable(n))
-                    continue;
-                if (dx != 0 && dz != 0 && (!Walkable({c.x + dx, c.z}) || !Walkable({c.x, c.z + dz})))
-                    continue;
-                const auto ni = static_cast<int32_t>(Index(n));
-                const size_t nt = touch(ni);
-                const float step = s.cost[ci] + (dx != 0 && dz != 0 ? kDiagonal : 1.0f);
-                if (step < s.cost[nt])
-                {
-                    s.cost[nt] = step;
-                    s.from[nt] = current;
-                    open.emplace_back(step + heuristic(n), ni);
-                    std::push_heap(open.begin(), open.end(), later);
-                }
-            }
+        ForEachStep(*this, c,
+                    [&](Cell n, float aLength)
+                    {
+                        const auto ni = static_cast<int32_t>(Index(n));
+                        const size_t nt = touch(ni);
+                        const float step = s.cost[ci] + aLength;
+                        if (step < s.cost[nt])
+                        {
+                            s.cost[nt] = step;
+                            s.from[nt] = current;
+                            open.emplace_back(step + heuristic(n), ni);
+                            std::push_heap(open.begin(), open.end(), later);
+                        }
+                    });
     }
     if (s.closed[static_cast<size_t>(goal)] == 0)
         return {};
@@ -180,7 +197,6 @@ std::vector<std::pair<NavGrid::Cell, float>> NavGrid::Reach(Cell aFrom, float aM
     if (!Walkable(aFrom))
         return reached;
     // A small search of its own over the square the walk can reach: a few hundred cells, not the map.
-    constexpr float kDiagonal = 1.41421356f;
     const float limit = aMetres / pCellSize;
     const int radius = static_cast<int>(std::ceil(limit));
     const int side = 2 * radius + 1;
@@ -194,30 +210,26 @@ std::vector<std::pair<NavGrid::Cell, float>> NavGrid::Reach(Cell aFrom, float aM
     while (!open.empty())
     {
         std::pop_heap(open.begin(), open.end(), later);
-        const auto [cost, current] = open.back();
+        const float cost = open.back().first;
+        const int32_t current = open.back().second;
         open.pop_back();
         const Cell c{current % pWidth, current / pWidth};
         if (cost > known(c))
             continue;
         reached.emplace_back(c, cost * pCellSize);
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx)
-            {
-                const Cell n{c.x + dx, c.z + dz};
-                if ((dx == 0 && dz == 0) || !Walkable(n))
-                    continue;
-                if (dx != 0 && dz != 0 && (!Walkable({c.x + dx, c.z}) || !Walkable({c.x, c.z + dz})))
-                    continue;
-                const float step = cost + (dx != 0 && dz != 0 ? kDiagonal : 1.0f);
-                if (step > limit)
-                    continue;
-                float& seen = known(n);
-                if (seen <= step)
-                    continue;
-                seen = step;
-                open.emplace_back(step, static_cast<int32_t>(Index(n)));
-                std::push_heap(open.begin(), open.end(), later);
-            }
+        ForEachStep(*this, c,
+                    [&](Cell n, float aLength)
+                    {
+                        const float step = cost + aLength;
+                        if (step > limit)
+                            return;
+                        float& seen = known(n);
+                        if (seen <= step)
+                            return;
+                        seen = step;
+                        open.emplace_back(step, static_cast<int32_t>(Index(n)));
+                        std::push_heap(open.begin(), open.end(), later);
+                    });
     }
     return reached;
 }
