@@ -15,6 +15,7 @@
 #include "missions/Spawner.h"
 #include "missions/SpawnerManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -52,8 +53,6 @@ constexpr float kKitNear = 40.0f;      // metres
 constexpr float kBulletSpeed = 220.0f; // metres a second, to lead a moving foe
 constexpr float kCoverWalk = 24.0f;    // metres: how far it runs for cover, some two seconds
 constexpr float kGunnerKeep = 30.0f;   // metres: from a firing boss, out of cover
-// What stops a burst for good: the buildings and the vehicles (props break under it).
-constexpr uint32_t kCoverMask = (1u << 13) | (1u << 15);
 // The layers a look at a foe sees: the shot layers without the player's own.
 constexpr uint32_t kSightMask = static_cast<uint32_t>(Character::kShotLayerMask) & ~(1u << 10);
 
@@ -230,6 +229,8 @@ bool Autopilot::pMoveToward(Drovik& aPlayer, const Vector3& aDirection, bool aCh
 
 bool Autopilot::pCovered(const Vector3& aPoint, const Vector3& aGun) const
 {
+    // What stops a burst for good: the buildings and the vehicles (props break under it).
+    static const uint32_t coverMask = platform::LayerMask::GetMask({"Buildings", "Vehicles"});
     // The body's middle and head, and its shoulders either side of the line.
     const Vector3 side = FlatUnit(Turned(aGun - aPoint, 90.0f)) * 0.4f;
     for (const Vector3& part :
@@ -237,7 +238,7 @@ bool Autopilot::pCovered(const Vector3& aPoint, const Vector3& aGun) const
     {
         const Vector3 body = aPoint + part;
         const Vector3 toward = aGun - body;
-        if (!platform::Physics::Raycast(body, toward.Normalized(), toward.Magnitude(), kCoverMask))
+        if (!platform::Physics::Raycast(body, toward.Normalized(), toward.Magnitude(), coverMask))
             return false;
     }
     return true;
